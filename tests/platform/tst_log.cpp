@@ -1,0 +1,63 @@
+#include "platform/Log.h"
+
+#include <QTest>
+
+class TestLog : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { Log::setSink({}); }
+
+    void mask_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("expected");
+
+        const QString app = QStringLiteral("0123456789abcdef0123456789abcdef");
+        QTest::newRow("command packet hides the pass")
+            << QStringLiteral("$0AM0000T000A011ZVAB12345678PASS") + app
+            << QStringLiteral("$0AM0000T000A011ZVAB12345678****") + app;
+        QTest::newRow("server status packet")
+            << QStringLiteral("$0SA0000T000S111ZVAB12345678PASS") + app
+            << QStringLiteral("$0SA0000T000S111ZVAB12345678****") + app;
+        QTest::newRow("bare id in a sentence")
+            << QStringLiteral("open ZVAB12345678PASS now") << QStringLiteral("open ZVAB12345678**** now");
+        QTest::newRow("id in a query") << QStringLiteral("getApparatusInfo.do?a=ZVAB12345678PASS")
+                                      << QStringLiteral("getApparatusInfo.do?a=ZVAB12345678****");
+        QTest::newRow("app id untouched") << app << app;
+        QTest::newRow("json pw") << QStringLiteral(R"({"uc":"x","pw":"hunter2","m":"ok"})")
+                                 << QStringLiteral(R"({"uc":"x","pw":"****","m":"ok"})");
+        QTest::newRow("json pw number") << QStringLiteral(R"({"pw": 123456})")
+                                        << QStringLiteral(R"({"pw":"****"})");
+        QTest::newRow("query pw and key") << QStringLiteral("reg.do?pw=abc&x=1&ak=KEYVALUE&output=json")
+                                          << QStringLiteral("reg.do?pw=****&x=1&ak=****&output=json");
+        QTest::newRow("plain text") << QStringLiteral("连接成功 code=2") << QStringLiteral("连接成功 code=2");
+    }
+
+    void mask()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, expected);
+        QCOMPARE(Log::mask(input), expected);
+    }
+
+    void registeredSecretNeverLeaves()
+    {
+        QStringList lines;
+        Log::setSink([&lines](const QString &line) { lines << line; });
+        Log::addSecret(QStringLiteral("s3cr3t-key"));
+        Log::write(QStringLiteral("using s3cr3t-key twice: s3cr3t-key"));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(!lines.first().contains(QStringLiteral("s3cr3t")));
+    }
+
+    void maskId()
+    {
+        QCOMPARE(Log::maskId(QStringLiteral("ZVAB12345678PASS")), QStringLiteral("ZVAB12345678****"));
+        QCOMPARE(Log::maskId(QStringLiteral("short")), QStringLiteral("short"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLog)
+#include "tst_log.moc"
