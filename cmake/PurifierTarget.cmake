@@ -11,15 +11,19 @@ function(purifier_target_defaults target)
 endfunction()
 
 # A library made of every source below a folder. New files are picked up at the next build.
+# TYPE OBJECT keeps every object file in whatever links it, so self-registering code is never dropped.
 function(purifier_layer_library target)
-  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TYPE" "DIRS;LIBS" ${ARGN})
+  if(NOT ARG_TYPE)
+    set(ARG_TYPE STATIC)
+  endif()
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS
       ${dir}/*.cpp ${dir}/*.h ${dir}/*.ui)
     list(APPEND sources ${found})
   endforeach()
-  add_library(${target} STATIC ${sources})
+  add_library(${target} ${ARG_TYPE} ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
   purifier_target_defaults(${target})
