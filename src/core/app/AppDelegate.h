@@ -1,0 +1,165 @@
+#pragma once
+
+#include "core/model/City.h"
+#include "core/model/GPSLocation.h"
+#include "core/model/ModelTypes.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class SocketManager;
+class UDPManager;
+
+// The application delegate: the one holder of the app's shared state and the only way screens
+// reach the connection manager. Every screen finds it through GetAppDelegate().
+class AppDelegate : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit AppDelegate(QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    // The app's delegate, or nullptr before one exists.
+    static AppDelegate *GetAppDelegate();
+
+    // --- Registration and identity
+    QString appId() const { return m_appId; }
+    void setAppId(const QString &appId) { m_appId = appId; }
+    QString devicesId() const { return m_devicesId; }
+    void setDevicesId(const QString &id) { m_devicesId = id; }
+
+    // --- Purifiers. `machines` is one list object, shared with the device list: rename and delete
+    // work on it in place.
+    MachineListPtr machines() const { return m_machines; }
+    void setMachines(MachineListPtr machines) { m_machines = std::move(machines); }
+    MachinePtr machineApp() const { return m_machineApp; }
+    void setMachineApp(MachinePtr machine) { m_machineApp = std::move(machine); }
+    QString machineId() const { return m_machineId; }
+    void setMachineId(const QString &id) { m_machineId = id; }
+    QString bindmachineId() const { return m_bindmachineId; }
+    void setBindmachineId(const QString &id) { m_bindmachineId = id; }
+
+    // --- Filter lives last read, for the filter screen
+    QString curCTO() const { return m_curCTO; }
+    void setCurCTO(const QString &value) { m_curCTO = value; }
+    QString curHEPA() const { return m_curHEPA; }
+    void setCurHEPA(const QString &value) { m_curHEPA = value; }
+    QString curPRE() const { return m_curPRE; }
+    void setCurPRE(const QString &value) { m_curPRE = value; }
+
+    // --- Switch-off timer as shown
+    bool isOpenTimer() const { return m_isOpenTimer; }
+    void setIsOpenTimer(bool open) { m_isOpenTimer = open; }
+    QString hour() const { return m_hour; }
+    void setHour(const QString &hour) { m_hour = hour; }
+    QString min() const { return m_min; }
+    void setMin(const QString &min) { m_min = min; }
+
+    // --- Firmware update
+    MachineVersionBeanPtr machineVersion() const { return m_machineVersion; }
+    void setMachineVersion(MachineVersionBeanPtr version) { m_machineVersion = std::move(version); }
+    bool isUpMachineVersion() const { return m_isUpMachineVersion; }
+    void setIsUpMachineVersion(bool running) { m_isUpMachineVersion = running; }
+    QString versionCmd() const { return m_versionCmd; }
+    void setVersionCmd(const QString &cmd) { m_versionCmd = cmd; }
+
+    // --- Provisioning rounds that ended without any reply
+    int connectIndex() const { return m_connectIndex; }
+    void setConnectIndex(int count) { m_connectIndex = count; }
+
+    // --- The phone's place; nullptr until located
+    CityPtr city() const { return m_city; }
+    void setCity(CityPtr city) { m_city = std::move(city); }
+    GPSLocationPtr location() const { return m_location; }
+    void setLocation(GPSLocationPtr location) { m_location = std::move(location); }
+
+    // --- Network
+    // BSSID of the Wi-Fi at launch, "" when there was none.
+    QString bSSID() const { return m_bSSID; }
+    void setBSSID(const QString &bssid) { m_bSSID = bssid; }
+    // Gate of the relay connection: closed at launch, opened by the device list.
+    bool canConnectSocket() const { return m_canConnectSocket; }
+    void setCanConnectSocket(bool can) { m_canConnectSocket = can; }
+    bool networkIsConnected() const { return m_networkIsConnected; }
+    void setNetworkIsConnected(bool connected) { m_networkIsConnected = connected; }
+
+    // YES while the app is not active (between resigning and becoming active again).
+    bool isActivity() const { return m_isActivity; }
+    void setIsActivity(bool inactive) { m_isActivity = inactive; }
+
+    // Height of the main screen in points.
+    int screenHeight() const { return m_screenHeight; }
+    void setScreenHeight(int points) { m_screenHeight = points; }
+
+    // --- App version and configuration
+    bool isShowVersion() const { return m_isShowVersion; }
+    void setIsShowVersion(bool show) { m_isShowVersion = show; }
+    QString aqiComeFrom() const { return m_aqiComeFrom; }
+    void setAqiComeFrom(const QString &source) { m_aqiComeFrom = source; }
+    QString appStoreVersion() const { return m_appStoreVersion; }
+    void setAppStoreVersion(const QString &version) { m_appStoreVersion = version; }
+    QString appLocalVersion() const { return m_appLocalVersion; }
+    void setAppLocalVersion(const QString &version) { m_appLocalVersion = version; }
+
+    // The screen that last came on screen. Held weakly: a destroyed screen reads as nullptr.
+    QObject *viewController() const { return m_viewController.data(); }
+    void setViewController(QObject *screen) { m_viewController = screen; }
+
+    // --- Links
+    SocketManager *socketManager() const { return m_socketManager; }
+    // Nothing makes one unless a screen that listens for UDP replies does; the manager outlives every screen.
+    UDPManager *udpSocketManager() const { return m_udpSocketManager; }
+    void setUdpSocketManager(UDPManager *manager) { m_udpSocketManager = manager; }
+
+    // --- Animations the become-active handler restarts; they stay set after they run.
+    std::function<void()> onWindmillAnimationActive() const { return m_onWindmillAnimationActive; }
+    void setOnWindmillAnimationActive(std::function<void()> block)
+    {
+        m_onWindmillAnimationActive = std::move(block);
+    }
+    std::function<void()> onOneKeyConnectWIFIAnimationActive() const
+    {
+        return m_onOneKeyConnectWIFIAnimationActive;
+    }
+    void setOnOneKeyConnectWIFIAnimationActive(std::function<void()> block)
+    {
+        m_onOneKeyConnectWIFIAnimationActive = std::move(block);
+    }
+
+private:
+    QString m_appId;
+    QString m_devicesId;
+    MachineListPtr m_machines;
+    MachinePtr m_machineApp;
+    QString m_machineId;
+    QString m_bindmachineId;
+    QString m_curCTO;
+    QString m_curHEPA;
+    QString m_curPRE;
+    bool m_isOpenTimer = false;
+    QString m_hour;
+    QString m_min;
+    MachineVersionBeanPtr m_machineVersion;
+    bool m_isUpMachineVersion = false;
+    QString m_versionCmd;
+    int m_connectIndex = 0;
+    CityPtr m_city;
+    GPSLocationPtr m_location;
+    QString m_bSSID;
+    bool m_canConnectSocket = false;
+    bool m_networkIsConnected = false;
+    bool m_isActivity = false;
+    int m_screenHeight = 0;
+    bool m_isShowVersion = false;
+    QString m_aqiComeFrom;
+    QString m_appStoreVersion;
+    QString m_appLocalVersion;
+    QPointer<QObject> m_viewController;
+    SocketManager *m_socketManager = nullptr;
+    UDPManager *m_udpSocketManager = nullptr;
+    std::function<void()> m_onWindmillAnimationActive;
+    std::function<void()> m_onOneKeyConnectWIFIAnimationActive;
+};
