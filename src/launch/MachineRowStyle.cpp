@@ -1,0 +1,20 @@
+#include "launch/MachineRowStyle.h"
+
+#include "core/protocol/Codes.h"
+
+QString MachineRowStyle::detailText(const QString &machineUUID)
+{
+    return machineUUID.mid(2, 10);
+}
+
+QString MachineRowStyle::statePicture(const std::optional<QString> &machineState)
+{
+    const QString state = machineState.value_or(QString());
+    if (state == MACHINE_STATE_ONLINE)
+        return QStringLiteral("device_list_online_icon");
+    if (state == MACHINE_STATE_UPGRADING)
+        return QStringLiteral("update_ing");
+    if (state == MACHINE_STATE_UPGRADE_FAILED)
+        return QStringLiteral("update_failure");
+    return QStringLiteral("device_list_offline_icon");
+}
