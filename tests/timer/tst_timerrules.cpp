@@ -1,9 +1,14 @@
 #include "control/FilterInfoBand.h"
 #include "control/TimerHourEntry.h"
+#include "control/TimerPacketFilter.h"
 #include "control/TimerRecord.h"
 #include "control/TimerText.h"
 
+#include "timer/TimerPackets.h"
+
 #include <QTest>
+
+using namespace TimerPackets;
 
 // The rules the timer and filter screens apply to texts: numbers as the purifier and the user write
 // them, the hour entry, the reported remaining time, the filter bands.
@@ -20,6 +25,8 @@ private Q_SLOTS:
     void record();
     void band_data();
     void band();
+    void packetFilter_data();
+    void packetFilter();
 };
 
 void TimerRulesTest::integerValue_data()
@@ -180,6 +187,57 @@ void TimerRulesTest::band()
     QCOMPARE(band.promptKey().value_or(QString()), promptKey);
     QCOMPARE(band.colour(), colour);
     QCOMPARE(band.valueText(), value);
+}
+
+void TimerRulesTest::packetFilter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("screenId");
+    QTest::addColumn<bool>("record");
+    QTest::addColumn<bool>("gone");
+    const QString otherPass = kMachineId.left(12) + u"WXYZ"_qs;
+    const QString otherPurifier = u"ZZ12CD34EF56PASS"_qs;
+    QTest::newRow("own record") << statusRecord(kMachineId, u"0200"_qs) << kMachineId << true << false;
+    QTest::newRow("record with another pass")
+        << statusRecord(otherPass, u"0200"_qs) << kMachineId << false << false;
+    QTest::newRow("record of 123 characters") << statusRecord(kMachineId, u"0200"_qs, u"100"_qs, u"100"_qs,
+        u"100"_qs, 123) << kMachineId << false << false;
+    QTest::newRow("short record, then a full one")
+        << statusRecord(kMachineId, u"0200"_qs, u"100"_qs, u"100"_qs, u"100"_qs, 100)
+            + statusRecord(kMachineId, u"0200"_qs)
+        << kMachineId << false << false;
+    QTest::newRow("server offline") << statePacket(u"S"_qs, u"000"_qs, kMachineId) << kMachineId << false
+                                    << true;
+    QTest::newRow("offline, another pass")
+        << statePacket(u"S"_qs, u"000"_qs, otherPass) << kMachineId << false << true;
+    QTest::newRow("upgrading") << statePacket(u"S"_qs, u"222"_qs, kMachineId) << kMachineId << false << true;
+    QTest::newRow("upgrade failed") << statePacket(u"S"_qs, u"333"_qs, kMachineId) << kMachineId << false
+                                    << true;
+    QTest::newRow("000 in the A family")
+        << statePacket(u"A"_qs, u"000"_qs, kMachineId) << kMachineId << false << true;
+    QTest::newRow("online") << statePacket(u"S"_qs, u"111"_qs, kMachineId) << kMachineId << false << false;
+    QTest::newRow("upgrade done") << statePacket(u"S"_qs, u"444"_qs, kMachineId) << kMachineId << false
+                                  << false;
+    QTest::newRow("another purifier offline")
+        << statePacket(u"S"_qs, u"000"_qs, otherPurifier) << kMachineId << false << false;
+    QTest::newRow("screen without purifier")
+        << statePacket(u"S"_qs, u"000"_qs, kMachineId) << QString() << false << false;
+    QTest::newRow("short id on the screen")
+        << statePacket(u"S"_qs, u"000"_qs, kMachineId) << kMachineId.left(11) << false << false;
+    QTest::newRow("not a packet") << u"{}"_qs << kMachineId << false << false;
+}
+
+void TimerRulesTest::packetFilter()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, screenId);
+    QFETCH(bool, record);
+    QFETCH(bool, gone);
+    const CommandData packet(text);
+    QCOMPARE(TimerPacketFilter::isFullRecordFor(packet, text, screenId), record);
+    QCOMPARE(
+        TimerPacketFilter::isGoneCode(packet) && TimerPacketFilter::samePurifier(packet.machineId, screenId),
+        gone);
 }
 
 QTEST_GUILESS_MAIN(TimerRulesTest)
