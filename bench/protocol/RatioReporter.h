@@ -1,0 +1,24 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The console report, followed by how many times its baseline each measured operation takes,
+// so one run shows the ratio without a second tool.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    // subject and baseline are benchmark names as registered.
+    void addPair(std::string subject, std::string baseline);
+
+    void ReportRuns(const std::vector<Run> &runs) override;
+    void Finalize() override;
+
+private:
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::map<std::string, double> nanoseconds; // per iteration, by name
+};
