@@ -1,0 +1,103 @@
+#include "HttpServer.h"
+
+#include "platform/Log.h"
+#include "platform/TimeSource.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+// Nothing the app sends comes near this; a peer that sends more is not speaking HTTP to us.
+constexpr qsizetype kMaxRequestBytes = 64 * 1024;
+const char *const kBufferProperty = "simHttpBuffer";
+const char *const kDoneProperty = "simHttpDone";
+
+} // namespace
+
+HttpServer::HttpServer(QObject *parent)
+    : QObject(parent)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &HttpServer::accept);
+}
+
+bool HttpServer::listen(quint16 port)
+{
+    return m_server.listen(QHostAddress::LocalHost, port);
+}
+
+quint16 HttpServer::port() const
+{
+    return m_server.serverPort();
+}
+
+void HttpServer::close()
+{
+    m_server.close();
+}
+
+void HttpServer::accept()
+{
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        socket->setParent(this);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+void HttpServer::readFrom(QTcpSocket *socket)
+{
+    if (socket->property(kDoneProperty).toBool()) {
+        socket->readAll(); // one request per connection: the rest is ignored
+        return;
+    }
+    QByteArray buffer = socket->property(kBufferProperty).toByteArray() + socket->readAll();
+    const qsizetype end = buffer.indexOf("\r\n\r\n");
+    if (end < 0) {
+        if (buffer.size() > kMaxRequestBytes) {
+            socket->setProperty(kDoneProperty, true);
+            writeAndClose(socket, HttpReply::text("request too large\n", 400));
+        } else {
+            socket->setProperty(kBufferProperty, buffer);
+        }
+        return;
+    }
+    socket->setProperty(kDoneProperty, true);
+    socket->setProperty(kBufferProperty, QVariant());
+    HttpRequest request;
+    if (!request.parseHead(buffer.left(end))) {
+        Log::write(QStringLiteral("sim http < (not a request) ") + QString::fromLatin1(buffer.left(120)));
+        writeAndClose(socket, HttpReply::text("bad request\n", 400));
+        return;
+    }
+    Log::write(QStringLiteral("sim http < ") + request.method + QLatin1Char(' ') + request.target);
+    answer(socket, request);
+}
+
+void HttpServer::answer(QTcpSocket *socket, const HttpRequest &request)
+{
+    const bool unheld = !m_unheldPrefix.isEmpty() && request.path.startsWith(m_unheldPrefix);
+    const HttpReply reply = m_handler ? m_handler(request) : HttpReply::text("no handler\n", 500);
+    if (!unheld && m_withhold) {
+        Log::write(QStringLiteral("sim http > (withheld) ") + request.path);
+        return;
+    }
+    if (unheld || m_delayMs == 0) {
+        writeAndClose(socket, reply);
+        return;
+    }
+    QPointer<QTcpSocket> guard(socket);
+    QTimer::singleShot(TimeSource::ms(m_delayMs), socket, [guard, reply] {
+        if (guard)
+            writeAndClose(guard, reply);
+    });
+}
+
+void HttpServer::writeAndClose(QTcpSocket *socket, const HttpReply &reply)
+{
+    Log::write(QStringLiteral("sim http > ") + QString::number(reply.status) + QLatin1Char(' ')
+        + QString::fromUtf8(reply.body));
+    socket->write(reply.serialized());
+    socket->disconnectFromHost();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "HttpMessage.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <functional>
+
+class QTcpSocket;
+
+// A small HTTP/1.1 server on 127.0.0.1: one request per connection, answered and closed. Each request
+// goes to the handler; the reply can be held back (delay, or never) to play a slow or silent cloud.
+class HttpServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Handler = std::function<HttpReply(const HttpRequest &)>;
+
+    explicit HttpServer(QObject *parent = nullptr);
+
+    bool listen(quint16 port);
+    quint16 port() const;
+    void close();
+
+    void setHandler(Handler handler) { m_handler = std::move(handler); }
+
+    // Replies wait this long (TimeSource milliseconds) before they are written.
+    void setReplyDelay(int ms) { m_delayMs = qMax(0, ms); }
+    int replyDelay() const { return m_delayMs; }
+    // Requests are read and never answered; the connection stays open until the client gives up.
+    void setWithholdReplies(bool withhold) { m_withhold = withhold; }
+    bool withholdsReplies() const { return m_withhold; }
+    // Paths that are answered at once whatever the delay and withhold knobs say (the admin endpoint).
+    void setUnheldPrefix(const QString &prefix) { m_unheldPrefix = prefix; }
+
+private:
+    void accept();
+    void readFrom(QTcpSocket *socket);
+    void answer(QTcpSocket *socket, const HttpRequest &request);
+    static void writeAndClose(QTcpSocket *socket, const HttpReply &reply);
+
+    QTcpServer m_server;
+    Handler m_handler;
+    int m_delayMs = 0;
+    bool m_withhold = false;
+    QString m_unheldPrefix;
+};

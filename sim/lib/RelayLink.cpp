@@ -1,0 +1,99 @@
+#include "RelayLink.h"
+
+#include "platform/Log.h"
+
+namespace {
+
+// The longest line the relay keeps waiting for a line feed; packets are far shorter.
+constexpr qsizetype kMaxLineBytes = 8 * 1024;
+// The pause between two messages on one link. It keeps message boundaries on loopback, so it is not a
+// behaviour time and is not scaled.
+constexpr int kGapMs = 25;
+
+QByteArray encode(const QString &message)
+{
+    for (const QChar c : message) {
+        if (c.unicode() > 0xff)
+            return message.toUtf8(); // JSON with text outside Latin-1 goes as UTF-8
+    }
+    return message.toLatin1();
+}
+
+} // namespace
+
+RelayLink::RelayLink(QTcpSocket *socket, QObject *parent)
+    : QObject(parent)
+    , m_socket(socket)
+{
+    socket->setParent(this);
+    m_gap.setSingleShot(true);
+    connect(&m_gap, &QTimer::timeout, this, &RelayLink::writeNext);
+    connect(socket, &QTcpSocket::readyRead, this, &RelayLink::readLines);
+    connect(socket, &QTcpSocket::disconnected, this, [this] { Q_EMIT closed(this); });
+}
+
+bool RelayLink::isOpen() const
+{
+    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void RelayLink::readLines()
+{
+    if (!m_socket)
+        return;
+    m_buffer += m_socket->readAll();
+    qsizetype end;
+    while ((end = m_buffer.indexOf('\n')) >= 0) {
+        QByteArray line = m_buffer.left(end);
+        m_buffer.remove(0, end + 1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!line.isEmpty())
+            Q_EMIT lineReceived(this, QString::fromLatin1(line));
+    }
+    if (m_buffer.size() > kMaxLineBytes) {
+        Log::write(QStringLiteral("sim relay < (dropped %1 bytes without a line feed)").arg(m_buffer.size()));
+        m_buffer.clear();
+    }
+}
+
+void RelayLink::send(const QString &message)
+{
+    sendRaw(encode(message));
+}
+
+void RelayLink::sendRaw(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    m_outgoing.enqueue(bytes);
+    if (!m_gap.isActive())
+        writeNext();
+}
+
+void RelayLink::writeNext()
+{
+    if (!isOpen()) {
+        m_outgoing.clear();
+        return;
+    }
+    if (m_outgoing.isEmpty())
+        return;
+    if (m_sinceWrite.isValid() && m_sinceWrite.elapsed() < kGapMs) {
+        m_gap.start(int(kGapMs - m_sinceWrite.elapsed()));
+        return;
+    }
+    const QByteArray bytes = m_outgoing.dequeue();
+    Log::write(QStringLiteral("sim relay > ") + QString::fromLatin1(bytes).trimmed());
+    m_socket->write(bytes);
+    m_sinceWrite.start();
+    if (!m_outgoing.isEmpty())
+        m_gap.start(kGapMs);
+}
+
+void RelayLink::abort()
+{
+    m_outgoing.clear();
+    if (m_socket)
+        m_socket->abort();
+}

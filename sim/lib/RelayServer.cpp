@@ -1,0 +1,244 @@
+#include "RelayServer.h"
+
+#include "RelayLink.h"
+#include "SimCloud.h"
+#include "SimPacket.h"
+#include "platform/Log.h"
+#include "platform/TimeSource.h"
+
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+constexpr int kHeaderLength = 64;
+
+QString jsonMessage(const QString &key, const QStringList &packets)
+{
+    QJsonArray array;
+    for (const QString &packet : packets)
+        array.append(packet);
+    return QString::fromUtf8(QJsonDocument(QJsonObject {{key, array}}).toJson(QJsonDocument::Compact));
+}
+
+QString onlineCode(const SimPurifier *p)
+{
+    return p->isOnline() ? QStringLiteral("111") : QStringLiteral("000");
+}
+
+} // namespace
+
+RelayServer::RelayServer(SimCloud *cloud, QObject *parent)
+    : QObject(parent)
+    , m_cloud(cloud)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &RelayServer::accept);
+    connect(cloud, &SimCloud::purifierAdded, this, &RelayServer::watch);
+    connect(cloud, &SimCloud::bindingChanged, this,
+        [this](const QString &machineId, const QString &appId, bool bound) {
+            SimPurifier *p = m_cloud->purifier(machineId);
+            if (!bound || !p)
+                return;
+            for (RelayLink *link : linksOf(appId))
+                pushOnlineStates(link, {p});
+        });
+    const QList<SimPurifier *> existing = cloud->purifiers();
+    for (SimPurifier *p : existing)
+        watch(p);
+}
+
+bool RelayServer::listen(quint16 port)
+{
+    return m_server.listen(QHostAddress::LocalHost, port);
+}
+
+quint16 RelayServer::port() const
+{
+    return m_server.serverPort();
+}
+
+void RelayServer::close()
+{
+    m_server.close();
+    dropLinks();
+}
+
+int RelayServer::linkCount() const
+{
+    return int(m_links.size());
+}
+
+QStringList RelayServer::appIds() const
+{
+    QStringList out;
+    for (const RelayLink *link : m_links) {
+        if (!link->appId().isEmpty())
+            out.append(link->appId());
+    }
+    return out;
+}
+
+void RelayServer::dropLinks()
+{
+    const QList<RelayLink *> links = m_links;
+    m_links.clear();
+    for (RelayLink *link : links) {
+        link->abort();
+        link->deleteLater();
+    }
+    if (!links.isEmpty())
+        Log::write(QStringLiteral("sim relay: dropped %1 link(s)").arg(links.size()));
+}
+
+void RelayServer::sendRaw(const QByteArray &bytes, const QString &appId)
+{
+    for (RelayLink *link : std::as_const(m_links)) {
+        if (appId.isEmpty() || link->appId() == appId)
+            link->sendRaw(bytes);
+    }
+}
+
+void RelayServer::accept()
+{
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        auto *link = new RelayLink(socket, this);
+        m_links.append(link);
+        Log::write(QStringLiteral("sim relay: link from port %1").arg(socket->peerPort()));
+        connect(link, &RelayLink::lineReceived, this, &RelayServer::handleLine);
+        connect(link, &RelayLink::closed, this, [this](RelayLink *closedLink) {
+            if (m_links.removeAll(closedLink) > 0) {
+                Log::write(QStringLiteral("sim relay: link closed"));
+                closedLink->deleteLater();
+            }
+        });
+    }
+}
+
+void RelayServer::handleLine(RelayLink *link, const QString &line)
+{
+    Log::write(QStringLiteral("sim relay < ") + line);
+    Q_EMIT received(line);
+    if (line.size() < kHeaderLength || !line.startsWith(QLatin1String("$0"))) {
+        Log::write(QStringLiteral("sim relay: not a packet, ignored"));
+        return;
+    }
+    const QChar type = line.at(8);
+    const QChar family = line.at(12);
+    if (type == QLatin1Char('H')) {
+        learnAppId(link, line.mid(32, 32));
+        return;
+    }
+    if (family == QLatin1Char('A') && line.at(3) == QLatin1Char('M')) {
+        learnAppId(link, line.mid(32, 32));
+        routeCommand(link, line);
+        return;
+    }
+    Log::write(QStringLiteral("sim relay: nothing to do with family %1").arg(family));
+}
+
+void RelayServer::learnAppId(RelayLink *link, const QString &appId)
+{
+    if (appId == SimPacket::noAppId() || appId.trimmed().isEmpty() || appId == link->appId())
+        return;
+    link->setAppId(appId);
+    m_cloud->noticeApp(appId);
+    Q_EMIT linkAppIdLearnt(appId);
+    pushOnlineStates(link, m_cloud->boundPurifiers(appId));
+}
+
+void RelayServer::routeCommand(RelayLink *link, const QString &line)
+{
+    const QString machineId = line.mid(16, 16);
+    const QString appId = line.mid(32, 32);
+    const QString code = line.mid(13, 3);
+    SimPurifier *p = m_cloud->purifier(machineId);
+    if (!p) {
+        Log::write(QStringLiteral("sim relay: no purifier %1").arg(machineId));
+        return;
+    }
+    if (machineId.mid(12, 4) != p->pass()) {
+        Log::write(QStringLiteral("sim relay: wrong pass for %1").arg(p->identity()));
+        return;
+    }
+    if (!m_cloud->isBound(machineId, appId)) {
+        Log::write(QStringLiteral("sim relay: %1 is not bound to the sender").arg(machineId));
+        return;
+    }
+    if (!p->isOnline()) {
+        link->send(jsonMessage(
+            QStringLiteral("online"), {SimPacket::serverStatus(QStringLiteral("000"), machineId, appId)}));
+        return;
+    }
+    p->receive(code, line.mid(kHeaderLength), appId);
+}
+
+void RelayServer::watch(SimPurifier *purifier)
+{
+    connect(
+        purifier, &SimPurifier::answer, this, [this, purifier](const QString &appId, const QString &packet) {
+            deliverAnswer(purifier, appId, packet);
+        });
+    connect(purifier, &SimPurifier::stateReported, this,
+        [this, purifier](const QString &code) { pushState(purifier, code); });
+}
+
+void RelayServer::deliverAnswer(SimPurifier *purifier, const QString &appId, const QString &packet)
+{
+    if (m_withhold) {
+        Log::write(QStringLiteral("sim relay: withheld ") + packet.trimmed());
+        return;
+    }
+    const QStringList apps = appId.isEmpty() ? m_cloud->appsOf(purifier->machineId()) : QStringList {appId};
+    for (const QString &app : apps) {
+        for (RelayLink *link : linksOf(app)) {
+            // A record of the purifier's own carries each receiving app's id.
+            const QString text = appId.isEmpty() ? purifier->statusRecord(app) : packet;
+            const QString message = jsonMessage(QStringLiteral("data"), {text});
+            if (m_delayMs == 0) {
+                link->send(message);
+                continue;
+            }
+            QPointer<RelayLink> guard(link);
+            QTimer::singleShot(TimeSource::ms(m_delayMs), link, [guard, message] {
+                if (guard)
+                    guard->send(message);
+            });
+        }
+    }
+}
+
+void RelayServer::pushState(SimPurifier *purifier, const QString &code)
+{
+    const QStringList apps = m_cloud->appsOf(purifier->machineId());
+    const bool online = code == QLatin1String("111") || code == QLatin1String("000");
+    for (const QString &app : apps) {
+        for (RelayLink *link : linksOf(app)) {
+            const QString packet = SimPacket::serverStatus(code, purifier->machineId(), app);
+            link->send(online ? jsonMessage(QStringLiteral("online"), {packet}) : packet);
+        }
+    }
+}
+
+void RelayServer::pushOnlineStates(RelayLink *link, const QList<SimPurifier *> &purifiers)
+{
+    if (purifiers.isEmpty())
+        return;
+    QStringList packets;
+    for (const SimPurifier *p : purifiers)
+        packets.append(SimPacket::serverStatus(onlineCode(p), p->machineId(), link->appId()));
+    link->send(jsonMessage(QStringLiteral("online"), packets));
+}
+
+QList<RelayLink *> RelayServer::linksOf(const QString &appId) const
+{
+    QList<RelayLink *> out;
+    for (RelayLink *link : m_links) {
+        if (!appId.isEmpty() && link->appId() == appId)
+            out.append(link);
+    }
+    return out;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QTcpServer>
+
+class RelayLink;
+class SimCloud;
+class SimPurifier;
+
+// The cloud relay: accepts app links on 127.0.0.1, learns each link's app id from its heartbeats and
+// commands, pushes the online state of the app's purifiers when it learns the id and whenever a state
+// changes, and carries family "A" commands to the purifier named in the packet and its answers back.
+//
+// Online states travel as {"online": [...]}, purifier answers as {"data": [...]}, and the firmware road's
+// states ("222", "333", "444") as bare packet text, so the app meets every form a relay message takes.
+// A command for a purifier that is unknown, not bound to the app or whose pass is wrong gets no answer;
+// one for a purifier that is offline gets its "000" status.
+class RelayServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit RelayServer(SimCloud *cloud, QObject *parent = nullptr);
+
+    bool listen(quint16 port);
+    quint16 port() const;
+    void close();
+
+    int linkCount() const;
+    // Links that have told their app id.
+    QStringList appIds() const;
+    void dropLinks();
+    // Bytes as given, to every link (or only those of one app).
+    void sendRaw(const QByteArray &bytes, const QString &appId = QString());
+
+    // Purifier answers wait this long (TimeSource milliseconds) or are never sent.
+    void setReplyDelay(int ms) { m_delayMs = qMax(0, ms); }
+    int replyDelay() const { return m_delayMs; }
+    void setWithholdReplies(bool withhold) { m_withhold = withhold; }
+    bool withholdsReplies() const { return m_withhold; }
+
+Q_SIGNALS:
+    // Every packet line a link delivered, and every message written (for tests that watch the traffic).
+    void received(const QString &line);
+    void linkAppIdLearnt(const QString &appId);
+
+private:
+    void accept();
+    void handleLine(RelayLink *link, const QString &line);
+    void learnAppId(RelayLink *link, const QString &appId);
+    void routeCommand(RelayLink *link, const QString &line);
+    void watch(SimPurifier *purifier);
+    void deliverAnswer(SimPurifier *purifier, const QString &appId, const QString &packet);
+    void pushState(SimPurifier *purifier, const QString &code);
+    void pushOnlineStates(RelayLink *link, const QList<SimPurifier *> &purifiers);
+    QList<RelayLink *> linksOf(const QString &appId) const;
+
+    SimCloud *m_cloud;
+    QTcpServer m_server;
+    QList<RelayLink *> m_links;
+    int m_delayMs = 0;
+    bool m_withhold = false;
+};

@@ -1,0 +1,203 @@
+#include "SimCloud.h"
+
+#include "platform/Log.h"
+
+#include <QRandomGenerator>
+#include <QUuid>
+
+namespace {
+
+QString cityKey(const QString &city)
+{
+    // The app asks with the name as it shows it, without a trailing "市".
+    QString key = city.trimmed();
+    if (key.endsWith(QStringLiteral("市")))
+        key.chop(1);
+    return key;
+}
+
+QString randomPassword()
+{
+    static const QString alphabet = QStringLiteral("abcdefghijkmnpqrstuvwxyz23456789");
+    QString out;
+    for (int i = 0; i < 8; ++i)
+        out += alphabet.at(QRandomGenerator::global()->bounded(int(alphabet.size())));
+    return out;
+}
+
+} // namespace
+
+SimCloud::SimCloud(QObject *parent)
+    : QObject(parent)
+{
+    setCityAqi(QStringLiteral("广州"), 68, QStringLiteral("中国环境监测总站"));
+    setCityAqi(QStringLiteral("北京"), 156, QStringLiteral("中国环境监测总站"));
+    setCityAqi(QStringLiteral("上海"), 42, QStringLiteral("中国环境监测总站"));
+}
+
+SimCloud::App SimCloud::registerPhone(const QString &phoneId, bool *isNew, const QString &presetAppId)
+{
+    auto found = m_apps.constFind(phoneId);
+    if (isNew)
+        *isNew = found == m_apps.constEnd();
+    if (found != m_apps.constEnd())
+        return *found;
+    App app;
+    app.appId = presetAppId.isEmpty() ? QUuid::createUuid().toString(QUuid::Id128) : presetAppId;
+    app.phoneId = phoneId;
+    app.registeredAt = QDateTime::currentDateTime();
+    app.password = randomPassword();
+    m_apps.insert(phoneId, app);
+    noticeApp(app.appId);
+    return app;
+}
+
+QString SimCloud::appIdOf(const QString &phoneId) const
+{
+    return m_apps.value(phoneId).appId;
+}
+
+bool SimCloud::isKnownApp(const QString &appId) const
+{
+    return m_bound.contains(appId);
+}
+
+void SimCloud::noticeApp(const QString &appId)
+{
+    if (appId.isEmpty() || m_bound.contains(appId))
+        return;
+    m_bound.insert(appId, QStringList());
+    for (const QString &identity : std::as_const(m_everyApp)) {
+        if (SimPurifier *p = m_purifiers.value(identity))
+            bind(p->machineId(), appId);
+    }
+}
+
+SimPurifier *SimCloud::addPurifier(const QString &machineId)
+{
+    const QString identity = machineId.left(12);
+    if (SimPurifier *existing = m_purifiers.value(identity)) {
+        Log::write(QStringLiteral("sim: purifier %1 already exists").arg(machineId));
+        return existing;
+    }
+    auto *p = new SimPurifier(machineId, this);
+    m_purifiers.insert(identity, p);
+    Q_EMIT purifierAdded(p);
+    return p;
+}
+
+bool SimCloud::removePurifier(const QString &machineId)
+{
+    const QString identity = machineId.left(12);
+    SimPurifier *p = m_purifiers.take(identity);
+    if (!p)
+        return false;
+    m_everyApp.removeAll(identity);
+    for (auto it = m_bound.begin(); it != m_bound.end(); ++it) {
+        if (it->removeAll(identity) > 0)
+            Q_EMIT bindingChanged(p->machineId(), it.key(), false);
+    }
+    p->deleteLater();
+    return true;
+}
+
+SimPurifier *SimCloud::purifier(const QString &machineId) const
+{
+    if (machineId.size() < 12)
+        return nullptr;
+    return m_purifiers.value(machineId.left(12));
+}
+
+QList<SimPurifier *> SimCloud::purifiers() const
+{
+    return m_purifiers.values();
+}
+
+void SimCloud::setBoundToEveryApp(const QString &machineId, bool every)
+{
+    const QString identity = machineId.left(12);
+    m_everyApp.removeAll(identity);
+    if (!every)
+        return;
+    m_everyApp.append(identity);
+    const QStringList apps = m_bound.keys();
+    for (const QString &appId : apps)
+        bind(machineId, appId);
+}
+
+bool SimCloud::bind(const QString &machineId, const QString &appId)
+{
+    SimPurifier *p = purifier(machineId);
+    if (!p || appId.isEmpty())
+        return false;
+    QStringList &list = m_bound[appId];
+    if (list.contains(p->identity()))
+        return true;
+    list.append(p->identity());
+    Q_EMIT bindingChanged(p->machineId(), appId, true);
+    return true;
+}
+
+bool SimCloud::unbind(const QString &machineId, const QString &appId)
+{
+    auto it = m_bound.find(appId);
+    if (it == m_bound.end() || it->removeAll(machineId.left(12)) == 0)
+        return false;
+    Q_EMIT bindingChanged(machineId, appId, false);
+    return true;
+}
+
+bool SimCloud::isBound(const QString &machineId, const QString &appId) const
+{
+    return m_bound.value(appId).contains(machineId.left(12));
+}
+
+QList<SimPurifier *> SimCloud::boundPurifiers(const QString &appId) const
+{
+    QList<SimPurifier *> out;
+    const QStringList identities = m_bound.value(appId);
+    for (const QString &identity : identities) {
+        if (SimPurifier *p = m_purifiers.value(identity))
+            out.append(p);
+    }
+    return out;
+}
+
+QStringList SimCloud::appsOf(const QString &machineId) const
+{
+    QStringList out;
+    const QString identity = machineId.left(12);
+    for (auto it = m_bound.constBegin(); it != m_bound.constEnd(); ++it) {
+        if (it->contains(identity))
+            out.append(it.key());
+    }
+    return out;
+}
+
+void SimCloud::failNextBinds(int count, int code)
+{
+    m_bindFailures = qMax(0, count);
+    m_bindFailureCode = code;
+}
+
+int SimCloud::takeBindFailure()
+{
+    if (m_bindFailures <= 0)
+        return 0;
+    --m_bindFailures;
+    return m_bindFailureCode;
+}
+
+void SimCloud::setCityAqi(const QString &city, int aqi, const QString &source)
+{
+    m_aqi.insert(cityKey(city), Aqi {aqi, source});
+}
+
+bool SimCloud::cityAqi(const QString &city, Aqi *out) const
+{
+    auto found = m_aqi.constFind(cityKey(city));
+    if (found == m_aqi.constEnd())
+        return false;
+    *out = *found;
+    return true;
+}

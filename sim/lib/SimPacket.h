@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The packet texts the simulated peers send. Only the purifiers and the relay speak these; the app's own
+// builders make what the app sends. Every builder returns a text ending in "\n".
+namespace SimPacket {
+
+// Thirty-two "0": the app id of a packet that names no app.
+QString noAppId();
+
+// A purifier's answer in family "A" ("$0MA...") with the given code and payload after the header.
+QString purifierAnswer(
+    const QString &code, const QString &machineId, const QString &appId, const QString &payload = QString());
+
+// A server status packet ("$0SA...", family "S"): "111", "000", "222", "333" or "444".
+QString serverStatus(const QString &code, const QString &machineId, const QString &appId = QString());
+
+// A text padded with "0" on the left (or cut to its last characters) to exactly width characters.
+QString digits(qint64 value, int width);
+
+} // namespace SimPacket

@@ -1,0 +1,226 @@
+#include "SimPurifier.h"
+
+#include "SimPacket.h"
+#include "platform/Log.h"
+#include "platform/TimeSource.h"
+
+namespace {
+
+// A purifier counts its switch-off timer in whole minutes.
+constexpr double kTimerTickSeconds = 60.0;
+// How long the firmware download and flash take once the app has given the go-ahead.
+constexpr double kUpdateSeconds = 5.0;
+// How long a purifier waits for the go-ahead ("311") before it gives the update up.
+constexpr double kGoAheadPatienceSeconds = 60.0;
+
+} // namespace
+
+SimPurifier::SimPurifier(const QString &machineId, QObject *parent)
+    : QObject(parent)
+    , m_machineId(machineId)
+{
+    m_countdown.setSingleShot(false);
+    connect(&m_countdown, &QTimer::timeout, this, &SimPurifier::timerMinutePassed);
+    m_updateTimer.setSingleShot(true);
+    connect(&m_updateTimer, &QTimer::timeout, this, &SimPurifier::finishUpdate);
+    m_goAheadTimer.setSingleShot(true);
+    connect(&m_goAheadTimer, &QTimer::timeout, this, [this] {
+        if (m_road == UpdateRoad::AwaitingGoAhead)
+            m_road = UpdateRoad::Idle;
+    });
+}
+
+void SimPurifier::setOnline(bool online)
+{
+    if (online == m_online)
+        return;
+    m_online = online;
+    Q_EMIT stateReported(online ? QStringLiteral("111") : QStringLiteral("000"));
+}
+
+QString SimPurifier::currentUpType() const
+{
+    if (!upType.isEmpty())
+        return upType;
+    return (lastIcVer != icVer || lastWifiVer != wifiVer) ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+void SimPurifier::receive(const QString &code, const QString &payload, const QString &appId)
+{
+    if (m_road == UpdateRoad::Updating) {
+        Log::write(QStringLiteral("sim purifier %1 is updating; ignores A%2").arg(m_machineId, code));
+        return;
+    }
+    if (code == QLatin1String("301") || code == QLatin1String("303")) {
+        startUpdate(appId);
+        return;
+    }
+    if (code == QLatin1String("311")) {
+        if (m_road == UpdateRoad::AwaitingGoAhead)
+            goAhead();
+        return;
+    }
+    if (code == QLatin1String("201"))
+        setTimer(payload);
+    else if (code.size() == 3 && code.startsWith(QLatin1String("01")))
+        pressKey(code);
+    else if (code != QLatin1String("001") && code != QLatin1String("019") && code != QLatin1String("021")
+        && code != QLatin1String("022") && code != QLatin1String("023"))
+        return; // a code this purifier does not know: it stays silent
+    Q_EMIT answer(appId, statusRecord(appId));
+}
+
+void SimPurifier::pressKey(const QString &code)
+{
+    PurifierStatus &s = status;
+    if (code == QLatin1String("011")) {
+        s.power = !s.power;
+        if (s.power) {
+            s.wind = qBound(1, m_lastWind, 5);
+        } else {
+            m_lastWind = qMax(1, s.wind);
+            s.wind = 0;
+            s.timerMinutes = 0;
+        }
+        armCountdown();
+        return;
+    }
+    if (!s.power)
+        return; // a purifier that is off only listens to its power key
+    if (code == QLatin1String("012")) {
+        s.wind = (s.mode != 1 || s.wind >= 5) ? 1 : s.wind + 1;
+        s.mode = 1;
+    } else if (code == QLatin1String("013")) {
+        s.mode = s.mode == 2 ? 1 : 2;
+        if (s.mode == 2)
+            s.wind = qBound(1, s.airRank, 5);
+    } else if (code == QLatin1String("014")) {
+        s.mode = s.mode == 3 ? 1 : 3;
+        if (s.mode == 3)
+            s.wind = 1;
+    } else if (code == QLatin1String("015")) {
+        s.ion = !s.ion;
+    } else if (code == QLatin1String("016")) {
+        s.mute = !s.mute;
+    } else if (code == QLatin1String("017")) {
+        s.darkScreen = !s.darkScreen;
+    } else if (code == QLatin1String("018")) {
+        s.childLock = !s.childLock;
+    }
+    if (s.wind > 0)
+        m_lastWind = s.wind;
+}
+
+void SimPurifier::setTimer(const QString &payload)
+{
+    // "0000", then hours and minutes, then "00000000".
+    const QString time = payload.mid(4, 4);
+    bool hoursOk = false;
+    bool minutesOk = false;
+    const int hours = time.left(2).toInt(&hoursOk);
+    const int minutes = time.mid(2, 2).toInt(&minutesOk);
+    if (time.size() != 4 || !hoursOk || !minutesOk || hours < 0 || minutes < 0 || minutes > 59) {
+        Log::write(QStringLiteral("sim purifier %1 ignores the timer \"%2\"").arg(m_machineId, time));
+        return;
+    }
+    if (!status.power)
+        return;
+    status.timerMinutes = hours * 60 + minutes;
+    armCountdown();
+}
+
+void SimPurifier::statusChanged()
+{
+    armCountdown();
+}
+
+void SimPurifier::armCountdown()
+{
+    if (status.power && status.timerMinutes > 0) {
+        m_countdown.start(TimeSource::seconds(kTimerTickSeconds));
+    } else {
+        m_countdown.stop();
+    }
+}
+
+void SimPurifier::timerMinutePassed()
+{
+    if (!status.power || status.timerMinutes <= 0) {
+        m_countdown.stop();
+        return;
+    }
+    --status.timerMinutes;
+    if (status.timerMinutes == 0) {
+        m_lastWind = qMax(1, status.wind);
+        status.power = false;
+        status.wind = 0;
+        m_countdown.stop();
+    }
+    Q_EMIT answer(QString(), statusRecord(QString()));
+}
+
+void SimPurifier::startUpdate(const QString &appId)
+{
+    m_road = UpdateRoad::AwaitingGoAhead;
+    m_goAheadTimer.start(TimeSource::seconds(kGoAheadPatienceSeconds));
+    Q_EMIT answer(appId, SimPacket::purifierAnswer(QStringLiteral("321"), m_machineId, appId));
+}
+
+void SimPurifier::goAhead()
+{
+    m_goAheadTimer.stop();
+    m_road = UpdateRoad::Updating;
+    upState = QStringLiteral("222");
+    Q_EMIT stateReported(QStringLiteral("222"));
+    m_updateTimer.start(TimeSource::seconds(kUpdateSeconds));
+}
+
+void SimPurifier::finishUpdate()
+{
+    m_road = UpdateRoad::Idle;
+    if (failUpdate) {
+        upState = QStringLiteral("333");
+        Q_EMIT stateReported(QStringLiteral("333"));
+        return;
+    }
+    icVer = lastIcVer;
+    wifiVer = lastWifiVer;
+    upType = QStringLiteral("0");
+    upState = QStringLiteral("444");
+    Q_EMIT stateReported(QStringLiteral("444"));
+}
+
+QString SimPurifier::statusRecord(const QString &appId) const
+{
+    return SimPacket::purifierAnswer(QStringLiteral("101"), m_machineId, appId, status.payload());
+}
+
+QJsonObject SimPurifier::cloudRecord() const
+{
+    return QJsonObject {
+        {QStringLiteral("uc"), identity()},
+        {QStringLiteral("pw"), pass()},
+        {QStringLiteral("n"), name},
+        {QStringLiteral("ip"), ip},
+        {QStringLiteral("t"), model},
+        {QStringLiteral("loca"), loca},
+        {QStringLiteral("wifiVer"), wifiVer},
+        {QStringLiteral("icVer"), icVer},
+        {QStringLiteral("upState"), upState},
+        {QStringLiteral("lastWifiVer"), lastWifiVer},
+        {QStringLiteral("lastIcVer"), lastIcVer},
+    };
+}
+
+QJsonObject SimPurifier::firmwareRecord() const
+{
+    return QJsonObject {
+        {QStringLiteral("wifiVer"), wifiVer},
+        {QStringLiteral("icVer"), icVer},
+        {QStringLiteral("upType"), currentUpType()},
+        {QStringLiteral("upState"), upState},
+        {QStringLiteral("lastWifiVer"), lastWifiVer},
+        {QStringLiteral("lastIcVer"), lastIcVer},
+        {QStringLiteral("loca"), loca},
+    };
+}

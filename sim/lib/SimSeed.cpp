@@ -1,0 +1,136 @@
+#include "SimSeed.h"
+
+#include "CloudApi.h"
+#include "SimCloud.h"
+#include "SimPurifier.h"
+#include "SimServer.h"
+
+#include <QJsonArray>
+
+namespace {
+
+void readText(const QJsonObject &o, const char *key, QString &field)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isString())
+        field = v.toString();
+}
+
+void readInt(const QJsonObject &o, const char *key, int &field)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isDouble())
+        field = v.toInt();
+}
+
+void readBool(const QJsonObject &o, const char *key, bool &field)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isBool())
+        field = v.toBool();
+}
+
+void readStatus(const QJsonObject &o, PurifierStatus &s)
+{
+    readBool(o, "power", s.power);
+    readInt(o, "mode", s.mode);
+    readInt(o, "wind", s.wind);
+    readInt(o, "airRank", s.airRank);
+    readInt(o, "airValue", s.airValue);
+    readInt(o, "humidity", s.humidity);
+    readInt(o, "temperature", s.temperature);
+    readInt(o, "pm25", s.pm25);
+    readInt(o, "tvoc", s.tvoc);
+    readInt(o, "brightness", s.brightness);
+    readInt(o, "pre", s.preLife);
+    readInt(o, "hepa", s.hepaLife);
+    readInt(o, "cto", s.ctoLife);
+    readBool(o, "childLock", s.childLock);
+    readBool(o, "darkScreen", s.darkScreen);
+    readBool(o, "ion", s.ion);
+    readInt(o, "tvocAlert", s.tvocAlert);
+    readInt(o, "timerMinutes", s.timerMinutes);
+}
+
+bool fail(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+bool addPurifier(SimServer &sim, const QJsonObject &o, QString *error)
+{
+    const QString id = o.value(QLatin1String("id")).toString();
+    SimPurifier *p = id.size() == 16 ? sim.addPurifier(id) : nullptr;
+    if (!p)
+        return fail(error, QStringLiteral("purifier id \"%1\" is not 16 characters").arg(id));
+    readText(o, "name", p->name);
+    readText(o, "model", p->model);
+    readText(o, "ip", p->ip);
+    readText(o, "loca", p->loca);
+    readText(o, "wifiVer", p->wifiVer);
+    readText(o, "icVer", p->icVer);
+    readText(o, "lastWifiVer", p->lastWifiVer);
+    readText(o, "lastIcVer", p->lastIcVer);
+    readText(o, "upType", p->upType);
+    readBool(o, "failUpdate", p->failUpdate);
+    readStatus(o.value(QLatin1String("status")).toObject(), p->status);
+    p->statusChanged();
+    if (o.contains(QLatin1String("online")))
+        p->setOnline(o.value(QLatin1String("online")).toBool(true));
+    const QJsonArray boundTo = o.value(QLatin1String("boundTo")).toArray();
+    for (const QJsonValue &v : boundTo) {
+        QString app = v.toString();
+        if (app.startsWith(QLatin1String("phone:")))
+            app = sim.registerPhone(app.mid(6));
+        sim.bindToApp(id, app);
+    }
+    if (o.value(QLatin1String("everyApp")).toBool())
+        sim.bindToEveryApp(id);
+    return true;
+}
+
+} // namespace
+
+bool SimSeed::apply(SimServer &sim, const QJsonObject &seed, QString *error)
+{
+    const QJsonArray apps = seed.value(QLatin1String("apps")).toArray();
+    for (const QJsonValue &v : apps) {
+        const QJsonObject app = v.toObject();
+        const QString phone = app.value(QLatin1String("phone")).toString();
+        const QString appId = app.value(QLatin1String("appId")).toString();
+        if (phone.isEmpty() || (!appId.isEmpty() && appId.size() != 32))
+            return fail(
+                error, QStringLiteral("an app needs a phone id and, if given, a 32-character app id"));
+        sim.cloud()->registerPhone(phone, nullptr, appId);
+    }
+    const QJsonArray purifiers = seed.value(QLatin1String("purifiers")).toArray();
+    for (const QJsonValue &v : purifiers) {
+        if (!addPurifier(sim, v.toObject(), error))
+            return false;
+    }
+    const QJsonArray cities = seed.value(QLatin1String("cities")).toArray();
+    for (const QJsonValue &v : cities) {
+        const QJsonObject city = v.toObject();
+        sim.setCityAqi(city.value(QLatin1String("city")).toString(), city.value(QLatin1String("aqi")).toInt(),
+            city.value(QLatin1String("source")).toString());
+    }
+    if (seed.contains(QLatin1String("geocoder"))) {
+        const QJsonObject place = seed.value(QLatin1String("geocoder")).toObject();
+        sim.setGeocodedPlace(
+            place.value(QLatin1String("locality")).toString(), place.value(QLatin1String("area")).toString());
+    }
+    if (seed.contains(QLatin1String("failNextBinds"))) {
+        const QJsonObject f = seed.value(QLatin1String("failNextBinds")).toObject();
+        sim.failNextBinds(f.value(QLatin1String("count")).toInt(), f.value(QLatin1String("code")).toInt(12));
+    }
+    CloudApi *api = sim.cloudApi();
+    const QJsonObject version = seed.value(QLatin1String("version")).toObject();
+    readText(version, "v", api->appVersion);
+    readText(version, "m", api->appVersionText);
+    const QJsonObject config = seed.value(QLatin1String("config")).toObject();
+    readText(config, "version_invisible", api->versionInvisible);
+    readText(config, "aqi_source", api->aqiSource);
+    return true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+class SimServer;
+
+// The seed file of the simulated cloud: what it knows when it starts. Every key is optional.
+//
+// {
+//   "apps":      [{"phone": "phone id", "appId": "32 characters (optional)"}],
+//   "purifiers": [{"id": "16 characters", "name": "", "model": "", "ip": "", "loca": "广州",
+//                  "online": true, "wifiVer": "", "icVer": "", "lastWifiVer": "", "lastIcVer": "",
+//                  "upType": "", "failUpdate": false,
+//                  "boundTo": ["app id" or "phone:phone id"], "everyApp": false,
+//                  "status": {"power": true, "mode": 1, "wind": 1, "airRank": 1, "airValue": 35,
+//                             "humidity": 45, "temperature": 24, "pm25": 35, "tvoc": 12, "brightness": 300,
+//                             "pre": 90, "hepa": 80, "cto": 70, "childLock": false, "darkScreen": false,
+//                             "ion": false, "tvocAlert": 0, "timerMinutes": 0}}],
+//   "cities":    [{"city": "广州", "aqi": 68, "source": "..."}],
+//   "geocoder":  {"locality": "广州市", "area": "广东省"},
+//   "failNextBinds": {"count": 2, "code": 12},
+//   "version":   {"v": "1.0.1", "m": "description"},
+//   "config":    {"version_invisible": "false", "aqi_source": "..."}
+// }
+namespace SimSeed {
+
+bool apply(SimServer &sim, const QJsonObject &seed, QString *error);
+
+} // namespace SimSeed

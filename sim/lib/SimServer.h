@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class AdminApi;
+class CloudApi;
+class HttpServer;
+class RelayServer;
+class SimCloud;
+class SimPurifier;
+class WeatherApi;
+
+// The simulated cloud service, relay and purifiers, on 127.0.0.1 only.
+//
+// In a QtTest:
+//     SimServer sim;
+//     QVERIFY(sim.start());                            // any free ports
+//     sim.addPurifier("ZVAB12345678PASS");
+//     const QString app = sim.registerPhone("phone-1"); // the id the app will be given for that phone
+//     sim.bindToApp("ZVAB12345678PASS", app);
+//     Settings::setOverride("cloud/httpPort", sim.httpPort());
+//     Settings::setOverride("cloud/relayPort", sim.relayPort());
+//     Settings::setOverride("weather/host", sim.httpHost()); // and forecastHost, map/host, geocoder/host
+//
+// The HTTP port serves the cloud's "/zever/" paths, the weather, map and reverse-geocoding services
+// (WeatherApi.h) and the admin endpoint below "/sim/" (AdminApi.h). The relay port takes the app's link.
+// Purifier ids are 16 characters (12 identity + 4 pass); any call that takes one finds the purifier by
+// its first 12. Delays are in milliseconds of TimeSource time, like the app's own time-outs.
+// Every message received and sent is written to Log::write, one line each.
+class SimServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SimServer(QObject *parent = nullptr);
+    ~SimServer() override;
+
+    // Listens on 127.0.0.1; port 0 takes any free port. False when either port cannot be had.
+    bool start(quint16 httpPort = 0, quint16 relayPort = 0);
+    void stop();
+    quint16 httpPort() const;
+    quint16 relayPort() const;
+    // "127.0.0.1:PORT" of the HTTP side: the value for the weather, map and geocoder host settings.
+    QString httpHost() const;
+
+    // Purifiers. A new one is online, bound to nobody, powered on, with firmware that is up to date.
+    SimPurifier *addPurifier(const QString &machineId, const QString &loca = QString());
+    bool removePurifier(const QString &machineId);
+    SimPurifier *purifier(const QString &machineId) const;
+    bool setOnline(const QString &machineId, bool online);
+    bool setLocation(const QString &machineId, const QString &loca);
+    // A newer firmware for the purifier (so the app offers the update), and whether installing it fails.
+    bool offerFirmware(const QString &machineId, const QString &lastIcVer, const QString &upType = QString());
+    bool setUpdateFails(const QString &machineId, bool fails = true);
+
+    // Apps and binding.
+    QString registerPhone(const QString &phoneId);
+    bool bindToApp(const QString &machineId, const QString &appId);
+    bool unbindFromApp(const QString &machineId, const QString &appId);
+    // Bound to every app the cloud hears of, now and later (the demo's purifiers).
+    bool bindToEveryApp(const QString &machineId, bool every = true);
+    // The next count binds answer this code instead of binding.
+    void failNextBinds(int count, int code = 12);
+
+    // Outdoor air quality of a city, and the place the reverse geocoder names ("" locality: none).
+    void setCityAqi(const QString &city, int aqi, const QString &source = QString());
+    void setGeocodedPlace(const QString &locality, const QString &area = QString());
+
+    // Relay.
+    int relayLinkCount() const;
+    void dropRelayLinks();
+    // Raw bytes to every relay link, or to those of one app.
+    void sendRawOnRelay(const QByteArray &bytes, const QString &appId = QString());
+
+    // Holding replies back: HTTP replies (not the admin endpoint's) and purifier answers on the relay.
+    void setHttpReplyDelay(int ms);
+    void setHttpWithholdReplies(bool withhold);
+    void setRelayReplyDelay(int ms);
+    void setRelayWithholdReplies(bool withhold);
+
+    // Seeds the state from a JSON object or file (format in SimSeed.h).
+    bool loadSeed(const QJsonObject &seed, QString *error = nullptr);
+    bool loadSeedFile(const QString &path, QString *error = nullptr);
+
+    // The parts, for knobs the calls above do not cover.
+    SimCloud *cloud() const { return m_cloud; }
+    CloudApi *cloudApi() const { return m_cloudApi.get(); }
+    RelayServer *relay() const { return m_relay; }
+
+Q_SIGNALS:
+    // Every packet line an app link delivered to the relay.
+    void relayReceived(const QString &line);
+
+private:
+    SimCloud *m_cloud;
+    std::unique_ptr<CloudApi> m_cloudApi;
+    std::unique_ptr<WeatherApi> m_weatherApi;
+    std::unique_ptr<AdminApi> m_adminApi;
+    HttpServer *m_http;
+    RelayServer *m_relay;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QStringList>
+#include <QTcpSocket>
+
+// What the sim's suite uses to talk to it like the app would: plain HTTP GETs and a relay link that
+// records every read and every packet text the reads carried.
+class SimHttp : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SimHttp(quint16 port);
+
+    // GET of a path with its query; the reply body, waiting at most timeoutMs. Empty on failure.
+    QByteArray get(const QString &pathAndQuery, int timeoutMs = 5000, int *status = nullptr);
+    QJsonObject getJson(const QString &pathAndQuery);
+
+private:
+    quint16 m_port;
+    QNetworkAccessManager m_nam;
+};
+
+class RelayClient : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit RelayClient(quint16 port);
+
+    bool isConnected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
+    void send(const QString &text);
+    void sendRaw(const QByteArray &bytes);
+
+    // Every read as it arrived, and the packet texts found in them: the elements of "online" and then
+    // "data" of a JSON message, or the lines of bare packet text (each with its line feed).
+    QStringList reads;
+    QStringList packets;
+    // Packets whose positions 12-15 are the given family and code.
+    QStringList packetsWith(const QString &familyAndCode) const;
+    void clear();
+
+private:
+    void read();
+
+    QTcpSocket m_socket;
+};

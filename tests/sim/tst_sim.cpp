@@ -1,0 +1,574 @@
+#include "SimPurifier.h"
+#include "SimServer.h"
+#include "SimTestClient.h"
+#include "platform/Log.h"
+#include "platform/TimeSource.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+namespace {
+
+const QString kPurifier = QStringLiteral("ZVAB12345678PASS");
+const QString kOther = QStringLiteral("ZVCD87654321WXYZ");
+const int kWait = 3000;
+
+// What the app writes on the relay: a heartbeat, or a family "A" command with an optional payload.
+QString heartbeat(const QString &appId)
+{
+    return QStringLiteral("$0AS0000H0000000") + QString(16, QLatin1Char('0')) + appId + QLatin1Char('\n');
+}
+
+QString command(
+    const QString &appId, const QString &machineId, const QString &code, const QString &payload = QString())
+{
+    return QStringLiteral("$0AM0000T000A") + code + machineId + appId + payload + QLatin1Char('\n');
+}
+
+QString timerCommand(const QString &appId, const QString &machineId, const QString &time)
+{
+    return command(
+        appId, machineId, QStringLiteral("201"), QStringLiteral("0000") + time + QStringLiteral("00000000"));
+}
+
+} // namespace
+
+class TestSim : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<SimServer> sim;
+    std::unique_ptr<SimHttp> http;
+    QString appId;
+
+    // A relay link that has told the app id and received the first online push.
+    std::unique_ptr<RelayClient> linkedClient()
+    {
+        auto client = std::make_unique<RelayClient>(sim->relayPort());
+        client->send(heartbeat(appId));
+        return client;
+    }
+
+    static QString lastRecord(const RelayClient &client)
+    {
+        const QStringList records = client.packetsWith(QStringLiteral("A101"));
+        return records.isEmpty() ? QString() : records.last();
+    }
+
+    // Sends a command and waits for the next status record.
+    static QString recordAfter(RelayClient &client, const QString &packet)
+    {
+        const qsizetype before = client.packetsWith(QStringLiteral("A101")).size();
+        client.send(packet);
+        if (!QTest::qWaitFor(
+                [&] { return client.packetsWith(QStringLiteral("A101")).size() > before; }, kWait))
+            return QString();
+        return lastRecord(client);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // Timer minutes and the firmware update pass a hundred times faster.
+        TimeSource::setScale(0.01);
+        Log::setSink([](const QString &) {});
+    }
+
+    void init()
+    {
+        sim = std::make_unique<SimServer>();
+        QVERIFY(sim->start());
+        QVERIFY(sim->httpPort() != 0 && sim->relayPort() != 0);
+        http = std::make_unique<SimHttp>(sim->httpPort());
+        QVERIFY(sim->addPurifier(kPurifier, QStringLiteral("广州")));
+        appId = sim->registerPhone(QStringLiteral("phone-fixture"));
+        QVERIFY(sim->bindToApp(kPurifier, appId));
+    }
+
+    void cleanup()
+    {
+        http.reset();
+        sim.reset();
+    }
+
+    void cleanupTestCase() { Log::setSink({}); }
+
+    void registrationGivesOnePhoneOneId()
+    {
+        const QJsonObject first = http->getJson(QStringLiteral("/zever/user/reg.do?u=phone-A&p=&t=ios"));
+        const QJsonObject again = http->getJson(QStringLiteral("/zever/user/reg.do?u=phone-A&p=&t=ios"));
+        const QJsonObject other = http->getJson(QStringLiteral("/zever/user/reg.do?u=phone-B&p=&t=ios"));
+        const QString id = first[QLatin1String("d")][QLatin1String("user")][QLatin1String("uuid")].toString();
+        QCOMPARE(id.size(), 32);
+        QCOMPARE(first[QLatin1String("c")].toInt(), 0);
+        QVERIFY(again[QLatin1String("c")].toInt() == 0 || again[QLatin1String("c")].toInt() == 1);
+        QCOMPARE(again[QLatin1String("d")][QLatin1String("user")][QLatin1String("uuid")].toString(), id);
+        QCOMPARE(first[QLatin1String("d")][QLatin1String("user")][QLatin1String("uc")].toString(),
+            QStringLiteral("phone-A"));
+        QVERIFY(other[QLatin1String("d")][QLatin1String("user")][QLatin1String("uuid")].toString() != id);
+        QCOMPARE(sim->registerPhone(QStringLiteral("phone-A")), id);
+    }
+
+    void bindThenList()
+    {
+        sim->addPurifier(kOther);
+        const QJsonObject bound
+            = http->getJson(QStringLiteral("/zever/user/addApparatus.do?u=%1&a=%2&location=%3&n=&t=&p=")
+                                .arg(appId, kOther, QStringLiteral("%E6%B7%B1%E5%9C%B3")));
+        QCOMPARE(bound[QLatin1String("c")].toInt(), 0);
+        const QJsonObject record = bound[QLatin1String("d")][QLatin1String("a")].toObject();
+        QCOMPARE(record[QLatin1String("uc")].toString() + record[QLatin1String("pw")].toString(), kOther);
+        QCOMPARE(record[QLatin1String("loca")].toString(), QStringLiteral("深圳"));
+
+        const QJsonObject listed = http->getJson(QStringLiteral("/zever/user/getApparatus.do?u=") + appId);
+        QCOMPARE(listed[QLatin1String("c")].toInt(), 0);
+        QStringList ids;
+        const QJsonArray list = listed[QLatin1String("d")][QLatin1String("list")].toArray();
+        for (const QJsonValue &v : list)
+            ids << v[QLatin1String("uc")].toString() + v[QLatin1String("pw")].toString();
+        QCOMPARE(ids, (QStringList {kPurifier, kOther}));
+
+        const QJsonObject removed
+            = http->getJson(QStringLiteral("/zever/user/delApparatus.do?u=%1&a=%2").arg(appId, kOther));
+        QCOMPARE(removed[QLatin1String("c")].toInt(), 0);
+        const QJsonObject after = http->getJson(QStringLiteral("/zever/user/getApparatus.do?u=") + appId);
+        QCOMPARE(after[QLatin1String("d")][QLatin1String("list")].toArray().size(), 1);
+    }
+
+    void bindRefusals_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("code");
+        QTest::newRow("unknown purifier") << QStringLiteral("u=APP&a=ZZZZ00000000PASS") << 13;
+        QTest::newRow("no app id") << QStringLiteral("a=") + kOther << 2;
+        QTest::newRow("no purifier id") << QStringLiteral("u=APP") << 2;
+    }
+
+    void bindRefusals()
+    {
+        QFETCH(QString, query);
+        QFETCH(int, code);
+        sim->addPurifier(kOther);
+        query.replace(QLatin1String("APP"), appId);
+        const QJsonObject reply = http->getJson(QStringLiteral("/zever/user/addApparatus.do?") + query);
+        QCOMPARE(reply[QLatin1String("c")].toInt(), code);
+        QCOMPARE(http->getJson(QStringLiteral("/zever/user/getApparatus.do?u=")
+                         + appId)[QLatin1String("d")][QLatin1String("list")]
+                     .toArray()
+                     .size(),
+            1);
+    }
+
+    void bindFailsNTimesThenSucceeds_data()
+    {
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<int>("code");
+        QTest::newRow("code 12 three times") << 3 << 12;
+        QTest::newRow("another code once") << 1 << 40;
+        QTest::newRow("none") << 0 << 12;
+    }
+
+    void bindFailsNTimesThenSucceeds()
+    {
+        QFETCH(int, failures);
+        QFETCH(int, code);
+        sim->addPurifier(kOther);
+        sim->failNextBinds(failures, code);
+        const QString bind
+            = QStringLiteral("/zever/user/addApparatus.do?u=%1&a=%2&n=&t=&p=").arg(appId, kOther);
+        for (int i = 0; i < failures; ++i) {
+            const QJsonObject reply = http->getJson(bind);
+            QCOMPARE(reply[QLatin1String("c")].toInt(), code);
+            QVERIFY(!reply[QLatin1String("d")].toObject().contains(QLatin1String("a")));
+        }
+        const QJsonObject reply = http->getJson(bind);
+        QCOMPARE(reply[QLatin1String("c")].toInt(), 0);
+        QCOMPARE(
+            reply[QLatin1String("d")][QLatin1String("a")][QLatin1String("uc")].toString(), kOther.left(12));
+    }
+
+    void relayPushesOnlineStatesOnceItKnowsTheApp()
+    {
+        sim->addPurifier(kOther);
+        sim->bindToApp(kOther, appId);
+        sim->setOnline(kOther, false);
+        auto client = linkedClient();
+        QTRY_COMPARE_WITH_TIMEOUT(client->packets.size(), 2, kWait);
+        QCOMPARE(client->reads.size(), 1); // one JSON message with both states
+        QVERIFY(client->reads.first().startsWith(QLatin1String("{\"online\"")));
+        QCOMPARE(client->packets.at(0),
+            QStringLiteral("$0SA0000T000S111") + kPurifier + appId + QLatin1Char('\n'));
+        QCOMPARE(client->packets.at(1).mid(12, 20), QStringLiteral("S000") + kOther);
+        // A second heartbeat with the same id pushes nothing new.
+        client->send(heartbeat(appId));
+        QTest::qWait(100);
+        QCOMPARE(client->packets.size(), 2);
+    }
+
+    void offlineAndOnlinePushes()
+    {
+        auto client = linkedClient();
+        QTRY_COMPARE_WITH_TIMEOUT(client->packetsWith(QStringLiteral("S111")).size(), 1, kWait);
+        sim->setOnline(kPurifier, false);
+        QTRY_COMPARE_WITH_TIMEOUT(client->packetsWith(QStringLiteral("S000")).size(), 1, kWait);
+        QCOMPARE(client->packetsWith(QStringLiteral("S000")).first().mid(16, 16), kPurifier);
+
+        // A command to an offline purifier is answered by the relay with its offline state, not a record.
+        client->send(command(appId, kPurifier, QStringLiteral("001")));
+        QTRY_COMPARE_WITH_TIMEOUT(client->packetsWith(QStringLiteral("S000")).size(), 2, kWait);
+        QVERIFY(client->packetsWith(QStringLiteral("A101")).isEmpty());
+
+        sim->setOnline(kPurifier, true);
+        QTRY_COMPARE_WITH_TIMEOUT(client->packetsWith(QStringLiteral("S111")).size(), 2, kWait);
+    }
+
+    void bindingPushesTheNewPurifiersState()
+    {
+        auto client = linkedClient();
+        QTRY_COMPARE_WITH_TIMEOUT(client->packets.size(), 1, kWait);
+        sim->addPurifier(kOther);
+        http->getJson(QStringLiteral("/zever/user/addApparatus.do?u=%1&a=%2&n=&t=&p=").arg(appId, kOther));
+        QTRY_COMPARE_WITH_TIMEOUT(client->packets.size(), 2, kWait);
+        QCOMPARE(client->packets.last().mid(12, 20), QStringLiteral("S111") + kOther);
+    }
+
+    void statusRecordHasEveryField()
+    {
+        SimPurifier *p = sim->purifier(kPurifier);
+        PurifierStatus &s = p->status;
+        s.mode = 2;
+        s.wind = 4;
+        s.airRank = 3;
+        s.ion = true;
+        s.tvocAlert = 2;
+        s.childLock = true;
+        s.airValue = 123;
+        s.humidity = 56;
+        s.temperature = -5;
+        s.pm25 = 78;
+        s.tvoc = 910;
+        s.brightness = 1112;
+        s.preLife = 5;
+        s.hepaLife = 100;
+        s.ctoLife = 0;
+        s.timerMinutes = 125;
+        auto client = linkedClient();
+        const QString record = recordAfter(*client, command(appId, kPurifier, QStringLiteral("001")));
+        QCOMPARE(record.size(), 125);
+        QCOMPARE(record.left(64), QStringLiteral("$0MA0000T000A101") + kPurifier + appId);
+        const QList<std::tuple<int, int, QString>> fields {{64, 1, "1"}, {65, 1, "2"}, {66, 1, "4"},
+            {68, 1, "3"}, {69, 1, "1"}, {70, 1, "2"}, {71, 1, "q"}, {73, 3, "123"}, {76, 2, "56"},
+            {81, 4, "-005"}, {88, 3, "078"}, {96, 4, "0910"}, {100, 4, "1112"}, {109, 3, "005"},
+            {113, 3, "100"}, {117, 3, "000"}, {120, 4, "0205"}};
+        for (const auto &[first, width, text] : fields)
+            QVERIFY2(record.mid(first, width) == text,
+                qPrintable(QStringLiteral("position %1: %2").arg(first).arg(record.mid(first, width))));
+        QVERIFY(record.endsWith(QLatin1Char('\n')));
+    }
+
+    void keysChangeTheRecord_data()
+    {
+        QTest::addColumn<bool>("power");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("wind");
+        QTest::addColumn<QString>("lock"); // "", "q", "r" or "s" before the key
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected"); // positions 64-66 and 71 after it
+
+        QTest::newRow("power off") << true << 1 << 3 << "p"
+                                   << "011"
+                                   << "010p";
+        QTest::newRow("power on restores the wind") << false << 1 << 0 << "p"
+                                                    << "011"
+                                                    << "111p";
+        QTest::newRow("wind up") << true << 1 << 3 << "p"
+                                 << "012"
+                                 << "114p";
+        QTest::newRow("wind wraps after 5") << true << 1 << 5 << "p"
+                                            << "012"
+                                            << "111p";
+        QTest::newRow("wind leaves smart at 1") << true << 2 << 4 << "p"
+                                                << "012"
+                                                << "111p";
+        QTest::newRow("smart on follows the air") << true << 1 << 5 << "p"
+                                                  << "013"
+                                                  << "122p";
+        QTest::newRow("smart off") << true << 2 << 2 << "p"
+                                   << "013"
+                                   << "112p";
+        QTest::newRow("sleep on slows the wind") << true << 1 << 4 << "p"
+                                                 << "014"
+                                                 << "131p";
+        QTest::newRow("child lock on") << true << 1 << 1 << "p"
+                                       << "018"
+                                       << "111q";
+        QTest::newRow("dark screen beside the lock") << true << 1 << 1 << "q"
+                                                     << "017"
+                                                     << "111s";
+        QTest::newRow("child lock off leaves the dark screen") << true << 1 << 1 << "s"
+                                                               << "018"
+                                                               << "111r";
+        QTest::newRow("keys do nothing while off") << false << 1 << 0 << "p"
+                                                   << "012"
+                                                   << "010p";
+        QTest::newRow("lock does nothing while off") << false << 1 << 0 << "p"
+                                                     << "018"
+                                                     << "010p";
+        QTest::newRow("screen notice answers the record") << true << 1 << 2 << "p"
+                                                          << "022"
+                                                          << "112p";
+    }
+
+    void keysChangeTheRecord()
+    {
+        QFETCH(bool, power);
+        QFETCH(int, mode);
+        QFETCH(int, wind);
+        QFETCH(QString, lock);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        PurifierStatus &s = sim->purifier(kPurifier)->status;
+        s.power = power;
+        s.mode = mode;
+        s.wind = wind;
+        s.airRank = 2;
+        s.childLock = lock == QLatin1String("q") || lock == QLatin1String("s");
+        s.darkScreen = lock == QLatin1String("r") || lock == QLatin1String("s");
+        auto client = linkedClient();
+        const QString record = recordAfter(*client, command(appId, kPurifier, key));
+        QVERIFY(!record.isEmpty());
+        QCOMPARE(record.mid(64, 3) + record.at(71), expected);
+    }
+
+    void timerCountsDownAndSwitchesOff()
+    {
+        auto client = linkedClient();
+        const QString set = recordAfter(*client, timerCommand(appId, kPurifier, QStringLiteral("0002")));
+        QCOMPARE(set.mid(120, 4), QStringLiteral("0002"));
+        // Each passing minute the purifier reports the time left; at zero it is off.
+        QTRY_VERIFY_WITH_TIMEOUT(lastRecord(*client).mid(120, 4) == QLatin1String("0001"), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(lastRecord(*client).mid(120, 4) == QLatin1String("0000"), kWait);
+        QCOMPARE(lastRecord(*client).at(64), QLatin1Char('0'));
+        QCOMPARE(lastRecord(*client).mid(32, 32), appId);
+    }
+
+    void timerCancelAndBadTimes_data()
+    {
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("cancel") << "0000"
+                                << "0000";
+        QTest::newRow("hours and minutes") << "0130"
+                                           << "0130";
+        QTest::newRow("not digits") << "ab12"
+                                    << "0300";
+        QTest::newRow("sixty minutes") << "0060"
+                                       << "0300";
+    }
+
+    void timerCancelAndBadTimes()
+    {
+        QFETCH(QString, time);
+        QFETCH(QString, expected);
+        sim->purifier(kPurifier)->status.timerMinutes = 180;
+        sim->purifier(kPurifier)->statusChanged();
+        auto client = linkedClient();
+        const QString record = recordAfter(*client, timerCommand(appId, kPurifier, time));
+        QVERIFY(!record.isEmpty());
+        QCOMPARE(record.mid(120, 4), expected);
+    }
+
+    void firmwareRoad_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("startCode");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("update succeeds") << false << "301"
+                                         << "S444";
+        QTest::newRow("update of type 4 succeeds") << false << "303"
+                                                   << "S444";
+        QTest::newRow("update fails") << true << "301"
+                                      << "S333";
+    }
+
+    void firmwareRoad()
+    {
+        QFETCH(bool, fails);
+        QFETCH(QString, startCode);
+        QFETCH(QString, end);
+        QVERIFY(sim->offerFirmware(kPurifier, QStringLiteral("2.0.0")));
+        sim->setUpdateFails(kPurifier, fails);
+        const QString info = QStringLiteral("/zever/user/getApparatusInfo.do?a=") + kPurifier;
+        QCOMPARE(http->getJson(info)[QLatin1String("d")][QLatin1String("deivce")][QLatin1String("upType")]
+                     .toString(),
+            QStringLiteral("1"));
+
+        auto client = linkedClient();
+        client->send(command(appId, kPurifier, startCode));
+        QTRY_COMPARE_WITH_TIMEOUT(client->packetsWith(QStringLiteral("A321")).size(), 1, kWait);
+        QCOMPARE(client->packetsWith(QStringLiteral("A321")).first().left(64),
+            QStringLiteral("$0MA0000T000A321") + kPurifier + appId);
+        QTest::qWait(50);
+        QVERIFY(client->packetsWith(QStringLiteral("S222")).isEmpty()); // waits for the go-ahead
+
+        client->send(command(appId, kPurifier, QStringLiteral("311")));
+        QTRY_COMPARE_WITH_TIMEOUT(client->packetsWith(QStringLiteral("S222")).size(), 1, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(client->packetsWith(end).size(), 1, kWait);
+        QCOMPARE(client->packetsWith(end).first(),
+            QStringLiteral("$0SA0000T000") + end + kPurifier + appId + QLatin1Char('\n'));
+
+        const QJsonObject after = http->getJson(info)[QLatin1String("d")][QLatin1String("deivce")].toObject();
+        QCOMPARE(after[QLatin1String("icVer")].toString(),
+            fails ? QStringLiteral("1.0.0") : QStringLiteral("2.0.0"));
+        QCOMPARE(
+            after[QLatin1String("upType")].toString(), fails ? QStringLiteral("1") : QStringLiteral("0"));
+        // The purifier answers commands again afterwards.
+        QVERIFY(!recordAfter(*client, command(appId, kPurifier, QStringLiteral("001"))).isEmpty());
+    }
+
+    void goAheadWithoutAnUpdateIsIgnored()
+    {
+        auto client = linkedClient();
+        client->send(command(appId, kPurifier, QStringLiteral("311")));
+        QVERIFY(!recordAfter(*client, command(appId, kPurifier, QStringLiteral("001"))).isEmpty());
+        QVERIFY(client->packetsWith(QStringLiteral("S222")).isEmpty());
+    }
+
+    void commandsThatReachNoPurifier_data()
+    {
+        QTest::addColumn<QString>("machineId");
+        QTest::addColumn<bool>("bound");
+        QTest::newRow("wrong pass") << QStringLiteral("ZVAB12345678XXXX") << true;
+        QTest::newRow("unknown purifier") << QStringLiteral("ZZZZ00000000PASS") << true;
+        QTest::newRow("not bound to the app") << kPurifier << false;
+    }
+
+    void commandsThatReachNoPurifier()
+    {
+        QFETCH(QString, machineId);
+        QFETCH(bool, bound);
+        if (!bound)
+            sim->unbindFromApp(kPurifier, appId);
+        auto client = linkedClient();
+        client->send(command(appId, machineId, QStringLiteral("011")));
+        QTest::qWait(150);
+        QVERIFY(client->packetsWith(QStringLiteral("A101")).isEmpty());
+        QCOMPARE(sim->purifier(kPurifier)->status.power, true);
+    }
+
+    void malformedRelayInputLeavesTheSimServing()
+    {
+        auto client = linkedClient();
+        client->sendRaw("garbage\n$0\n{\"online\":[1,2]}\n\x01\x02\xff\xfe\n");
+        client->sendRaw(QByteArray(20000, 'x')); // no line feed at all
+        client->sendRaw("\n" + command(appId, kPurifier, QStringLiteral("0")).toLatin1()); // cut short
+        QVERIFY(!recordAfter(*client, command(appId, kPurifier, QStringLiteral("001"))).isEmpty());
+        QVERIFY(client->isConnected());
+
+        // A second link and the HTTP side still serve too.
+        auto second = linkedClient();
+        QVERIFY(!recordAfter(*second, command(appId, kPurifier, QStringLiteral("001"))).isEmpty());
+        QCOMPARE(
+            http->getJson(QStringLiteral("/zever/version/now.do?type=ios"))[QLatin1String("c")].toInt(), 0);
+    }
+
+    void malformedHttpLeavesTheSimServing()
+    {
+        QTcpSocket raw;
+        raw.connectToHost(QStringLiteral("127.0.0.1"), sim->httpPort());
+        QVERIFY(raw.waitForConnected(kWait));
+        raw.write("NOT AN HTTP REQUEST\r\n\r\n");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            raw.bytesAvailable() > 0 || raw.state() != QAbstractSocket::ConnectedState, kWait);
+        QVERIFY(raw.readAll().startsWith("HTTP/1.1 400"));
+        int status = 0;
+        http->get(QStringLiteral("/zever/nothing.do?"), kWait, &status);
+        QCOMPARE(status, 404);
+        QCOMPARE(
+            http->getJson(QStringLiteral("/zever/version/now.do?type=ios"))[QLatin1String("c")].toInt(), 0);
+    }
+
+    void rawTextAndDroppedLinks()
+    {
+        auto client = linkedClient();
+        QTRY_COMPARE_WITH_TIMEOUT(client->packets.size(), 1, kWait);
+        sim->sendRawOnRelay("{\"data\": [\"not a packet\"]");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            client->reads.contains(QStringLiteral("{\"data\": [\"not a packet\"]")), kWait);
+        QCOMPARE(sim->relayLinkCount(), 1);
+        sim->dropRelayLinks();
+        QTRY_VERIFY_WITH_TIMEOUT(!client->isConnected(), kWait);
+        QCOMPARE(sim->relayLinkCount(), 0);
+        auto again = linkedClient();
+        QTRY_COMPARE_WITH_TIMEOUT(again->packetsWith(QStringLiteral("S111")).size(), 1, kWait);
+    }
+
+    void repliesDelayedAndWithheld()
+    {
+        sim->setHttpWithholdReplies(true);
+        QVERIFY(http->get(QStringLiteral("/zever/version/now.do?type=ios"), 300).isEmpty());
+        sim->setHttpWithholdReplies(false);
+        sim->setHttpReplyDelay(20000); // 200 ms at this test's time scale
+        QVERIFY(http->get(QStringLiteral("/zever/version/now.do?type=ios"), 100).isEmpty());
+        QVERIFY(!http->get(QStringLiteral("/zever/version/now.do?type=ios"), 2000).isEmpty());
+        // The admin endpoint is never held back.
+        QVERIFY(!http->get(QStringLiteral("/sim/state"), 100).isEmpty());
+
+        auto client = linkedClient();
+        sim->setRelayWithholdReplies(true);
+        client->send(command(appId, kPurifier, QStringLiteral("001")));
+        QTest::qWait(150);
+        QVERIFY(client->packetsWith(QStringLiteral("A101")).isEmpty());
+        sim->setRelayWithholdReplies(false);
+        QVERIFY(!recordAfter(*client, command(appId, kPurifier, QStringLiteral("001"))).isEmpty());
+    }
+
+    void adminEndpointControlsTheSim()
+    {
+        QCOMPARE(http->getJson(QStringLiteral("/sim/add?id=") + kOther)[QLatin1String("ok")].toBool(), true);
+        QCOMPARE(
+            http->getJson(QStringLiteral("/sim/bind?id=%1&app=%2").arg(kOther, appId))[QLatin1String("ok")]
+                .toBool(),
+            true);
+        QCOMPARE(
+            http->getJson(QStringLiteral("/sim/offline?id=") + kOther)[QLatin1String("ok")].toBool(), true);
+        QCOMPARE(sim->purifier(kOther)->isOnline(), false);
+        QCOMPARE(http->getJson(QStringLiteral("/sim/loca?id=%1&loca=%2")
+                                   .arg(kOther, QStringLiteral("%E5%8C%97%E4%BA%AC")))[QLatin1String("ok")]
+                     .toBool(),
+            true);
+        QCOMPARE(sim->purifier(kOther)->loca, QStringLiteral("北京"));
+        QCOMPARE(
+            http->getJson(QStringLiteral("/sim/aqi?city=%E5%8C%97%E4%BA%AC&aqi=301"))[QLatin1String("ok")]
+                .toBool(),
+            true);
+        QCOMPARE(http->getJson(QStringLiteral(
+                     "/zever/user/getCityAqi.do?city=%E5%8C%97%E4%BA%AC%E5%B8%82"))[QLatin1String("d")]
+                                                                                   [QLatin1String("aqi")]
+                                                                                       .toString(),
+            QStringLiteral("301"));
+        QCOMPARE(
+            http->getJson(QStringLiteral("/sim/fail-binds?count=2&code=12"))[QLatin1String("ok")].toBool(),
+            true);
+        QCOMPARE(http->getJson(QStringLiteral("/zever/user/addApparatus.do?u=%1&a=%2")
+                                   .arg(appId, kOther))[QLatin1String("c")]
+                     .toInt(),
+            12);
+        QCOMPARE(
+            http->getJson(QStringLiteral("/sim/update-fails?id=") + kOther)[QLatin1String("ok")].toBool(),
+            true);
+        QCOMPARE(sim->purifier(kOther)->failUpdate, true);
+        QCOMPARE(
+            http->getJson(QStringLiteral("/sim/offline?id=ZZZZ00000000PASS"))[QLatin1String("ok")].toBool(),
+            false);
+        QCOMPARE(
+            http->getJson(QStringLiteral("/sim/fail-binds?count=x"))[QLatin1String("ok")].toBool(), false);
+        QCOMPARE(
+            http->getJson(QStringLiteral("/sim/remove?id=") + kOther)[QLatin1String("ok")].toBool(), true);
+        QVERIFY(!sim->purifier(kOther));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSim)
+#include "tst_sim.moc"
