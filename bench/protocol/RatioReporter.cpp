@@ -1,6 +1,11 @@
 #include "RatioReporter.h"
 
 #include <cstdio>
+#include <unistd.h>
+
+RatioReporter::RatioReporter()
+    : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular)
+{ }
 
 void RatioReporter::addPair(std::string subject, std::string baseline)
 {

@@ -12,6 +12,9 @@
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
+    // Colour only on a terminal, so a saved report stays plain text.
+    RatioReporter();
+
     // subject and baseline are benchmark names as registered.
     void addPair(std::string subject, std::string baseline);
 
