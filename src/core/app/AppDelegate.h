@@ -4,6 +4,7 @@
 #include "core/model/GPSLocation.h"
 #include "core/model/ModelTypes.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -107,6 +108,21 @@ public:
     // The screen that last came on screen. Held weakly: a destroyed screen reads as nullptr.
     QObject *viewController() const { return m_viewController.data(); }
     void setViewController(QObject *screen) { m_viewController = screen; }
+
+    // --- Link facade: the screens' way to the connection manager. Without a manager every send
+    // logs "socketManager is nil" and drops its packet. The sends return whether the packet was taken.
+    // Connects the relay only once the gate is open and an app id is known.
+    void connectSocket(double timeoutSeconds = 5.0);
+    void connectMachineSocket(double timeoutSeconds = 5.0);
+    bool sendString(const QString &text);
+    bool sendMachineString(const QString &text, int tag = 0);
+    bool sendData(const QByteArray &bytes);
+    bool sendMachineData(const QByteArray &bytes);
+    bool isConnected() const;
+    bool isMachineConnected() const;
+    // Nothing closes the links but their own connects.
+    void closeSocket() { }
+    void closeMachineSocket() { }
 
     // --- Links
     SocketManager *socketManager() const { return m_socketManager; }

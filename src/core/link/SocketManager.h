@@ -1,0 +1,117 @@
+#pragma once
+
+#include "core/link/ListenerRef.h"
+#include "core/link/ReadJoiner.h"
+#include "core/link/SocketResultDelegate.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <optional>
+
+class AppDelegate;
+class TcpSocket;
+
+// The app's two TCP links, the relay to the cloud and the link to a purifier's own access point,
+// turned into result codes for the one listener (the screen on top, see BaseViewController).
+//
+// The relay stays up for the app's life: a failure is retried 3 s later, for ever, with one
+// reconnect timer. Packets sent while it is down or connecting wait in order and go out once it is
+// up. The access-point link is opened on demand and never retried.
+class SocketManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Packets kept while the relay is down; the oldest go first when more arrive.
+    static constexpr int kMaxBacklog = 64;
+
+    explicit SocketManager(AppDelegate *delegate, QObject *parent = nullptr);
+    ~SocketManager() override;
+
+    // Every connect restarts the link, also a link that is up (code 4, then 2 once up again).
+    void connectSocket(double timeoutSeconds = 5.0);
+    void connectMachineSocket(double timeoutSeconds = 5.0);
+
+    // Each returns whether the packet was taken; a text outside ISO Latin-1 is refused and logged.
+    // Relay: written at once when connected, otherwise kept and a connect started (unless one is
+    // already under way).
+    bool sendString(const QString &text);
+    // Relay, only when connected.
+    bool sendData(const QByteArray &bytes);
+    // Access point: written when connected; otherwise a connect starts and the packet is dropped
+    // (the screen sends again on code 2).
+    bool sendMachineString(const QString &text, int tag = 0);
+    bool sendMachineData(const QByteArray &bytes);
+
+    void startHeart();
+    void stopHeart();
+    void executeHeart();
+    void reconnect();
+
+    bool isConnected() const { return m_isConnected; }
+    bool isConnecting() const { return m_isConnecting; }
+    bool isMachineConnected() const { return m_isMachineConnected; }
+    bool isMachineConnecting() const { return m_isMachineConnecting; }
+
+    // The listener. Kept after its screen has left (it goes on receiving until the next screen
+    // takes over), but never called once destroyed.
+    SocketResultDelegate *socketDelegate() const { return m_socketDelegate.get(); }
+    void setSocketDelegate(SocketResultDelegate *listener);
+
+    QString appid() const { return m_appid; }
+    void setAppid(const QString &appid) { m_appid = appid; }
+    AppDelegate *delegate() const;
+    QObject *machineDelegate() const { return m_machineDelegate.data(); }
+    void setMachineDelegate(QObject *delegate) { m_machineDelegate = delegate; }
+
+    // For tests and the log: the pending reconnect, the heartbeat, the packets waiting.
+    bool isReconnectPending() const { return m_connectionTimer.isActive(); }
+    bool isHeartRunning() const { return m_heartTimer.isActive(); }
+    int backlogSize() const { return int(m_backlog.size()); }
+
+    // A packet as the log may show it: a Wi-Fi account packet only as its header.
+    static QString loggable(const QString &packet);
+    static bool isHeartbeat(const QString &packet);
+
+private:
+    enum class Link { Relay, Machine };
+
+    TcpSocket *makeSocket(Link link);
+    void connectLink(Link link, double timeoutSeconds);
+    void onConnected(Link link, const QString &host, quint16 port);
+    void onRead(Link link, const QByteArray &bytes);
+    void onFailed(Link link, const QString &error);
+    void onDisconnected(Link link);
+    void flushBacklog();
+
+    // A relay message: its "online" then its "data" packets, or the text itself.
+    void handleMessage(Link link, const QByteArray &bytes);
+    void parseJsonData(Link link, const QVariantMap &json);
+    void sendBroadcase(Link link, const std::optional<QString> &text);
+    void report(Link link, int code, const QVariantMap &value = {});
+    void socketLog(const QString &label, const QString &packet);
+
+    QString m_appid;
+    QPointer<AppDelegate> m_delegate;
+    QPointer<QObject> m_machineDelegate;
+    ListenerRef<SocketResultDelegate> m_socketDelegate;
+    QTimer m_connectionTimer;
+    QTimer m_heartTimer;
+    TcpSocket *m_relaySocket = nullptr;
+    TcpSocket *m_machineSocket = nullptr;
+    bool m_isConnected = false;
+    bool m_isConnecting = false;
+    bool m_isMachineConnected = false;
+    bool m_isMachineConnecting = false;
+    ReadJoiner m_relayJoiner;
+    ReadJoiner m_machineJoiner;
+    struct Pending
+    {
+        QByteArray bytes;
+        bool heartbeat = false;
+    };
+    QList<Pending> m_backlog;
+};

@@ -1,0 +1,162 @@
+#include "platform/TcpSocket.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+
+TcpSocket::TcpSocket(QObject *parent)
+    : QObject(parent)
+{
+    m_connectTimer.setSingleShot(true);
+    connect(&m_connectTimer, &QTimer::timeout, this,
+        [this] { fail(QStringLiteral("Attempt to connect to host timed out")); });
+}
+
+TcpSocket::~TcpSocket()
+{
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->abort();
+        delete m_socket;
+    }
+}
+
+bool TcpSocket::connectToHost(const QString &host, quint16 port, int timeoutMs, QString *error)
+{
+    if (m_state != State::Idle) {
+        if (error)
+            *error = QStringLiteral("Attempting to connect while connected. Disconnect first.");
+        return false;
+    }
+    if (host.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Invalid host parameter (empty)");
+        return false;
+    }
+    // A fresh QTcpSocket per connection: one that has just failed may not be ready to reconnect,
+    // and its late signals must not reach the next connection.
+    m_socket = new QTcpSocket(this);
+    connect(m_socket, &QTcpSocket::connected, this, &TcpSocket::onConnected);
+    connect(m_socket, &QTcpSocket::readyRead, this, &TcpSocket::deliverRead);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &TcpSocket::onBytesWritten);
+    connect(m_socket, &QTcpSocket::errorOccurred, this,
+        [this](QAbstractSocket::SocketError) { fail(m_socket ? m_socket->errorString() : QString()); });
+    // A close without an error (seldom seen, but possible) is still the link lost.
+    connect(m_socket, &QTcpSocket::disconnected, this,
+        [this] { fail(QStringLiteral("Socket closed by remote peer")); });
+    m_state = State::Connecting;
+    if (timeoutMs > 0)
+        m_connectTimer.start(timeoutMs);
+    m_socket->connectToHost(host, port);
+    return true;
+}
+
+void TcpSocket::disconnectSocket()
+{
+    if (m_state == State::Idle)
+        return;
+    teardown();
+    Q_EMIT didDisconnect();
+}
+
+void TcpSocket::readData(int tag)
+{
+    m_readTags.append(tag);
+    // Bytes already waiting are handed over from the event loop, never from inside the caller
+    // (which is often a didRead handler).
+    if (m_socket && m_socket->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &TcpSocket::deliverRead, Qt::QueuedConnection);
+}
+
+void TcpSocket::writeData(const QByteArray &bytes, int tag)
+{
+    if (bytes.isEmpty() || m_state == State::Idle)
+        return;
+    Write write {bytes, bytes.size(), tag};
+    if (m_state == State::Connecting) {
+        m_waiting.append(write);
+        return;
+    }
+    m_inFlight.append(write);
+    m_socket->write(bytes);
+}
+
+QString TcpSocket::connectedHost() const
+{
+    return m_socket ? m_socket->peerAddress().toString() : QString();
+}
+
+quint16 TcpSocket::connectedPort() const
+{
+    return m_socket ? m_socket->peerPort() : 0;
+}
+
+QString TcpSocket::localHost() const
+{
+    return m_socket ? m_socket->localAddress().toString() : QString();
+}
+
+quint16 TcpSocket::localPort() const
+{
+    return m_socket ? m_socket->localPort() : 0;
+}
+
+void TcpSocket::onConnected()
+{
+    m_connectTimer.stop();
+    m_state = State::Connected;
+    const QList<Write> waiting = std::exchange(m_waiting, {});
+    for (const Write &write : waiting) {
+        m_inFlight.append(write);
+        m_socket->write(write.bytes);
+    }
+    Q_EMIT didConnect(connectedHost(), connectedPort());
+}
+
+void TcpSocket::onBytesWritten(qint64 count)
+{
+    QList<int> finished;
+    while (count > 0 && !m_inFlight.isEmpty()) {
+        Write &front = m_inFlight.first();
+        const qint64 taken = qMin(count, front.remaining);
+        front.remaining -= taken;
+        count -= taken;
+        if (front.remaining == 0)
+            finished.append(m_inFlight.takeFirst().tag);
+    }
+    for (int tag : finished) {
+        if (m_state != State::Connected)
+            break; // a handler disconnected us: the rest was never written
+        Q_EMIT didWrite(tag);
+    }
+}
+
+void TcpSocket::deliverRead()
+{
+    if (m_state != State::Connected || !m_socket || m_readTags.isEmpty() || m_socket->bytesAvailable() <= 0)
+        return;
+    const int tag = m_readTags.takeFirst();
+    Q_EMIT didRead(m_socket->readAll(), tag);
+}
+
+void TcpSocket::fail(const QString &error)
+{
+    if (m_state == State::Idle)
+        return;
+    teardown();
+    Q_EMIT didFail(error);
+    Q_EMIT didDisconnect();
+}
+
+void TcpSocket::teardown()
+{
+    m_state = State::Idle;
+    m_connectTimer.stop();
+    m_waiting.clear();
+    m_inFlight.clear();
+    m_readTags.clear();
+    if (QTcpSocket *socket = std::exchange(m_socket, nullptr)) {
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+    }
+}

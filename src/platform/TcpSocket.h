@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class QTcpSocket;
+
+// A TCP client socket with the callbacks of a run-loop socket library, on top of QTcpSocket.
+//
+// It differs from QTcpSocket in the two ways its users rely on:
+// - disconnectSocket() on a socket whose connection has been started reports didDisconnect() before
+//   it returns and drops every write not yet sent;
+// - every failure (refusal, time-out, a lost link, the peer closing) is reported as didFail() and
+//   then didDisconnect(), in that order, exactly once per connection.
+// Reads have no terminator: each readData() asks for the next bytes that arrive, however many.
+// Every signal is emitted on the thread that owns the socket.
+class TcpSocket : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TcpSocket(QObject *parent = nullptr);
+    ~TcpSocket() override;
+
+    // Starts connecting with a time-out (0: none). Refused at once, with the reason, when the
+    // host is empty or a connection has already been started.
+    bool connectToHost(const QString &host, quint16 port, int timeoutMs, QString *error = nullptr);
+    void disconnectSocket();
+
+    // One didRead() per request, with the tag given here.
+    void readData(int tag = 0);
+    // didWrite(tag) once the last byte of this write has gone out. Writes made while connecting
+    // go out, in order, once connected. An empty write is ignored.
+    void writeData(const QByteArray &bytes, int tag = 0);
+
+    bool isConnected() const { return m_state == State::Connected; }
+    bool isConnecting() const { return m_state == State::Connecting; }
+    bool isDisconnected() const { return m_state == State::Idle; }
+
+    QString connectedHost() const;
+    quint16 connectedPort() const;
+    QString localHost() const;
+    quint16 localPort() const;
+
+Q_SIGNALS:
+    void didConnect(const QString &host, quint16 port);
+    void didRead(const QByteArray &data, int tag);
+    void didWrite(int tag);
+    void didFail(const QString &error);
+    void didDisconnect();
+
+private:
+    enum class State { Idle, Connecting, Connected };
+    struct Write
+    {
+        QByteArray bytes;
+        qint64 remaining = 0;
+        int tag = 0;
+    };
+
+    void onConnected();
+    void onBytesWritten(qint64 count);
+    void deliverRead();
+    void fail(const QString &error);
+    void teardown();
+
+    State m_state = State::Idle;
+    QTcpSocket *m_socket = nullptr;
+    QTimer m_connectTimer;
+    QList<Write> m_waiting; // queued before the connection was up
+    QList<Write> m_inFlight; // handed to the socket, not yet all written
+    QList<int> m_readTags;
+};

@@ -1,0 +1,341 @@
+#include "LogCapture.h"
+#include "LoopbackServer.h"
+#include "ResultRecorder.h"
+#include "StalledListener.h"
+#include "core/app/AppDelegate.h"
+#include "core/link/SocketManager.h"
+#include "core/protocol/CommandService.h"
+#include "platform/Settings.h"
+#include "platform/TimeSource.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+namespace {
+
+const QString kAppId = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
+
+QString command(int i)
+{
+    return CommandService::test_buildCmdData(kAppId,
+        QStringLiteral("ABCDEF123456") + QString::number(i).rightJustified(4, QLatin1Char('0')),
+        QStringLiteral("011"));
+}
+
+// The packets a peer received, heartbeats left out.
+QStringList commandsIn(const QByteArray &bytes)
+{
+    QStringList out;
+    for (const QString &line : QString::fromLatin1(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!SocketManager::isHeartbeat(line))
+            out << line + QLatin1Char('\n');
+    }
+    return out;
+}
+
+int heartbeatsIn(const QByteArray &bytes)
+{
+    int n = 0;
+    for (const QString &line : QString::fromLatin1(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        n += SocketManager::isHeartbeat(line) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+class TestSocketManager : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<AppDelegate> app;
+    std::unique_ptr<SocketManager> manager;
+    ResultRecorder recorder;
+
+    void useRelayPort(quint16 port) { Settings::setOverride(QStringLiteral("cloud/relayPort"), port); }
+    void useAccessPointPort(quint16 port) { Settings::setOverride(QStringLiteral("accessPoint/port"), port); }
+
+    void connectRelay(LoopbackServer &server)
+    {
+        useRelayPort(server.port());
+        manager->connectSocket();
+        QTRY_VERIFY(manager->isConnected());
+        QVERIFY(server.waitForConnection());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        Settings::setOverride(QStringLiteral("cloud/server"), QStringLiteral("127.0.0.1"));
+        Settings::setOverride(QStringLiteral("accessPoint/host"), QStringLiteral("127.0.0.1"));
+        TimeSource::setScale(1.0);
+        app = std::make_unique<AppDelegate>();
+        app->setAppId(kAppId);
+        manager = std::make_unique<SocketManager>(app.get());
+        recorder = ResultRecorder();
+        manager->setSocketDelegate(&recorder);
+    }
+    void cleanup()
+    {
+        manager.reset();
+        app.reset();
+        Settings::clearOverrides();
+        TimeSource::setScale(1.0);
+    }
+
+    void connectReportsConnectedAndSendsOneHeartbeat()
+    {
+        LoopbackServer server;
+        QVERIFY(!manager->isConnected());
+        connectRelay(server);
+        QCOMPARE(recorder.relay, QStringList {"2"});
+        QTRY_COMPARE(heartbeatsIn(server.received()), 1);
+        QVERIFY(server.received().contains(kAppId.toLatin1()));
+        // A second start while the heartbeat runs sends nothing more.
+        manager->startHeart();
+        QTest::qWait(200);
+        QCOMPARE(heartbeatsIn(server.received()), 1);
+    }
+
+    void connectOnAConnectedRelayRestartsIt()
+    {
+        LoopbackServer server;
+        connectRelay(server);
+        QTRY_COMPARE(heartbeatsIn(server.received(0)), 1);
+        manager->connectSocket();
+        QCOMPARE(recorder.relay, (QStringList {"2", "4"})); // reported before the call returned
+        QTRY_COMPARE(recorder.relay, (QStringList {"2", "4", "2"}));
+        QVERIFY(server.waitForConnection(2));
+        // The heartbeat kept running, so the new link gets no immediate one.
+        QVERIFY(manager->isHeartRunning());
+        QTest::qWait(200);
+        QCOMPARE(heartbeatsIn(server.received(1)), 0);
+    }
+
+    void relayMessages_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("online then data, in order")
+            << QByteArray(R"({"data":["$0D1"],"online":["$0S1","$0S2"]})")
+            << QStringList {"1:$0S1", "1:$0S2", "1:$0D1"};
+        QTest::newRow("only text elements")
+            << QByteArray(R"({"online":[7,"$0S1",{"a":1}],"data":"$0X"})") << QStringList {"1:$0S1"};
+        QTest::newRow("an object with neither array gives nothing")
+            << QByteArray(R"({"c":0})") << QStringList {};
+        QTest::newRow("an empty object is text") << QByteArray("{}") << QStringList {"1:{}"};
+        QTest::newRow("two bare packets in one read are one text")
+            << QByteArray("$0SA1\n$0SA2\n") << QStringList {"1:$0SA1\n$0SA2\n"};
+        QTest::newRow("a top-level array is text")
+            << QByteArray(R"(["$0S1"])") << QStringList {R"(1:["$0S1"])"};
+        QTest::newRow("escapes are decoded") << QByteArray("\\u5ba2\\u5385") << QStringList {"1:客厅"};
+        QTest::newRow("undecodable bytes give no data") << QByteArray("$0\xff\n") << QStringList {"1"};
+    }
+    void relayMessages()
+    {
+        QFETCH(QByteArray, message);
+        QFETCH(QStringList, expected);
+        LoopbackServer server;
+        connectRelay(server);
+        LogCapture log;
+        server.send(message);
+        QTRY_COMPARE(log.count(QStringLiteral("ReceiverData=")), 1);
+        QCOMPARE(recorder.relay.mid(1), expected);
+    }
+
+    void aJsonMessageSplitOverTwoReadsGivesItsPackets()
+    {
+        LoopbackServer server;
+        connectRelay(server);
+        LogCapture log;
+        server.send(R"({"online":["$0S1",)");
+        QTest::qWait(100);
+        QCOMPARE(recorder.relay, QStringList {"2"});
+        server.send(R"("$0S2"],"data":["$0D1"]})");
+        QTRY_COMPARE(recorder.relay, (QStringList {"2", "1:$0S1", "1:$0S2", "1:$0D1"}));
+        QCOMPARE(log.count(QStringLiteral("ReceiverData=")), 1);
+    }
+
+    void commandsSentWhileDownAllArriveInOrder_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("codes"); // a send while a connect is under way does not restart it
+        QTest::newRow("not yet connected") << "idle" << QStringList {"2"};
+        QTest::newRow("the shell restarts the connect meanwhile") << "restart" << QStringList {"4", "2"};
+        QTest::newRow("refused, then back after the reconnect") << "refused" << QStringList {"4", "2"};
+    }
+    void commandsSentWhileDownAllArriveInOrder()
+    {
+        QFETCH(QString, how);
+        QFETCH(QStringList, codes);
+        TimeSource::setScale(0.05);
+        const quint16 port = refusedPort();
+        useRelayPort(port);
+        std::unique_ptr<LoopbackServer> server;
+        if (how != QLatin1String("refused"))
+            server = std::make_unique<LoopbackServer>(port);
+        QVERIFY(manager->sendString(command(1)));
+        if (how == QLatin1String("restart"))
+            manager->connectSocket();
+        QVERIFY(manager->sendString(command(2)));
+        if (how == QLatin1String("refused")) {
+            QTRY_VERIFY(manager->isReconnectPending());
+            server = std::make_unique<LoopbackServer>(port);
+            QVERIFY(server->isListening());
+        }
+        QVERIFY(manager->sendString(command(3)));
+        QVERIFY(server->waitForConnection());
+        QTRY_COMPARE(commandsIn(server->allReceived()), (QStringList {command(1), command(2), command(3)}));
+        QTest::qWait(100);
+        QCOMPARE(commandsIn(server->allReceived()).size(), 3);
+        QCOMPARE(recorder.relay, codes);
+    }
+
+    void twoFailuresLeaveOneReconnectTimer()
+    {
+        TimeSource::setScale(0.05); // the 3 s retry comes after 150 ms
+        const quint16 port = refusedPort();
+        useRelayPort(port);
+        manager->connectSocket();
+        QTRY_VERIFY(manager->isReconnectPending());
+        QTest::qWait(60);
+        manager->connectSocket();
+        QTRY_VERIFY(!manager->isConnecting());
+        LoopbackServer server(port);
+        QVERIFY(server.isListening());
+        QTRY_VERIFY(manager->isConnected());
+        QVERIFY(!manager->isReconnectPending());
+        QTest::qWait(400);
+        QCOMPARE(server.connectionCount(), 1);
+        QVERIFY(manager->isConnected());
+        QCOMPARE(recorder.relay.count(QStringLiteral("2")), 1);
+    }
+
+    void theRetryComesThreeSecondsAfterAFailure()
+    {
+        TimeSource::setScale(0.1);
+        const quint16 port = refusedPort();
+        useRelayPort(port);
+        manager->connectSocket();
+        QTRY_VERIFY(manager->isReconnectPending());
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(recorder.relay, QStringList {"4"}); // a failure reaches the screen only as a close
+        QVERIFY(!manager->isHeartRunning());
+        LoopbackServer server(port);
+        QVERIFY(server.waitForConnection());
+        QVERIFY2(clock.elapsed() >= 250, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    void aLostRelayStopsTheHeartAndComesBack()
+    {
+        TimeSource::setScale(0.05);
+        LoopbackServer server;
+        connectRelay(server);
+        QVERIFY(manager->isHeartRunning());
+        server.peer()->disconnectFromHost();
+        QTRY_VERIFY(!manager->isConnected());
+        QVERIFY(!manager->isHeartRunning());
+        QVERIFY(server.waitForConnection(2));
+        QTRY_VERIFY(manager->isConnected());
+        QCOMPARE(recorder.relay, (QStringList {"2", "4", "2"}));
+    }
+
+    void backlogIsBoundedAndHoldsOneHeartbeat()
+    {
+        LoopbackServer server;
+        useRelayPort(server.port());
+        for (int i = 0; i < 3; ++i)
+            manager->executeHeart();
+        QCOMPARE(manager->backlogSize(), 1);
+        const int extra = 3;
+        for (int i = 0; i < SocketManager::kMaxBacklog + extra; ++i)
+            manager->sendString(command(i));
+        QCOMPARE(manager->backlogSize(), SocketManager::kMaxBacklog);
+        QVERIFY(server.waitForConnection());
+        QTRY_COMPARE(commandsIn(server.received()).size(), SocketManager::kMaxBacklog);
+        // The heartbeat and the oldest commands made room; the newest all arrived.
+        QCOMPARE(commandsIn(server.received()).first(), command(extra));
+        QCOMPARE(commandsIn(server.received()).last(), command(SocketManager::kMaxBacklog + extra - 1));
+    }
+
+    void aPacketOutsideLatin1IsRefused()
+    {
+        LoopbackServer server;
+        connectRelay(server);
+        LogCapture log;
+        QVERIFY(!manager->sendString(QStringLiteral("$0AS名字\n")));
+        QVERIFY(log.anyContains(QStringLiteral("refused")));
+        QVERIFY(manager->sendString(command(1)));
+        QTRY_COMPARE(commandsIn(server.received()), QStringList {command(1)});
+    }
+
+    void accessPointLink()
+    {
+        LoopbackServer server;
+        useAccessPointPort(server.port());
+        // Down: the packet is dropped and a connect starts.
+        QVERIFY(!manager->sendMachineString(command(1)));
+        QTRY_COMPARE(recorder.machine, QStringList {"2"});
+        QVERIFY(manager->isMachineConnected());
+        QVERIFY(manager->sendMachineString(CommandService::test_buildWifiAccountConfirmData(), 15));
+        QTRY_COMPARE(recorder.machine, (QStringList {"2", "5:15"}));
+        QVERIFY(server.waitForConnection());
+        server.send("$0SAP101\n");
+        QTRY_COMPARE(recorder.machine, (QStringList {"2", "5:15", "1:$0SAP101\n"}));
+        QCOMPARE(
+            commandsIn(server.received()), QStringList {CommandService::test_buildWifiAccountConfirmData()});
+        QVERIFY(recorder.relay.isEmpty());
+        // Lost: an error, then the close; never retried.
+        server.peer()->disconnectFromHost();
+        QTRY_COMPARE(recorder.machine.mid(3), (QStringList {"3", "4"}));
+        QTest::qWait(100);
+        QCOMPARE(server.connectionCount(), 1);
+    }
+
+    void accessPointRefused()
+    {
+        useAccessPointPort(refusedPort());
+        manager->connectMachineSocket();
+        QTRY_COMPARE(recorder.machine, (QStringList {"3", "4"}));
+        QVERIFY(!manager->isMachineConnecting());
+    }
+
+    void theLogShowsNoWifiPasswordAndNoPass()
+    {
+        LoopbackServer relay;
+        LoopbackServer accessPoint;
+        connectRelay(relay);
+        useAccessPointPort(accessPoint.port());
+        manager->connectMachineSocket();
+        QTRY_VERIFY(manager->isMachineConnected());
+        LogCapture log;
+        const QString password = QStringLiteral("s3cretPassw0rd");
+        const std::optional<QString> account
+            = CommandService::test_buildWifiAccountData(QStringLiteral("HomeNet"), password);
+        QVERIFY(account);
+        QVERIFY(manager->sendMachineString(*account));
+        QVERIFY(manager->sendString(command(42)));
+        QVERIFY(!log.lines.isEmpty());
+        QVERIFY2(!log.anyContains(password), qPrintable(log.lines.join('\n')));
+        QVERIFY(log.anyContains(QStringLiteral("ABCDEF123456****")));
+        QVERIFY(!log.anyContains(QStringLiteral("ABCDEF1234560042")));
+        QTRY_VERIFY(accessPoint.received().contains(password.toLatin1())); // the purifier still gets it
+    }
+
+    void aDestroyedListenerIsNeverCalled()
+    {
+        LoopbackServer server;
+        auto gone = std::make_unique<ResultRecorder>();
+        manager->setSocketDelegate(gone.get());
+        gone.reset();
+        QCOMPARE(manager->socketDelegate(), nullptr);
+        connectRelay(server); // reports code 2 to nobody
+        ResultRecorder next;
+        manager->setSocketDelegate(&next);
+        manager->connectSocket();
+        QCOMPARE(next.relay, QStringList {"4"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSocketManager)
+#include "tst_link_socketmanager.moc"

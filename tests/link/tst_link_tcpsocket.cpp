@@ -1,0 +1,161 @@
+#include "LoopbackServer.h"
+#include "StalledListener.h"
+#include "platform/TcpSocket.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+// Records every report of a TcpSocket as one line, in order.
+class SocketEvents : public QObject
+{
+public:
+    explicit SocketEvents(TcpSocket *socket)
+    {
+        connect(socket, &TcpSocket::didConnect, this, [this] { lines << QStringLiteral("connect"); });
+        connect(socket, &TcpSocket::didFail, this, [this] { lines << QStringLiteral("fail"); });
+        connect(socket, &TcpSocket::didDisconnect, this, [this] { lines << QStringLiteral("disconnect"); });
+        connect(socket, &TcpSocket::didWrite, this,
+            [this](int tag) { lines << QStringLiteral("write %1").arg(tag); });
+        connect(socket, &TcpSocket::didRead, this, [this](const QByteArray &data, int tag) {
+            lines << QStringLiteral("read %1 ").arg(tag) + QString::fromLatin1(data);
+        });
+    }
+    QStringList lines;
+};
+
+class TestTcpSocket : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void disconnectIsReportedBeforeItReturns_data()
+    {
+        QTest::addColumn<bool>("waitUntilConnected");
+        QTest::newRow("while connecting") << false;
+        QTest::newRow("while connected") << true;
+    }
+    void disconnectIsReportedBeforeItReturns()
+    {
+        QFETCH(bool, waitUntilConnected);
+        LoopbackServer server;
+        TcpSocket socket;
+        SocketEvents events(&socket);
+        QVERIFY(socket.connectToHost(QStringLiteral("127.0.0.1"), server.port(), 5000));
+        if (waitUntilConnected)
+            QTRY_VERIFY(socket.isConnected());
+        socket.writeData("never sent", 1);
+        socket.disconnectSocket();
+        const QStringList expected
+            = waitUntilConnected ? QStringList {"connect", "disconnect"} : QStringList {"disconnect"};
+        QCOMPARE(events.lines, expected);
+        QVERIFY(socket.isDisconnected());
+        QTest::qWait(100);
+        QCOMPARE(server.allReceived(), QByteArray());
+        QCOMPARE(events.lines, expected); // no late report of the dropped write or the close
+    }
+
+    void disconnectOfAnIdleSocketReportsNothing()
+    {
+        TcpSocket socket;
+        SocketEvents events(&socket);
+        socket.disconnectSocket();
+        QVERIFY(events.lines.isEmpty());
+    }
+
+    void failureComesBeforeDisconnection_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("refused") << "refused";
+        QTest::newRow("peer closes") << "peer closes";
+        QTest::newRow("time-out") << "time-out";
+    }
+    void failureComesBeforeDisconnection()
+    {
+        QFETCH(QString, how);
+        LoopbackServer server;
+        StalledListener stalled;
+        TcpSocket socket;
+        SocketEvents events(&socket);
+        quint16 port = server.port();
+        if (how == QLatin1String("refused"))
+            port = refusedPort();
+        else if (how == QLatin1String("time-out"))
+            port = stalled.port();
+        QVERIFY(socket.connectToHost(QStringLiteral("127.0.0.1"), port, 300));
+        if (how == QLatin1String("peer closes")) {
+            QVERIFY(server.waitForConnection());
+            QTRY_VERIFY(socket.isConnected());
+            server.peer()->disconnectFromHost();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(events.lines.contains(QStringLiteral("disconnect")), 5000);
+        QTest::qWait(50);
+        QStringList expected {"fail", "disconnect"};
+        if (how == QLatin1String("peer closes"))
+            expected.prepend(QStringLiteral("connect"));
+        QCOMPARE(events.lines, expected);
+        QVERIFY(socket.isDisconnected());
+    }
+
+    void connectTimeOutIsKept()
+    {
+        StalledListener stalled;
+        TcpSocket socket;
+        SocketEvents events(&socket);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(socket.connectToHost(QStringLiteral("127.0.0.1"), stalled.port(), 400));
+        QTRY_VERIFY_WITH_TIMEOUT(socket.isDisconnected(), 5000);
+        QVERIFY2(clock.elapsed() >= 390, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    void aSecondConnectIsRefusedUntilDisconnected()
+    {
+        LoopbackServer server;
+        TcpSocket socket;
+        QVERIFY(socket.connectToHost(QStringLiteral("127.0.0.1"), server.port(), 5000));
+        QString error;
+        QVERIFY(!socket.connectToHost(QStringLiteral("127.0.0.1"), server.port(), 5000, &error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!TcpSocket().connectToHost(QString(), server.port(), 5000, &error));
+        socket.disconnectSocket();
+        QVERIFY(socket.connectToHost(QStringLiteral("127.0.0.1"), server.port(), 5000));
+    }
+
+    void writesMadeWhileConnectingGoOutInOrderWithTheirTags()
+    {
+        LoopbackServer server;
+        TcpSocket socket;
+        SocketEvents events(&socket);
+        QVERIFY(socket.connectToHost(QStringLiteral("127.0.0.1"), server.port(), 5000));
+        socket.writeData("first;", 7);
+        socket.writeData(QByteArray(), 8); // ignored
+        socket.writeData("second;", 15);
+        QTRY_COMPARE(events.lines.size(), 3);
+        QCOMPARE(events.lines, (QStringList {"connect", "write 7", "write 15"}));
+        QTRY_COMPARE(server.received(), QByteArray("first;second;"));
+    }
+
+    void readsHandOverWhateverHasArrived()
+    {
+        LoopbackServer server;
+        TcpSocket socket;
+        SocketEvents events(&socket);
+        QVERIFY(socket.connectToHost(QStringLiteral("127.0.0.1"), server.port(), 5000));
+        QVERIFY(server.waitForConnection());
+        QTRY_VERIFY(socket.isConnected());
+        // Bytes that arrive before anyone reads wait for the read.
+        server.send("no terminator");
+        QTest::qWait(50);
+        QCOMPARE(events.lines, QStringList {"connect"});
+        socket.readData(3);
+        QTRY_COMPARE(events.lines.size(), 2);
+        QCOMPARE(events.lines.last(), QStringLiteral("read 3 no terminator"));
+        // One report per read request.
+        server.send("more");
+        QTest::qWait(50);
+        QCOMPARE(events.lines.size(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTcpSocket)
+#include "tst_link_tcpsocket.moc"
