@@ -1,6 +1,7 @@
 #include "PurifierStatus.h"
 
 #include "SimPacket.h"
+#include "core/protocol/Codes.h"
 
 #include <QtGlobal>
 
@@ -26,11 +27,11 @@ QString digit(int value)
 QChar PurifierStatus::babyLockFlag() const
 {
     if (childLock && darkScreen)
-        return QLatin1Char('s');
+        return BABY_LOCK_BOTH.front();
     if (childLock)
-        return QLatin1Char('q');
+        return BABY_LOCK_CHILD.front();
     if (darkScreen)
-        return QLatin1Char('r');
+        return BABY_LOCK_DARK.front();
     return QLatin1Char('p');
 }
 

@@ -3,6 +3,8 @@
 #include "RelayLink.h"
 #include "SimCloud.h"
 #include "SimPacket.h"
+#include "core/protocol/BaseData.h"
+#include "core/protocol/Codes.h"
 #include "platform/Log.h"
 #include "platform/TimeSource.h"
 
@@ -15,8 +17,6 @@
 
 namespace {
 
-constexpr int kHeaderLength = 64;
-
 QString jsonMessage(const QString &key, const QStringList &packets)
 {
     QJsonArray array;
@@ -27,7 +27,7 @@ QString jsonMessage(const QString &key, const QStringList &packets)
 
 QString onlineCode(const SimPurifier *p)
 {
-    return p->isOnline() ? QStringLiteral("111") : QStringLiteral("000");
+    return p->isOnline() ? QString(MACHINE_STATE_ONLINE) : QString(MACHINE_STATE_OFFLINE);
 }
 
 } // namespace
@@ -122,22 +122,21 @@ void RelayServer::handleLine(RelayLink *link, const QString &line)
 {
     Log::write(QStringLiteral("sim relay < ") + line);
     Q_EMIT received(line);
-    if (line.size() < kHeaderLength || !line.startsWith(QLatin1String("$0"))) {
+    const BaseData header(line);
+    if (!line.startsWith(PACKET_MARK) || !header.appId) {
         Log::write(QStringLiteral("sim relay: not a packet, ignored"));
         return;
     }
-    const QChar type = line.at(8);
-    const QChar family = line.at(12);
-    if (type == QLatin1Char('H')) {
-        learnAppId(link, line.mid(32, 32));
+    if (header.dataType == DATA_TYPE_HEARTBEAT) {
+        learnAppId(link, *header.appId);
         return;
     }
-    if (family == QLatin1Char('A') && line.at(3) == QLatin1Char('M')) {
-        learnAppId(link, line.mid(32, 32));
-        routeCommand(link, line);
+    if (header.controlCMDType == CMD_TYPE_APP && header.dataPurpose == PEER_MACHINE) {
+        learnAppId(link, *header.appId);
+        routeCommand(link, header, line.mid(BaseData::HEADER_LENGTH));
         return;
     }
-    Log::write(QStringLiteral("sim relay: nothing to do with family %1").arg(family));
+    Log::write(QStringLiteral("sim relay: nothing to do with family ") + *header.controlCMDType);
 }
 
 void RelayServer::learnAppId(RelayLink *link, const QString &appId)
@@ -150,11 +149,10 @@ void RelayServer::learnAppId(RelayLink *link, const QString &appId)
     pushOnlineStates(link, m_cloud->boundPurifiers(appId));
 }
 
-void RelayServer::routeCommand(RelayLink *link, const QString &line)
+void RelayServer::routeCommand(RelayLink *link, const BaseData &header, const QString &payload)
 {
-    const QString machineId = line.mid(16, 16);
-    const QString appId = line.mid(32, 32);
-    const QString code = line.mid(13, 3);
+    const QString &machineId = *header.machineId;
+    const QString &appId = *header.appId;
     SimPurifier *p = m_cloud->purifier(machineId);
     if (!p) {
         Log::write(QStringLiteral("sim relay: no purifier %1").arg(machineId));
@@ -170,10 +168,10 @@ void RelayServer::routeCommand(RelayLink *link, const QString &line)
     }
     if (!p->isOnline()) {
         link->send(jsonMessage(
-            QStringLiteral("online"), {SimPacket::serverStatus(QStringLiteral("000"), machineId, appId)}));
+            QStringLiteral("online"), {SimPacket::serverStatus(MACHINE_STATE_OFFLINE, machineId, appId)}));
         return;
     }
-    p->receive(code, line.mid(kHeaderLength), appId);
+    p->receive(*header.controlCMD, payload, appId);
 }
 
 void RelayServer::watch(SimPurifier *purifier)
@@ -214,7 +212,7 @@ void RelayServer::deliverAnswer(SimPurifier *purifier, const QString &appId, con
 void RelayServer::pushState(SimPurifier *purifier, const QString &code)
 {
     const QStringList apps = m_cloud->appsOf(purifier->machineId());
-    const bool online = code == QLatin1String("111") || code == QLatin1String("000");
+    const bool online = code == MACHINE_STATE_ONLINE || code == MACHINE_STATE_OFFLINE;
     for (const QString &app : apps) {
         for (RelayLink *link : linksOf(app)) {
             const QString packet = SimPacket::serverStatus(code, purifier->machineId(), app);

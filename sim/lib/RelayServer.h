@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QTcpServer>
 
+class BaseData;
 class RelayLink;
 class SimCloud;
 class SimPurifier;
@@ -49,7 +50,7 @@ private:
     void accept();
     void handleLine(RelayLink *link, const QString &line);
     void learnAppId(RelayLink *link, const QString &appId);
-    void routeCommand(RelayLink *link, const QString &line);
+    void routeCommand(RelayLink *link, const BaseData &header, const QString &payload);
     void watch(SimPurifier *purifier);
     void deliverAnswer(SimPurifier *purifier, const QString &appId, const QString &packet);
     void pushState(SimPurifier *purifier, const QString &code);

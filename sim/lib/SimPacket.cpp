@@ -1,15 +1,18 @@
 #include "SimPacket.h"
 
+#include "core/protocol/Codes.h"
+
 namespace {
 
 // "$0", sender, receiver, serial "0000", type "T", "000": what comes before the family and code.
-QString framing(QChar sender, QChar receiver)
+QString framing(QLatin1StringView sender, QLatin1StringView receiver)
 {
-    return QStringLiteral("$0") + sender + receiver + QStringLiteral("0000T000");
+    return PACKET_MARK + sender + receiver + QStringLiteral("0000") + DATA_TYPE_PACKET
+        + QStringLiteral("000");
 }
 
-QString header(QChar sender, QChar receiver, QChar family, const QString &code, const QString &machineId,
-    const QString &appId)
+QString header(QLatin1StringView sender, QLatin1StringView receiver, QLatin1StringView family,
+    const QString &code, const QString &machineId, const QString &appId)
 {
     return framing(sender, receiver) + family + code.left(3).leftJustified(3, QLatin1Char('0'))
         + machineId.left(16).leftJustified(16, QLatin1Char('0'))
@@ -26,14 +29,12 @@ QString SimPacket::noAppId()
 QString SimPacket::purifierAnswer(
     const QString &code, const QString &machineId, const QString &appId, const QString &payload)
 {
-    return header(QLatin1Char('M'), QLatin1Char('A'), QLatin1Char('A'), code, machineId, appId) + payload
-        + QLatin1Char('\n');
+    return header(PEER_MACHINE, PEER_APP, CMD_TYPE_APP, code, machineId, appId) + payload + QLatin1Char('\n');
 }
 
 QString SimPacket::serverStatus(const QString &code, const QString &machineId, const QString &appId)
 {
-    return header(QLatin1Char('S'), QLatin1Char('A'), QLatin1Char('S'), code, machineId, appId)
-        + QLatin1Char('\n');
+    return header(PEER_SERVER, PEER_APP, CMD_TYPE_SERVER, code, machineId, appId) + QLatin1Char('\n');
 }
 
 QString SimPacket::digits(qint64 value, int width)

@@ -1,6 +1,7 @@
 #include "SimPurifier.h"
 
 #include "SimPacket.h"
+#include "core/protocol/Codes.h"
 #include "platform/Log.h"
 #include "platform/TimeSource.h"
 
@@ -35,7 +36,7 @@ void SimPurifier::setOnline(bool online)
     if (online == m_online)
         return;
     m_online = online;
-    Q_EMIT stateReported(online ? QStringLiteral("111") : QStringLiteral("000"));
+    Q_EMIT stateReported(online ? QString(MACHINE_STATE_ONLINE) : QString(MACHINE_STATE_OFFLINE));
 }
 
 QString SimPurifier::currentUpType() const
@@ -51,21 +52,21 @@ void SimPurifier::receive(const QString &code, const QString &payload, const QSt
         Log::write(QStringLiteral("sim purifier %1 is updating; ignores A%2").arg(m_machineId, code));
         return;
     }
-    if (code == QLatin1String("301") || code == QLatin1String("303")) {
+    if (code == CMD_UPGRADE || code == CMD_UPGRADE_TYPE_4) {
         startUpdate(appId);
         return;
     }
-    if (code == QLatin1String("311")) {
+    if (code == CMD_UPGRADE_ANSWER) {
         if (m_road == UpdateRoad::AwaitingGoAhead)
             goAhead();
         return;
     }
-    if (code == QLatin1String("201"))
+    if (code == CMD_SET_TIMER)
         setTimer(payload);
-    else if (code.size() == 3 && code.startsWith(QLatin1String("01")))
+    else if (code >= CMD_POWER && code <= CMD_CHILD_LOCK)
         pressKey(code);
-    else if (code != QLatin1String("001") && code != QLatin1String("019") && code != QLatin1String("021")
-        && code != QLatin1String("022") && code != QLatin1String("023"))
+    else if (code != CMD_STATUS_REQUEST && code != CMD_OPEN_TIMER && code != CMD_OPEN_AIR_QUALITY
+        && code != CMD_OPEN_FILTER && code != CMD_SCREEN_BACK)
         return; // a code this purifier does not know: it stays silent
     Q_EMIT answer(appId, statusRecord(appId));
 }
@@ -73,7 +74,7 @@ void SimPurifier::receive(const QString &code, const QString &payload, const QSt
 void SimPurifier::pressKey(const QString &code)
 {
     PurifierStatus &s = status;
-    if (code == QLatin1String("011")) {
+    if (code == CMD_POWER) {
         s.power = !s.power;
         if (s.power) {
             s.wind = qBound(1, m_lastWind, 5);
@@ -87,24 +88,24 @@ void SimPurifier::pressKey(const QString &code)
     }
     if (!s.power)
         return; // a purifier that is off only listens to its power key
-    if (code == QLatin1String("012")) {
+    if (code == CMD_WIND) {
         s.wind = (s.mode != 1 || s.wind >= 5) ? 1 : s.wind + 1;
         s.mode = 1;
-    } else if (code == QLatin1String("013")) {
+    } else if (code == CMD_SMART) {
         s.mode = s.mode == 2 ? 1 : 2;
         if (s.mode == 2)
             s.wind = qBound(1, s.airRank, 5);
-    } else if (code == QLatin1String("014")) {
+    } else if (code == CMD_SLEEP) {
         s.mode = s.mode == 3 ? 1 : 3;
         if (s.mode == 3)
             s.wind = 1;
-    } else if (code == QLatin1String("015")) {
+    } else if (code == CMD_ION) {
         s.ion = !s.ion;
-    } else if (code == QLatin1String("016")) {
+    } else if (code == CMD_MUTE) {
         s.mute = !s.mute;
-    } else if (code == QLatin1String("017")) {
+    } else if (code == CMD_DARK_SCREEN) {
         s.darkScreen = !s.darkScreen;
-    } else if (code == QLatin1String("018")) {
+    } else if (code == CMD_CHILD_LOCK) {
         s.childLock = !s.childLock;
     }
     if (s.wind > 0)
@@ -163,15 +164,15 @@ void SimPurifier::startUpdate(const QString &appId)
 {
     m_road = UpdateRoad::AwaitingGoAhead;
     m_goAheadTimer.start(TimeSource::seconds(kGoAheadPatienceSeconds));
-    Q_EMIT answer(appId, SimPacket::purifierAnswer(QStringLiteral("321"), m_machineId, appId));
+    Q_EMIT answer(appId, SimPacket::purifierAnswer(CMD_UPGRADE_REQUEST, m_machineId, appId));
 }
 
 void SimPurifier::goAhead()
 {
     m_goAheadTimer.stop();
     m_road = UpdateRoad::Updating;
-    upState = QStringLiteral("222");
-    Q_EMIT stateReported(QStringLiteral("222"));
+    upState = MACHINE_STATE_UPGRADING;
+    Q_EMIT stateReported(MACHINE_STATE_UPGRADING);
     m_updateTimer.start(TimeSource::seconds(kUpdateSeconds));
 }
 
@@ -179,20 +180,20 @@ void SimPurifier::finishUpdate()
 {
     m_road = UpdateRoad::Idle;
     if (failUpdate) {
-        upState = QStringLiteral("333");
-        Q_EMIT stateReported(QStringLiteral("333"));
+        upState = MACHINE_STATE_UPGRADE_FAILED;
+        Q_EMIT stateReported(MACHINE_STATE_UPGRADE_FAILED);
         return;
     }
     icVer = lastIcVer;
     wifiVer = lastWifiVer;
     upType = QStringLiteral("0");
-    upState = QStringLiteral("444");
-    Q_EMIT stateReported(QStringLiteral("444"));
+    upState = MACHINE_STATE_UPGRADE_DONE;
+    Q_EMIT stateReported(MACHINE_STATE_UPGRADE_DONE);
 }
 
 QString SimPurifier::statusRecord(const QString &appId) const
 {
-    return SimPacket::purifierAnswer(QStringLiteral("101"), m_machineId, appId, status.payload());
+    return SimPacket::purifierAnswer(CMD_STATUS_RECORD, m_machineId, appId, status.payload());
 }
 
 QJsonObject SimPurifier::cloudRecord() const

@@ -1,10 +1,16 @@
 #include "SimPurifier.h"
 #include "SimServer.h"
 #include "SimTestClient.h"
+#include "core/protocol/CommandData.h"
+#include "core/protocol/CommandService.h"
 #include "platform/Log.h"
 #include "platform/TimeSource.h"
 
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -13,22 +19,20 @@ const QString kPurifier = QStringLiteral("ZVAB12345678PASS");
 const QString kOther = QStringLiteral("ZVCD87654321WXYZ");
 const int kWait = 3000;
 
-// What the app writes on the relay: a heartbeat, or a family "A" command with an optional payload.
+// What the app writes on the relay, made by the app's own builders.
 QString heartbeat(const QString &appId)
 {
-    return QStringLiteral("$0AS0000H0000000") + QString(16, QLatin1Char('0')) + appId + QLatin1Char('\n');
+    return CommandService::test_buildHeartbeatData(appId);
 }
 
-QString command(
-    const QString &appId, const QString &machineId, const QString &code, const QString &payload = QString())
+QString command(const QString &appId, const QString &machineId, const QString &code)
 {
-    return QStringLiteral("$0AM0000T000A") + code + machineId + appId + payload + QLatin1Char('\n');
+    return CommandService::test_buildCmdData(appId, machineId, code);
 }
 
 QString timerCommand(const QString &appId, const QString &machineId, const QString &time)
 {
-    return command(
-        appId, machineId, QStringLiteral("201"), QStringLiteral("0000") + time + QStringLiteral("00000000"));
+    return CommandService::test_timerCmdData(appId, machineId, time);
 }
 
 } // namespace
@@ -257,13 +261,17 @@ private Q_SLOTS:
         const QString record = recordAfter(*client, command(appId, kPurifier, QStringLiteral("001")));
         QCOMPARE(record.size(), 125);
         QCOMPARE(record.left(64), QStringLiteral("$0MA0000T000A101") + kPurifier + appId);
-        const QList<std::tuple<int, int, QString>> fields {{64, 1, "1"}, {65, 1, "2"}, {66, 1, "4"},
-            {68, 1, "3"}, {69, 1, "1"}, {70, 1, "2"}, {71, 1, "q"}, {73, 3, "123"}, {76, 2, "56"},
-            {81, 4, "-005"}, {88, 3, "078"}, {96, 4, "0910"}, {100, 4, "1112"}, {109, 3, "005"},
-            {113, 3, "100"}, {117, 3, "000"}, {120, 4, "0205"}};
-        for (const auto &[first, width, text] : fields)
-            QVERIFY2(record.mid(first, width) == text,
-                qPrintable(QStringLiteral("position %1: %2").arg(first).arg(record.mid(first, width))));
+        // Read the way the app reads it.
+        const CommandData d(record);
+        const QList<std::pair<std::optional<QString>, QString>> fields {{d.powerStatus, "1"}, {d.model, "2"},
+            {d.winLevel, "4"}, {d.airQuality, "3"}, {d.ion, "1"}, {d.tvocAlert, "2"}, {d.babyLock, "q"},
+            {d.airQualityValue, "123"}, {d.shidu, "56"}, {d.temperature, "-005"}, {d.particle, "078"},
+            {d.ppm, "0910"}, {d.brightness, "1112"}, {d.pre, "005"}, {d.heap, "100"}, {d.liveness, "000"},
+            {d.timerClose, "0205"}};
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            QVERIFY2(fields.at(i).first == fields.at(i).second,
+                qPrintable(
+                    QStringLiteral("field %1: %2").arg(i).arg(fields.at(i).first.value_or("(absent)"))));
         QVERIFY(record.endsWith(QLatin1Char('\n')));
     }
 
@@ -522,6 +530,111 @@ private Q_SLOTS:
         QVERIFY(client->packetsWith(QStringLiteral("A101")).isEmpty());
         sim->setRelayWithholdReplies(false);
         QVERIFY(!recordAfter(*client, command(appId, kPurifier, QStringLiteral("001"))).isEmpty());
+    }
+
+    void seedGivesTheStartingState()
+    {
+        SimServer seeded;
+        const QJsonObject seed = QJsonDocument::fromJson(R"({
+            "apps": [{"phone": "seed-phone", "appId": "0123456789abcdef0123456789abcdef"}],
+            "purifiers": [
+                {"id": "ZVEF11112222AAAA", "name": "客厅", "loca": "广州", "boundTo": ["phone:seed-phone"],
+                 "status": {"power": false, "wind": 0, "cto": 7, "timerMinutes": 90}},
+                {"id": "ZVEF33334444BBBB", "online": false, "everyApp": true, "lastIcVer": "2.0", "failUpdate": true}
+            ],
+            "cities": [{"city": "深圳", "aqi": 201, "source": "站点"}],
+            "failNextBinds": {"count": 1, "code": 12}
+        })")
+                                     .object();
+        QString error;
+        QVERIFY2(seeded.loadSeed(seed, &error), qPrintable(error));
+        QVERIFY(seeded.start());
+        SimHttp seededHttp(seeded.httpPort());
+
+        const QString app = QStringLiteral("0123456789abcdef0123456789abcdef");
+        QCOMPARE(seeded.registerPhone(QStringLiteral("seed-phone")), app);
+        const QJsonArray list = seededHttp
+                                    .getJson(QStringLiteral("/zever/user/getApparatus.do?u=")
+                                        + app)[QLatin1String("d")][QLatin1String("list")]
+                                    .toArray();
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(list.at(0)[QLatin1String("n")].toString(), QStringLiteral("客厅"));
+        // Bound to every app: also to one the cloud has never seen before.
+        const QJsonArray stranger
+            = seededHttp
+                  .getJson(QStringLiteral("/zever/user/getApparatus.do?u=ffffffffffffffffffffffffffffffff"))
+                      [QLatin1String("d")][QLatin1String("list")]
+                  .toArray();
+        QCOMPARE(stranger.size(), 1);
+        QCOMPARE(stranger.at(0)[QLatin1String("uc")].toString(), QStringLiteral("ZVEF33334444"));
+
+        const CommandData record(seeded.purifier(QStringLiteral("ZVEF11112222AAAA"))->statusRecord(app));
+        QCOMPARE(record.powerStatus, QStringLiteral("0"));
+        QCOMPARE(record.liveness, QStringLiteral("007"));
+        QCOMPARE(record.timerClose, QStringLiteral("0130"));
+        QVERIFY(!seeded.purifier(QStringLiteral("ZVEF33334444BBBB"))->isOnline());
+        QVERIFY(seeded.purifier(QStringLiteral("ZVEF33334444BBBB"))->failUpdate);
+        QCOMPARE(
+            seededHttp
+                .getJson(QStringLiteral("/zever/user/getCityAqi.do?city=%E6%B7%B1%E5%9C%B3"))[QLatin1String(
+                    "d")][QLatin1String("aqi")]
+                .toString(),
+            QStringLiteral("201"));
+        QCOMPARE(seededHttp
+                     .getJson(QStringLiteral("/zever/user/addApparatus.do?u=%1&a=ZVEF33334444BBBB")
+                                  .arg(app))[QLatin1String("c")]
+                     .toInt(),
+            12);
+    }
+
+    void badSeedsAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("seed");
+        QTest::newRow("short purifier id") << QByteArray(R"({"purifiers": [{"id": "ZVEF1111"}]})");
+        QTest::newRow("app id of the wrong size")
+            << QByteArray(R"({"apps": [{"phone": "p", "appId": "abc"}]})");
+    }
+
+    void badSeedsAreRefused()
+    {
+        QFETCH(QByteArray, seed);
+        SimServer seeded;
+        QString error;
+        QVERIFY(!seeded.loadSeed(QJsonDocument::fromJson(seed).object(), &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    void programStartsWithASeedAndPrintsItsPorts()
+    {
+        const QString program
+            = qEnvironmentVariable("PURIFIER_BUILD_DIR") + QStringLiteral("/sim/purifier-sim");
+        const QString seed
+            = qEnvironmentVariable("PURIFIER_SOURCE_DIR") + QStringLiteral("/sim/demo-seed.json");
+        if (!QFile::exists(program))
+            QSKIP("purifier-sim is not built in this build directory");
+        QProcess process;
+        process.start(program,
+            {QStringLiteral("--http-port"), QStringLiteral("0"), QStringLiteral("--relay-port"),
+                QStringLiteral("0"), QStringLiteral("--seed"), seed});
+        QVERIFY(process.waitForStarted(kWait));
+        QByteArray out;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (out += process.readAllStandardOutput()).contains("relay 127.0.0.1:"), 10000);
+        const QRegularExpression ports(
+            QStringLiteral("^http 127\\.0\\.0\\.1:(\\d+)\nrelay 127\\.0\\.0\\.1:(\\d+)\n"));
+        const QRegularExpressionMatch m = ports.match(QString::fromLatin1(out));
+        QVERIFY2(m.hasMatch(), out.constData());
+        SimHttp programHttp(quint16(m.captured(1).toUInt()));
+        const QJsonArray list
+            = programHttp
+                  .getJson(QStringLiteral("/zever/user/getApparatus.do?u=0123456789abcdef0123456789abcdef"))
+                      [QLatin1String("d")][QLatin1String("list")]
+                  .toArray();
+        QVERIFY(!list.isEmpty());
+        RelayClient relay(quint16(m.captured(2).toUInt()));
+        QVERIFY(relay.isConnected());
+        process.terminate();
+        QVERIFY(process.waitForFinished(kWait));
     }
 
     void adminEndpointControlsTheSim()
