@@ -7,7 +7,7 @@
 #include <cmath>
 
 namespace {
-std::atomic<double> g_scale{-1.0};
+std::atomic<double> g_scale {-1.0};
 }
 
 double TimeSource::scale()

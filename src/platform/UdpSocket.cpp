@@ -44,7 +44,7 @@ bool UdpSocket::bindToPort(quint16 port, QString *error)
 bool UdpSocket::enableBroadcast(bool enable, QString *error)
 {
     const qintptr fd = m_socket->socketDescriptor();
-    if (fd < 0) {
+    if (m_socket->state() != QAbstractSocket::BoundState || fd < 0) {
         setError(error, QStringLiteral("Socket is not bound"));
         return false;
     }

@@ -1,0 +1,94 @@
+#include "platform/Reachability.h"
+
+#include <QList>
+#include <QNetworkInformation>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+std::optional<Reachability::NetworkStatus> g_override;
+QList<QPointer<Reachability>> g_monitors;
+
+QNetworkInformation *networkInformation()
+{
+    static const bool loaded = QNetworkInformation::loadBackendByName(u"networkmanager")
+        || QNetworkInformation::loadBackendByName(u"glib");
+    return loaded ? QNetworkInformation::instance() : nullptr;
+}
+
+} // namespace
+
+Reachability::Reachability(const QString &hostName, QObject *parent)
+    : QObject(parent)
+    , m_hostName(hostName)
+{
+    g_monitors.append(this);
+}
+
+Reachability::~Reachability()
+{
+    g_monitors.removeAll(QPointer<Reachability>(this));
+    g_monitors.removeAll(QPointer<Reachability>());
+}
+
+bool Reachability::startNotifier()
+{
+    if (m_notifying)
+        return true;
+    m_notifying = true;
+    if (QNetworkInformation *info = networkInformation()) {
+        connect(info, &QNetworkInformation::reachabilityChanged, this, &Reachability::scheduleNotice);
+        connect(info, &QNetworkInformation::transportMediumChanged, this, &Reachability::scheduleNotice);
+    }
+    scheduleNotice();
+    return true;
+}
+
+void Reachability::stopNotifier()
+{
+    m_notifying = false;
+    if (QNetworkInformation *info = QNetworkInformation::instance())
+        info->disconnect(this);
+}
+
+Reachability::NetworkStatus Reachability::currentReachabilityStatus() const
+{
+    if (g_override)
+        return *g_override;
+    const QNetworkInformation *info = networkInformation();
+    if (!info)
+        return ReachableViaWiFi;
+    switch (info->reachability()) {
+    case QNetworkInformation::Reachability::Disconnected:
+    case QNetworkInformation::Reachability::Local:
+        return NotReachable;
+    case QNetworkInformation::Reachability::Unknown:
+    case QNetworkInformation::Reachability::Site:
+    case QNetworkInformation::Reachability::Online:
+        break;
+    }
+    return info->transportMedium() == QNetworkInformation::TransportMedium::Cellular ? ReachableViaWWAN
+                                                                                     : ReachableViaWiFi;
+}
+
+void Reachability::setStatusOverride(std::optional<NetworkStatus> status)
+{
+    g_override = status;
+    for (const QPointer<Reachability> &monitor : std::as_const(g_monitors)) {
+        if (monitor && monitor->m_notifying)
+            monitor->scheduleNotice();
+    }
+}
+
+void Reachability::scheduleNotice()
+{
+    if (m_noticePending)
+        return;
+    m_noticePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_noticePending = false;
+        if (m_notifying)
+            Q_EMIT reachabilityChanged(this);
+    });
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <optional>
+
+// Change notices about whether the network, and so a public host, can be reached.
+//
+// Built on QNetworkInformation (the networkmanager backend, else glib). Without any backend the
+// network counts as reachable: a desktop with no monitor is not offline. Bursts of system notices
+// collapse into one.
+class Reachability : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum NetworkStatus { NotReachable = 0, ReachableViaWiFi = 1, ReachableViaWWAN = 2 };
+
+    explicit Reachability(const QString &hostName, QObject *parent = nullptr);
+    ~Reachability() override;
+
+    QString hostName() const { return m_hostName; }
+
+    // Notices start; the first, with the status at that moment, follows from the event loop.
+    bool startNotifier();
+    void stopNotifier();
+    bool isNotifying() const { return m_notifying; }
+
+    NetworkStatus currentReachabilityStatus() const;
+
+    // Tests and the demo: a status every monitor reports until cleared; running monitors are told.
+    static void setStatusOverride(std::optional<NetworkStatus> status);
+
+Q_SIGNALS:
+    void reachabilityChanged(Reachability *monitor);
+
+private:
+    void scheduleNotice();
+
+    QString m_hostName;
+    bool m_notifying = false;
+    bool m_noticePending = false;
+};
