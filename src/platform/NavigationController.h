@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/ViewController.h"
+
+#include <QList>
+#include <QPointer>
+
+class NavigationBar;
+class Animator;
+
+// A stack of screens under a navigation bar. Push slides the new screen in from the right, pop slides
+// it out again; every change gives the appearance callbacks in the phone's order (only while the
+// navigation controller itself is on screen). Screens taken off the stack are deleted once the change
+// is over, unless they were put somewhere else meanwhile.
+class NavigationController : public ViewController
+{
+    Q_OBJECT
+
+public:
+    explicit NavigationController(ViewController *root = nullptr, QObject *parent = nullptr);
+    ~NavigationController() override;
+
+    QList<ViewController *> viewControllers() const;
+    ViewController *topViewController() const;
+    // The presented screen over the stack when there is one, else the top screen.
+    ViewController *visibleViewController() const;
+
+    void pushViewController(ViewController *controller, bool animated);
+    // The popped screen; none when only the root is left.
+    ViewController *popViewController(bool animated);
+    // The popped screens; none when `controller` is not in the stack.
+    QList<ViewController *> popToViewController(ViewController *controller, bool animated);
+    QList<ViewController *> popToRootViewController(bool animated);
+    void setViewControllers(const QList<ViewController *> &controllers, bool animated);
+
+    NavigationBar *navigationBar();
+    bool isNavigationBarHidden() const { return m_barHidden; }
+    void setNavigationBarHidden(bool hidden, bool animated = false);
+
+    // Ends a running push or pop at once.
+    void finishTransition();
+    bool isInTransition() const { return !m_transition.isNull(); }
+
+    static constexpr double kSlideSeconds = 0.35;
+
+protected:
+    void loadView() override;
+    QList<ViewController *> appearanceChildren() const override;
+
+private:
+    enum class Direction { Forward, Backward, None };
+    void changeStack(const QList<ViewController *> &stack, bool animated, Direction direction);
+    void layoutChild(ViewController *controller);
+    void layoutAll();
+    void updateBar();
+    void adopt(ViewController *controller);
+    void releaseLater(ViewController *controller);
+
+    QList<QPointer<ViewController>> m_stack;
+    NavigationBar *m_bar = nullptr;
+    bool m_barHidden = false;
+    QPointer<Animator> m_transition;
+};

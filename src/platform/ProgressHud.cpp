@@ -1,0 +1,238 @@
+#include "platform/ProgressHud.h"
+
+#include "platform/ActivityIndicatorView.h"
+#include "platform/Animator.h"
+#include "platform/Font.h"
+#include "platform/Label.h"
+#include "platform/TimeSource.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+constexpr qreal kPadding = 20;
+constexpr qreal kSpacing = 4;
+const QFont labelFont()
+{
+    return Font::boldSystemFont(16);
+}
+const QFont detailsFont()
+{
+    return Font::boldSystemFont(12);
+}
+} // namespace
+
+ProgressHud::ProgressHud(QWidget *host)
+    : View(host)
+{
+    if (host) {
+        setGeometry(host->rect());
+        host->installEventFilter(this);
+    }
+    m_spinner = new ActivityIndicatorView(ActivityIndicatorView::Style::WhiteLarge, this);
+    m_delay = new QTimer(this);
+    m_delay->setSingleShot(true);
+    connect(m_delay, &QTimer::timeout, this, [this] { hide(true); });
+    View::hide();
+}
+
+ProgressHud *ProgressHud::showHud(QWidget *host, bool animated)
+{
+    auto *hud = new ProgressHud(host);
+    hud->setRemoveFromSuperViewOnHide(true);
+    hud->show(animated);
+    return hud;
+}
+
+ProgressHud *ProgressHud::hudForView(QWidget *host)
+{
+    if (!host)
+        return nullptr;
+    const QObjectList children = host->children();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        if (auto *hud = qobject_cast<ProgressHud *>(*it))
+            return hud;
+    }
+    return nullptr;
+}
+
+bool ProgressHud::hideHud(QWidget *host, bool animated)
+{
+    ProgressHud *hud = hudForView(host);
+    if (!hud)
+        return false;
+    hud->setRemoveFromSuperViewOnHide(true);
+    hud->hide(animated);
+    return true;
+}
+
+void ProgressHud::setMode(Mode mode)
+{
+    m_mode = mode;
+    m_spinner->setVisible(mode == Mode::Indeterminate && m_showing);
+    update();
+}
+
+void ProgressHud::setLabelText(const QString &text)
+{
+    m_label = text;
+    update();
+}
+
+void ProgressHud::setDetailsLabelText(const QString &text)
+{
+    m_details = text;
+    update();
+}
+
+QRectF ProgressHud::boxRect() const
+{
+    const qreal maxText = qMax<qreal>(0, width() - 2 * m_margin - 2 * kPadding);
+    const QSizeF label
+        = Label::measure(m_label, labelFont(), QSizeF(maxText, 1e6), Label::LineBreak::TruncateTail);
+    const QFontMetricsF labelMetrics(labelFont());
+    const qreal labelHeight = m_label.isEmpty() ? 0 : labelMetrics.height();
+    const qreal labelWidth = qMin(label.width(), maxText);
+    const QSizeF details = Label::measure(m_details, detailsFont(), QSizeF(maxText, 1e6));
+    const bool spinner = m_mode == Mode::Indeterminate;
+    qreal w = qMax(labelWidth, details.width());
+    qreal h = labelHeight + details.height();
+    if (spinner) {
+        w = qMax<qreal>(w, 37);
+        h += 37;
+        if (labelHeight > 0)
+            h += kSpacing;
+    }
+    if (details.height() > 0 && labelHeight > 0)
+        h += kSpacing;
+    QSizeF box(w + 2 * kPadding, h + 2 * kPadding);
+    box = box.expandedTo(m_minSize);
+    QRectF r(QPointF(0, 0), box);
+    r.moveCenter(QRectF(rect()).center());
+    return QRectF(std::round(r.x()), std::round(r.y()), std::round(r.width()), std::round(r.height()));
+}
+
+void ProgressHud::setOpacity(qreal opacity)
+{
+    m_opacity = opacity;
+    QColor c = Qt::white;
+    c.setAlphaF(float(opacity));
+    m_spinner->setColor(c);
+    update();
+}
+
+void ProgressHud::show(bool animated)
+{
+    m_delay->stop();
+    if (m_fade)
+        m_fade->finish();
+    m_showing = true;
+    if (parentWidget())
+        setGeometry(parentWidget()->rect());
+    raise();
+    View::show();
+    const QRectF box = boxRect();
+    if (m_mode == Mode::Indeterminate) {
+        m_spinner->move(qRound(box.center().x() - 18.5), qRound(box.top() + kPadding));
+        m_spinner->startAnimating();
+    } else {
+        m_spinner->stopAnimating();
+    }
+    if (!animated) {
+        setOpacity(1.0);
+        return;
+    }
+    QPointer<ProgressHud> self = this;
+    m_fade = Animator::run(this, kFadeSeconds, [self](qreal p) {
+        if (self)
+            self->setOpacity(p);
+    });
+}
+
+void ProgressHud::hide(bool animated)
+{
+    m_delay->stop();
+    if (!m_showing)
+        return;
+    if (m_fade)
+        m_fade->finish();
+    m_showing = false;
+    if (!animated) {
+        done();
+        return;
+    }
+    QPointer<ProgressHud> self = this;
+    const qreal from = m_opacity;
+    m_fade = Animator::run(
+        this, kFadeSeconds,
+        [self, from](qreal p) {
+            if (self)
+                self->setOpacity(from * (1.0 - p));
+        },
+        [self] {
+            if (self)
+                self->done();
+        });
+}
+
+void ProgressHud::hide(bool animated, double afterSeconds)
+{
+    m_delay->start(TimeSource::seconds(afterSeconds));
+    // The delay hides animated or not as asked.
+    disconnect(m_delay, &QTimer::timeout, this, nullptr);
+    connect(m_delay, &QTimer::timeout, this, [this, animated] { hide(animated); });
+}
+
+void ProgressHud::done()
+{
+    setOpacity(0);
+    m_spinner->stopAnimating();
+    View::hide();
+    if (m_removeOnHide) {
+        setParent(nullptr);
+        deleteLater();
+    }
+    if (ProgressHudDelegate *d = m_delegate.get())
+        d->hudWasHidden(this);
+    Q_EMIT wasHidden();
+}
+
+bool ProgressHud::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return View::eventFilter(watched, event);
+}
+
+void ProgressHud::paintEvent(QPaintEvent *)
+{
+    if (m_opacity <= 0)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(m_opacity);
+    const QRectF box = boxRect();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 204));
+    painter.drawRoundedRect(box, 10, 10);
+    painter.setPen(Qt::white);
+    qreal y = box.top() + kPadding;
+    if (m_mode == Mode::Indeterminate)
+        y += 37 + (m_label.isEmpty() ? 0 : kSpacing);
+    const QRectF inner = box.adjusted(kPadding, 0, -kPadding, 0);
+    if (!m_label.isEmpty()) {
+        painter.setFont(labelFont());
+        const QFontMetricsF metrics(labelFont());
+        const QString text = metrics.elidedText(m_label, Qt::ElideRight, inner.width());
+        painter.drawText(QRectF(inner.left(), y, inner.width(), metrics.height()), Qt::AlignCenter, text);
+        y += metrics.height() + kSpacing;
+    }
+    if (!m_details.isEmpty()) {
+        painter.setFont(detailsFont());
+        painter.drawText(QRectF(inner.left(), y, inner.width(), box.bottom() - y),
+            Qt::AlignHCenter | Qt::TextWordWrap, m_details);
+    }
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// Opens addresses the way the phone hands them to other apps: what the desktop can open (web pages)
+// is opened, the rest ("telprompt://" numbers) is logged.
+class UrlOpener
+{
+public:
+    // True when the address was handed to the desktop.
+    static bool openURL(const QString &address);
+    static bool canOpenURL(const QString &address);
+};

@@ -1,0 +1,179 @@
+#include "platform/Window.h"
+
+#include "platform/MainScreen.h"
+#include "platform/ViewController.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+
+namespace {
+
+QList<QPointer<Window>> &allWindows()
+{
+    static QList<QPointer<Window>> list;
+    return list;
+}
+
+QPointer<Window> &keyWindowSlot()
+{
+    static QPointer<Window> key;
+    return key;
+}
+
+} // namespace
+
+Window::Window(QWidget *over)
+    : View(over)
+    , m_overlay(over != nullptr)
+{
+    allWindows().append(this);
+    if (m_overlay) {
+        setGeometry(over->rect());
+        over->installEventFilter(this);
+        raise();
+    } else {
+        const QSizeF size = MainScreen::bounds().size();
+        setFixedSize(qRound(size.width()), qRound(size.height()));
+        setBackgroundColor(Qt::black);
+        setWindowTitle(QStringLiteral("purifier"));
+    }
+}
+
+Window::~Window()
+{
+    allWindows().removeAll(this);
+    allWindows().removeAll(nullptr);
+}
+
+ViewController *Window::rootViewController() const
+{
+    return m_root;
+}
+
+void Window::setRootViewController(ViewController *controller)
+{
+    if (controller == m_root)
+        return;
+    ViewController *old = m_root;
+    const bool onScreen = isVisible();
+    if (old && onScreen)
+        old->beginAppearanceTransition(false, false);
+    m_root = controller;
+    if (controller) {
+        controller->setParent(this);
+        View *view = controller->view();
+        view->setParent(this);
+        view->setGeometry(rect());
+        view->show();
+        view->lower();
+        if (onScreen)
+            controller->beginAppearanceTransition(true, false);
+    }
+    if (old) {
+        if (onScreen)
+            old->endAppearanceTransition();
+        old->view()->hide();
+        old->deleteLater();
+    }
+    if (controller && onScreen)
+        controller->endAppearanceTransition();
+}
+
+void Window::makeKeyAndVisible()
+{
+    keyWindowSlot() = this;
+    show();
+}
+
+void Window::raiseOverlays()
+{
+    for (QObject *child : children()) {
+        if (auto *w = qobject_cast<Window *>(child))
+            w->raise();
+    }
+}
+
+Window *Window::windowOf(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *window = qobject_cast<const Window *>(w))
+            return const_cast<Window *>(window);
+    }
+    return nullptr;
+}
+
+Window *Window::keyWindow()
+{
+    if (keyWindowSlot())
+        return keyWindowSlot();
+    for (const QPointer<Window> &w : allWindows()) {
+        if (w && !w->isOverlay())
+            return w;
+    }
+    return nullptr;
+}
+
+QList<Window *> Window::windows()
+{
+    QList<Window *> out;
+    for (const QPointer<Window> &w : allWindows()) {
+        if (w)
+            out.append(w);
+    }
+    return out;
+}
+
+void Window::resizeEvent(QResizeEvent *event)
+{
+    if (m_root && m_root->isViewLoaded())
+        m_root->view()->setGeometry(rect());
+    View::resizeEvent(event);
+}
+
+bool Window::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_overlay && watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return View::eventFilter(watched, event);
+}
+
+void Window::setAway(bool away)
+{
+    if (m_overlay || away == m_away)
+        return;
+    m_away = away;
+    if (away)
+        Q_EMIT leftScreen();
+    else
+        Q_EMIT cameBack();
+}
+
+void Window::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange)
+        setAway(isMinimized());
+    View::changeEvent(event);
+}
+
+void Window::showEvent(QShowEvent *event)
+{
+    View::showEvent(event);
+    if (!m_overlay && m_root && !m_root->isAppeared()) {
+        m_root->beginAppearanceTransition(true, false);
+        m_root->endAppearanceTransition();
+    }
+    setAway(isMinimized());
+}
+
+void Window::hideEvent(QHideEvent *event)
+{
+    View::hideEvent(event);
+    setAway(true);
+}
+
+void Window::closeEvent(QCloseEvent *event)
+{
+    if (!m_overlay)
+        Q_EMIT closing();
+    View::closeEvent(event);
+}

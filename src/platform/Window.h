@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/View.h"
+
+#include <QPointer>
+
+class ViewController;
+
+// The phone's window. The app's main window is a top-level widget as big as the screen in points;
+// alerts put up windows of their own over it (child windows that cover it), so "more than one window"
+// means an alert is up, as on the phone. The root screen's view fills the window; presented screens
+// are stacked over it inside the same window.
+class Window : public View
+{
+    Q_OBJECT
+
+public:
+    // A top-level window when `over` is none, else a window covering `over`.
+    explicit Window(QWidget *over = nullptr);
+    ~Window() override;
+
+    ViewController *rootViewController() const;
+    // The new root's view fills the window; a root that it replaces disappears and is deleted.
+    void setRootViewController(ViewController *controller);
+    void makeKeyAndVisible();
+
+    bool isOverlay() const { return m_overlay; }
+    // Keeps alert windows above the screens presented in this window.
+    void raiseOverlays();
+
+    // The window that shows `widget` (none when it is in no window).
+    static Window *windowOf(const QWidget *widget);
+    static Window *keyWindow();
+    // Every live window, oldest first.
+    static QList<Window *> windows();
+
+Q_SIGNALS:
+    // The desktop side of the life cycle: minimised or hidden, shown again, closed.
+    void leftScreen();
+    void cameBack();
+    void closing();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void setAway(bool away);
+
+    QPointer<ViewController> m_root;
+    bool m_overlay = false;
+    bool m_away = true;
+};
