@@ -46,7 +46,7 @@ AlertView::~AlertView()
 {
     shownAlerts().removeAll(this);
     shownAlerts().removeAll(nullptr);
-    if (m_window && parent() != m_window)
+    if (m_window && parent() != m_window.data())
         m_window->deleteLater();
 }
 
@@ -211,9 +211,10 @@ void AlertView::show()
     if (!key)
         return;
     m_shown = true;
-    m_window = new Window(key);
-    m_window->setBackgroundColor(QColor(0, 0, 0, 102));
-    setParent(m_window);
+    auto *window = new Window(key);
+    window->setBackgroundColor(QColor(0, 0, 0, 102));
+    m_window = window;
+    setParent(window);
     build();
     View::show();
     m_window->show();

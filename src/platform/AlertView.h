@@ -93,7 +93,8 @@ private:
     Label *m_messageLabel = nullptr;
     QList<Button *> m_buttons;
     QList<QWidget *> m_separators;
-    QPointer<Window> m_window;
+    // Held as a plain widget: the alert may go while its window is being torn down.
+    QPointer<QWidget> m_window;
     bool m_shown = false;
     bool m_dismissing = false;
 };

@@ -44,7 +44,23 @@ struct Fixture
         window.makeKeyAndVisible();
         nav->pushViewController(b, false);
     }
-    Recorder *make(const char *name) { return new Recorder(QString::fromLatin1(name)); }
+    QList<QPointer<Recorder>> made;
+
+    ~Fixture()
+    {
+        // Screens that never went on a stack or got presented belong to no one.
+        made << a << b << c;
+        for (const QPointer<Recorder> &r : std::as_const(made)) {
+            if (r && !r->parent())
+                delete r.data();
+        }
+    }
+    Recorder *make(const char *name)
+    {
+        auto *r = new Recorder(QString::fromLatin1(name));
+        made << r;
+        return r;
+    }
 };
 
 QStringList names(const QList<ViewController *> &list)

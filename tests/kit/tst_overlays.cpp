@@ -1,0 +1,173 @@
+#include "platform/AlertView.h"
+#include "platform/Button.h"
+#include "platform/ProgressHud.h"
+#include "platform/TextField.h"
+#include "platform/TimeSource.h"
+#include "platform/Window.h"
+
+#include <QPointer>
+#include <QTest>
+
+namespace {
+
+class AlertLog : public QObject, public AlertViewDelegate
+{
+public:
+    QStringList events;
+    void alertViewClickedButtonAtIndex(AlertView *, int index) override
+    {
+        events << QStringLiteral("clicked %1").arg(index);
+    }
+    void alertViewWillDismiss(AlertView *, int index) override
+    {
+        events << QStringLiteral("will %1").arg(index);
+    }
+    void alertViewDidDismiss(AlertView *, int index) override
+    {
+        events << QStringLiteral("did %1").arg(index);
+    }
+};
+
+class HudLog : public QObject, public ProgressHudDelegate
+{
+public:
+    int hidden = 0;
+    void hudWasHidden(ProgressHud *) override { ++hidden; }
+};
+
+void tap(QWidget *w)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+} // namespace
+
+class TestOverlays : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { TimeSource::setScale(0.05); }
+    void cleanupTestCase() { TimeSource::setScale(1.0); }
+
+    void alertButtonIndices_data()
+    {
+        QTest::addColumn<QString>("cancel");
+        QTest::addColumn<QStringList>("others");
+        QTest::addColumn<QString>("pressed");
+        QTest::addColumn<int>("index");
+        QTest::newRow("cancel is 0") << QStringLiteral("取消") << QStringList {QStringLiteral("确定")}
+                                     << QStringLiteral("取消") << 0;
+        QTest::newRow("first other is 1")
+            << QStringLiteral("取消") << QStringList {QStringLiteral("确定")} << QStringLiteral("确定") << 1;
+        QTest::newRow("without cancel the others start at 0")
+            << QString() << QStringList {QStringLiteral("A"), QStringLiteral("B")} << QStringLiteral("B")
+            << 1;
+        QTest::newRow("stacked buttons keep their indices")
+            << QStringLiteral("C") << QStringList {QStringLiteral("A"), QStringLiteral("B")}
+            << QStringLiteral("B") << 2;
+    }
+
+    void alertButtonIndices()
+    {
+        QFETCH(QString, cancel);
+        QFETCH(QStringList, others);
+        QFETCH(QString, pressed);
+        QFETCH(int, index);
+        Window window;
+        window.makeKeyAndVisible();
+        AlertLog log;
+        QPointer<AlertView> alert
+            = new AlertView(QStringLiteral("标题"), QStringLiteral("消息"), &log, cancel, others);
+        alert->show();
+        // Non-blocking: show() is back here with the alert up in a window of its own.
+        QVERIFY(alert->isVisible());
+        QCOMPARE(Window::windows().size(), 2);
+        Button *button = nullptr;
+        for (Button *b : alert->buttons()) {
+            if (b->title() == pressed)
+                button = b;
+        }
+        QVERIFY(button);
+        tap(button);
+        QCOMPARE(log.events,
+            (QStringList {QStringLiteral("clicked %1").arg(index), QStringLiteral("will %1").arg(index)}));
+        // Removal waits until the press has unwound.
+        QVERIFY(alert);
+        QTRY_VERIFY(!alert);
+        QCOMPARE(log.events.last(), QStringLiteral("did %1").arg(index));
+        QTRY_COMPARE(Window::windows().size(), 1);
+    }
+
+    void aGoneDelegateIsNotCalled()
+    {
+        Window window;
+        window.makeKeyAndVisible();
+        auto *log = new AlertLog;
+        QPointer<AlertView> alert = new AlertView(QString(), QStringLiteral("m"), log, QStringLiteral("OK"));
+        alert->show();
+        delete log;
+        tap(alert->buttons().first());
+        QTRY_VERIFY(!alert);
+    }
+
+    void textInputAlertHasAField()
+    {
+        Window window;
+        window.makeKeyAndVisible();
+        auto *alert = new AlertView(
+            QStringLiteral("t"), QString(), nullptr, QStringLiteral("取消"), {QStringLiteral("确定")});
+        QVERIFY(!alert->textFieldAtIndex(0));
+        alert->setAlertViewStyle(AlertView::Style::PlainTextInput);
+        alert->show();
+        QVERIFY(alert->textFieldAtIndex(0));
+        QVERIFY(!alert->textFieldAtIndex(1));
+        QVERIFY(!alert->textFieldAtIndex(0)->isSecureTextEntry());
+        alert->dismissWithClickedButtonIndex(0, false);
+    }
+
+    void toastHidesItselfAndSaysSo()
+    {
+        Window window;
+        window.makeKeyAndVisible();
+        HudLog log;
+        QPointer<ProgressHud> hud = new ProgressHud(&window);
+        hud->setMode(ProgressHud::Mode::Text);
+        hud->setLabelText(QStringLiteral("请求失败"));
+        hud->setDelegate(&log);
+        hud->setRemoveFromSuperViewOnHide(true);
+        hud->show(true);
+        hud->hide(true, 1.5);
+        QVERIFY(hud->isShowing());
+        // Covering the whole host: touches stop at the overlay.
+        QCOMPARE(window.childAt(5, 5), hud.data());
+        QTRY_COMPARE(log.hidden, 1);
+        QTRY_VERIFY(!hud);
+    }
+
+    void progressHudBoxHoldsSpinnerAndText()
+    {
+        Window window;
+        auto *hud = new ProgressHud(&window);
+        hud->setLabelText(QStringLiteral("正在加载中..."));
+        const QRectF withSpinner = hud->boxRect();
+        hud->setMode(ProgressHud::Mode::Text);
+        const QRectF textOnly = hud->boxRect();
+        QVERIFY(withSpinner.height() > textOnly.height() + 30);
+        const QPointF offCentre = textOnly.center() - QRectF(window.rect()).center();
+        QVERIFY(qAbs(offCentre.x()) <= 0.5 && qAbs(offCentre.y()) <= 0.5);
+    }
+
+    void hideHudFindsTheOverlayOfAView()
+    {
+        Window window;
+        QVERIFY(!ProgressHud::hideHud(&window, false));
+        QPointer<ProgressHud> hud = ProgressHud::showHud(&window, false);
+        QCOMPARE(ProgressHud::hudForView(&window), hud.data());
+        QVERIFY(ProgressHud::hideHud(&window, false));
+        QTRY_VERIFY(!hud);
+    }
+};
+
+QTEST_MAIN(TestOverlays)
+#include "tst_overlays.moc"
