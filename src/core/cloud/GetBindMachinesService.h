@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/cloud/HttpInterface.h"
+#include "core/model/ModelTypes.h"
+
+// The purifiers the cloud has bound to the app.
+class GetBindMachinesService : public HttpInterface, public HttpInterfaceDelegate
+{
+public:
+    using OnSuccess = std::function<void(const std::shared_ptr<GetBindMachinesService> &, const QString &)>;
+    static std::shared_ptr<GetBindMachinesService> create(
+        const QString &appId, OnSuccess onSuccess, ErrorBlock onError);
+
+    const QString &appId() const { return m_appId; }
+    // In reply order; empty for an empty list, unset when the reply had no list.
+    const MachineListPtr &machines() const { return m_machines; }
+
+    std::optional<RequestParams> buildRequestParams() override;
+    void parseResponseResult(const QString &text, const QJsonObject &jsonObject) override;
+
+private:
+    GetBindMachinesService() = default;
+    QString m_appId;
+    MachineListPtr m_machines;
+};

@@ -1,0 +1,209 @@
+#include "core/cloud/HttpInterface.h"
+
+#include "core/cloud/CloudReply.h"
+#include "platform/HttpClient.h"
+#include "platform/Log.h"
+#include "platform/Settings.h"
+#include "platform/TimeSource.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QObject>
+#include <QThread>
+#include <QUrl>
+
+namespace {
+
+constexpr double kTimeoutSeconds = 10.0;
+
+const QString kUrlFault = QStringLiteral("url有误");
+const QString kNoConnection = QStringLiteral("链接服务器失败,请检查网络是否正常");
+const QString kUnreadable = QStringLiteral("返回数据错误");
+const QString kCloudSuccess = QStringLiteral("返回成功");
+const QString kExternalSuccess = QStringLiteral("请求成功");
+
+// The phone's model name, as the screen profile gives it.
+QString modelName()
+{
+    return Settings::string(QStringLiteral("screen/model"), QStringLiteral("iPhone"));
+}
+
+bool onMainThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+QString encodedValue(const std::optional<QString> &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value.value_or(QString())));
+}
+
+} // namespace
+
+HttpInterface::~HttpInterface() = default;
+
+QString HttpInterface::cloudBaseUrl()
+{
+    return QStringLiteral("http://") + Settings::string(QStringLiteral("cloud/server")) + QStringLiteral(":")
+        + QString::number(Settings::integer(QStringLiteral("cloud/httpPort"), 8080));
+}
+
+void HttpInterface::setUp(HttpInterfaceDelegate *self, const QString &url, SuccessBlock onSuccess,
+    ErrorBlock onError, bool external)
+{
+    m_delegate = self;
+    m_url = url;
+    m_isExternalInterface = external;
+    m_onSuccess = std::move(onSuccess);
+    m_onError = std::move(onError);
+}
+
+std::optional<QJsonObject> HttpInterface::data(const QJsonObject &envelope)
+{
+    const QJsonValue d = envelope.value(QStringLiteral("d"));
+    if (!d.isObject())
+        return std::nullopt;
+    return d.toObject();
+}
+
+QString HttpInterface::appendGetParams(const QString &url, const RequestParams &params)
+{
+    QString out = url;
+    bool first = true;
+    for (const auto &[name, value] : params) {
+        if (!value)
+            continue;
+        if (!first)
+            out += QLatin1Char('&');
+        first = false;
+        out += encodedValue(name) + QLatin1Char('=') + encodedValue(value);
+    }
+    return out;
+}
+
+void HttpInterface::start(QObject *context)
+{
+    if (m_started) {
+        Log::write(QStringLiteral("Http请求 already started => %1").arg(m_url.value_or(QString())));
+        return;
+    }
+    m_started = true;
+    if (!m_url || m_url->isEmpty()) {
+        fail(-1, kUrlFault);
+        return;
+    }
+    run(context);
+}
+
+void HttpInterface::run(QObject *context)
+{
+    const QString model = modelName();
+    std::optional<RequestParams> params;
+    if (m_delegate)
+        params = m_delegate->buildRequestParams();
+
+    HttpClient::Headers headers {{QByteArrayLiteral("User-Agent"), model.toUtf8()}};
+    auto self = shared_from_this();
+    auto handler = [self](const HttpClient::Result &r) { self->onReply(r.finished, r.body, r.error); };
+    const int timeout = TimeSource::seconds(kTimeoutSeconds);
+
+    QByteArray form;
+    if (m_isPostRequestMethod) {
+        for (const auto &[name, value] : params.value_or(RequestParams {})) {
+            if (!value)
+                continue;
+            Log::write(QStringLiteral("*************** %1%2").arg(name, *value));
+            if (!form.isEmpty())
+                form += '&';
+            form += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(*value);
+        }
+    } else if (params && !params->isEmpty()) {
+        m_url = appendGetParams(*m_url, *params);
+    }
+    Log::write(QStringLiteral(" %1 => Http请求 => %2").arg(onMainThread() ? 1 : 0).arg(*m_url));
+
+    // The address already carries its encoded query; it is taken as it stands.
+    const QUrl address = QUrl::fromEncoded(m_url->toUtf8(), QUrl::StrictMode);
+    Log::write(QStringLiteral("User-Agent ==> %1").arg(model));
+
+    if (m_sessionId && !m_sessionId->isEmpty()) {
+        m_sessionId = QStringLiteral("JSESSIONID=") + *m_sessionId;
+        headers = {{QByteArrayLiteral("Cookie"), m_sessionId->toUtf8()}};
+    }
+
+    if (m_isPostRequestMethod)
+        HttpClient::postForm(address, headers, form, timeout, context, std::move(handler));
+    else
+        HttpClient::get(address, headers, timeout, context, std::move(handler));
+}
+
+void HttpInterface::onReply(bool finished, const QByteArray &body, const QString &error)
+{
+    if (!finished) {
+        Log::write(QStringLiteral("请求失败===>%1").arg(error));
+        fail(-1, kNoConnection);
+        return;
+    }
+    if (m_isExternalInterface)
+        parseExternal(body);
+    else
+        parseInternal(body);
+}
+
+void HttpInterface::parseInternal(const QByteArray &body)
+{
+    const CloudReply::Verdict verdict = CloudReply::read(body);
+    const bool readable = verdict.outcome != CloudReply::Outcome::Unreadable || !verdict.envelope.isEmpty();
+    Log::write(
+        QStringLiteral(" jsonObject ===> %1 || error ====> %2")
+            .arg(readable ? QString::fromUtf8(QJsonDocument(verdict.envelope).toJson(QJsonDocument::Compact))
+                          : QStringLiteral("(null)"),
+                readable ? QStringLiteral("(null)") : kUnreadable));
+    switch (verdict.outcome) {
+    case CloudReply::Outcome::Unreadable:
+        fail(-1, kUnreadable);
+        return;
+    case CloudReply::Outcome::Failure:
+        Log::write(QStringLiteral("result ==> %1").arg(verdict.message.value_or(QStringLiteral("(null)"))));
+        fail(verdict.code, verdict.message);
+        return;
+    case CloudReply::Outcome::Success:
+        if (m_delegate)
+            m_delegate->parseResponseResult(QString::fromUtf8(body), verdict.envelope);
+        succeed(kCloudSuccess);
+        return;
+    }
+}
+
+void HttpInterface::parseExternal(const QByteArray &body)
+{
+    const auto object = CloudReply::object(body);
+    if (!object) {
+        fail(-1, kUnreadable);
+        return;
+    }
+    if (m_delegate)
+        m_delegate->parseResponseResult(QString::fromUtf8(body), *object);
+    succeed(kExternalSuccess);
+}
+
+// Each block runs at most once; both are let go afterwards, so a block that holds on to its own
+// service does not keep it alive for ever.
+void HttpInterface::succeed(const QString &message)
+{
+    SuccessBlock block = std::move(m_onSuccess);
+    m_onSuccess = nullptr;
+    m_onError = nullptr;
+    if (block)
+        block(this, message);
+}
+
+void HttpInterface::fail(int code, const std::optional<QString> &message)
+{
+    ErrorBlock block = std::move(m_onError);
+    m_onSuccess = nullptr;
+    m_onError = nullptr;
+    if (block)
+        block(code, message);
+}

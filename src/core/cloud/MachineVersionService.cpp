@@ -1,0 +1,34 @@
+#include "core/cloud/MachineVersionService.h"
+
+#include "core/model/MachineVersionBean.h"
+
+#include <QJsonArray>
+
+std::shared_ptr<MachineVersionService> MachineVersionService::create(
+    const QString &machineUUID, OnSuccess onSuccess, ErrorBlock onError)
+{
+    std::shared_ptr<MachineVersionService> s(new MachineVersionService);
+    const QString url = appendGetParams(cloudBaseUrl() + QStringLiteral("/zever/user/getApparatusInfo.do?"),
+        {{QStringLiteral("a"), machineUUID}});
+    s->setUp(s.get(), url, typed<MachineVersionService>(std::move(onSuccess)), std::move(onError));
+    return s;
+}
+
+// The purifier id is part of the address already.
+std::optional<RequestParams> MachineVersionService::buildRequestParams()
+{
+    return std::nullopt;
+}
+
+void MachineVersionService::parseResponseResult(const QString &, const QJsonObject &jsonObject)
+{
+    const auto d = data(jsonObject);
+    if (!d)
+        return;
+    // The cloud spells the key so.
+    const QJsonValue list = d->value(QStringLiteral("deivce"));
+    if (!list.isArray())
+        return;
+    for (const QJsonValue &element : list.toArray())
+        m_versionInfo = MachineVersionBean::machineVersionInfoWithDictionay(element);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// The app's own data folder and its Documents folder inside it.
+//
+// Tests point the whole tree at a temporary folder with setPath().
+class AppDataLocation
+{
+public:
+    static QString path();
+    static QString documents();
+
+    // Tests: use this folder from now on (an empty path restores the default).
+    static void setPath(const QString &path);
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <utility>
+
+// Asynchronous HTTP requests on the calling thread's event loop.
+//
+// The client keeps no cookies and no cache: nothing a server sets is ever sent back. A reply that
+// arrived reports its body whatever its HTTP status; only a request that brought no reply at all
+// (refused, unreachable, timed out, cut off) reports a failure.
+class HttpClient
+{
+public:
+    struct Result
+    {
+        bool finished = false; // a reply arrived; false: the transfer failed
+        int status = 0; // HTTP status, 0 without a reply
+        QByteArray body;
+        QString error; // the transport's description of a failure
+    };
+    using Handler = std::function<void(const Result &result)>;
+    using Headers = QList<std::pair<QByteArray, QByteArray>>;
+
+    // Starts the request and returns at once; the handler runs exactly once, later, on this
+    // thread. When a context is given and destroyed first, the transfer is abandoned and the
+    // handler is dropped without running.
+    static void get(
+        const QUrl &url, const Headers &headers, int timeoutMs, QObject *context, Handler handler);
+    // The same for a form POST whose body is already form-encoded.
+    static void postForm(const QUrl &url, const Headers &headers, const QByteArray &form, int timeoutMs,
+        QObject *context, Handler handler);
+};

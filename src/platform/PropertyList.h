@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// Property-list files: read in XML or binary form, written as XML.
+//
+// Values map to QVariant: dictionaries to QVariantMap, arrays to QVariantList, strings to
+// QString, integers to qint64, reals to double, booleans to bool, data to QByteArray and dates
+// to QDateTime.
+class PropertyList
+{
+public:
+    // Nothing when the bytes are no property list.
+    static std::optional<QVariant> fromData(const QByteArray &data);
+    // Nothing when the file is missing, unreadable or no property list (resources ":/..." too).
+    static std::optional<QVariant> read(const QString &path);
+
+    // The XML form; empty when the value holds something a property list cannot carry.
+    static QByteArray toXml(const QVariant &value);
+    // Writes the XML form atomically: the old file stays whole until the new one is complete.
+    static bool write(const QString &path, const QVariant &value);
+};
