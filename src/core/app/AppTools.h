@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/model/ModelTypes.h"
+
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QVariantList>
 #include <optional>
 
 // Stateless helpers shared by the screens. Bad input gives an absent result, false or the input
@@ -24,4 +28,51 @@ public:
     static std::optional<QString> getCharTheImageRes(const std::optional<QString> &character);
     // A city name without a trailing "市".
     static QString isLastContainShi(const QString &cityName);
+
+    // --- Persistence: user defaults, the purifier list, keychain items (AppToolsStore.cpp) ---
+
+    // A user default, written to disk at once; get() gives an invalid QVariant for a missing key.
+    static void save(const QVariant &value, const QString &key);
+    static QVariant get(const QString &key);
+
+    // The purifier last operated ("OperationMachine"); "" once it was removed.
+    static void saveOperationMachine(const QString &machineId);
+    static void removeOperationMachine();
+    // A purifier with that id; nullptr when none is stored or it is "".
+    static MachinePtr getOperationMachine();
+
+    // The access-point set-up's network: the name in the user defaults, the password only in
+    // the keychain.
+    static void saveWifi(const QString &ssid, const QString &password);
+    // (name, password), the password "" when none is stored; absent without a stored name.
+    static std::optional<QStringList> getWifi();
+    // The one-key screen's last password; an empty or absent one changes nothing.
+    static void savePassword(const std::optional<QString> &password);
+    static QString getPassword();
+
+    // The purifier list "machines.plist" in the Documents folder, in display order.
+    static MachineListPtr getMachineToLocal();
+    static void updateMachines(const MachineListPtr &machines);
+    // Adds the purifier at the end; one already listed (same first 12 id characters) moves
+    // there and keeps the name and icon it had.
+    static void addMachineToLocal(const MachinePtr &machine);
+    static QString machinesFilePath();
+
+    // The first free default name "沁澜宝-1", "沁澜宝-2" ... among the file's entries.
+    static QString getCreateMachineSoleName(const std::optional<QVariantList> &entries);
+    static QString getCreateMachineSoleNimbraName(const std::optional<QVariantList> &entries);
+    static bool exsitMachineName(const std::optional<QVariantList> &entries, const QString &name);
+
+    // Room icons: index 0 to 4 is "device_list_purifier_icon_1" to "_5".
+    static QString getImageIconForIndex(int index);
+    static int getIndexForImageIcon(const std::optional<QString> &imageName);
+
+    // Ids of purifiers kept aside as unbound ("un_machine").
+    static MachineListPtr getUnbindMachinesForLocal();
+    static void saveUnbindMachinesToLocal(const MachineListPtr &machines);
+    static bool existUnbindMachinesForLocal(const QString &machineId);
+
+    static AppTools *getInstance();
+    void saveAppid(const QString &appId);
+    QString getAppid();
 };

@@ -1,0 +1,331 @@
+// What the app keeps between runs: user defaults, the purifier list and the keychain items.
+#include "core/app/AppTools.h"
+
+#include "core/model/Machine.h"
+#include "core/store/CHKeychain.h"
+#include "core/store/CacheManager.h"
+#include "platform/AppDataLocation.h"
+#include "platform/Log.h"
+#include "platform/PropertyList.h"
+#include "platform/UserDefaults.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QVariantMap>
+
+namespace {
+
+const QString kOperationMachine = QStringLiteral("OperationMachine");
+const QString kSsid = QStringLiteral("ssid");
+const QString kUnbound = QStringLiteral("un_machine");
+const QString kWifiPasswordItem = QStringLiteral("password");
+const QString kOneKeyPasswordItem = QStringLiteral("onekey_password");
+
+const QString kId = QStringLiteral("machine_id");
+const QString kName = QStringLiteral("machine_name");
+const QString kIcon = QStringLiteral("machine_icon");
+const QString kLoc = QStringLiteral("machine_loc");
+
+const QString kIconPrefix = QStringLiteral("device_list_purifier_icon_");
+constexpr int kIconCount = 5;
+
+QString describe(const QVariantList &entries)
+{
+    return QString::fromUtf8(
+        QJsonDocument(QJsonArray::fromVariantList(entries)).toJson(QJsonDocument::Compact));
+}
+
+std::optional<QString> textOf(const QVariantMap &entry, const QString &key)
+{
+    const QVariant v = entry.value(key);
+    if (v.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return v.toString();
+}
+
+void putText(QVariantMap &entry, const QString &key, const std::optional<QString> &value)
+{
+    if (value)
+        entry.insert(key, *value);
+}
+
+// The list as stored; absent when the file exists but cannot be read as a list.
+std::optional<QVariantList> readEntries()
+{
+    const QString path = AppTools::machinesFilePath();
+    if (!QFile::exists(path))
+        return QVariantList();
+    const auto value = PropertyList::read(path);
+    if (!value || value->typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+    return value->toList();
+}
+
+// A file that cannot be read still holds the user's purifiers as far as anyone knows: it is
+// kept aside under a new name before a fresh list takes its place.
+void keepUnreadableAside()
+{
+    const QString path = AppTools::machinesFilePath();
+    if (!QFile::exists(path) || readEntries())
+        return;
+    const QString aside = path + QStringLiteral(".unreadable-")
+        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    const bool moved = QFile::rename(path, aside);
+    Log::write(QStringLiteral("machines.plist unreadable, kept as %1 (%2)")
+                   .arg(aside, moved ? QStringLiteral("moved") : QStringLiteral("move failed")));
+}
+
+bool writeEntries(const QVariantList &entries)
+{
+    keepUnreadableAside();
+    return PropertyList::write(AppTools::machinesFilePath(), entries);
+}
+
+QString soleName(const std::optional<QVariantList> &entries, const QString &format)
+{
+    for (int k = 1;; ++k) {
+        const QString name = format.arg(k);
+        if (!AppTools::exsitMachineName(entries, name))
+            return name;
+    }
+}
+
+} // namespace
+
+void AppTools::save(const QVariant &value, const QString &key)
+{
+    UserDefaults::setValue(key, value);
+}
+
+QVariant AppTools::get(const QString &key)
+{
+    return UserDefaults::value(key);
+}
+
+void AppTools::saveOperationMachine(const QString &machineId)
+{
+    save(machineId, kOperationMachine);
+}
+
+void AppTools::removeOperationMachine()
+{
+    save(QStringLiteral(""), kOperationMachine);
+}
+
+MachinePtr AppTools::getOperationMachine()
+{
+    const QString id = get(kOperationMachine).toString();
+    if (id.isEmpty())
+        return nullptr;
+    auto machine = std::make_shared<Machine>();
+    machine->setMachineUUID(id);
+    return machine;
+}
+
+void AppTools::saveWifi(const QString &ssid, const QString &password)
+{
+    save(ssid, kSsid);
+    CHKeychain::save(kWifiPasswordItem, password);
+    Log::write(QStringLiteral("存ssid ===> %1").arg(ssid));
+}
+
+std::optional<QStringList> AppTools::getWifi()
+{
+    const QString ssid = get(kSsid).toString();
+    Log::write(QStringLiteral("str ===> %1").arg(ssid));
+    if (ssid.isEmpty())
+        return std::nullopt;
+    const QVariant password = CHKeychain::load(kWifiPasswordItem);
+    return QStringList {ssid, password.typeId() == QMetaType::QString ? password.toString() : QString()};
+}
+
+void AppTools::savePassword(const std::optional<QString> &password)
+{
+    if (!password || password->isEmpty())
+        return;
+    const bool saved = CHKeychain::save(kOneKeyPasswordItem, *password);
+    Log::write(QStringLiteral("savePassword = %1").arg(saved ? 1 : 0));
+}
+
+QString AppTools::getPassword()
+{
+    const QVariant password = CHKeychain::load(kOneKeyPasswordItem);
+    return password.typeId() == QMetaType::QString ? password.toString() : QString();
+}
+
+QString AppTools::machinesFilePath()
+{
+    return AppDataLocation::documents() + QStringLiteral("/machines.plist");
+}
+
+MachineListPtr AppTools::getMachineToLocal()
+{
+    auto machines = std::make_shared<MachineList>();
+    const auto entries = readEntries();
+    if (!entries) {
+        Log::write(QStringLiteral("machines.plist unreadable, read as empty"));
+        return machines;
+    }
+    for (const QVariant &item : *entries) {
+        if (item.typeId() != QMetaType::QVariantMap)
+            continue;
+        const QVariantMap entry = item.toMap();
+        auto machine = std::make_shared<Machine>();
+        machine->setMachineUUID(textOf(entry, kId));
+        machine->setName(textOf(entry, kName));
+        machine->setIcon(textOf(entry, kIcon));
+        machine->setLoc(textOf(entry, kLoc));
+        machines->append(machine);
+    }
+    Log::write(QStringLiteral("取出localMachines = %1").arg(describe(*entries)));
+    return machines;
+}
+
+void AppTools::updateMachines(const MachineListPtr &machines)
+{
+    if (!machines)
+        return;
+    QVariantList entries;
+    for (const MachinePtr &machine : *machines) {
+        if (!machine)
+            continue;
+        QVariantMap entry;
+        putText(entry, kId, machine->machineUUID());
+        putText(entry, kName, machine->name());
+        putText(entry, kIcon, machine->icon());
+        putText(entry, kLoc, machine->loc());
+        entries.append(entry);
+    }
+    const bool written = writeEntries(entries);
+    Log::write(QStringLiteral("write data flag = %1").arg(written ? 1 : 0));
+    Log::write(QStringLiteral("保存localMachines = %1").arg(describe(entries)));
+}
+
+void AppTools::addMachineToLocal(const MachinePtr &machine)
+{
+    if (!machine)
+        return;
+    QVariantList entries = readEntries().value_or(QVariantList());
+    const std::optional<QString> id12 = machine->getMachineID12();
+    bool found = false;
+    for (qsizetype i = 0; i < entries.size() && id12; ++i) {
+        const QVariantMap entry = entries.at(i).toMap();
+        std::optional<QString> storedId = textOf(entry, kId);
+        if (!storedId)
+            continue;
+        if (storedId->size() > 11)
+            storedId = storedId->left(12);
+        if (*storedId == *id12) {
+            machine->setName(textOf(entry, kName));
+            machine->setIcon(textOf(entry, kIcon));
+            entries.removeAt(i);
+            found = true;
+            break;
+        }
+    }
+    QVariantMap entry;
+    if (found) {
+        putText(entry, kIcon, machine->icon());
+        putText(entry, kName, machine->name());
+    } else {
+        entry.insert(kName, getCreateMachineSoleName(entries));
+        entry.insert(kIcon, getImageIconForIndex(0));
+    }
+    putText(entry, kId, machine->machineUUID());
+    putText(entry, kLoc, machine->loc());
+    entries.append(entry);
+    if (writeEntries(entries))
+        Log::write(QStringLiteral("Write success!!!!"));
+    Log::write(QStringLiteral("保存localMachines = %1").arg(describe(entries)));
+}
+
+bool AppTools::exsitMachineName(const std::optional<QVariantList> &entries, const QString &name)
+{
+    if (!entries)
+        return false;
+    for (const QVariant &item : *entries) {
+        const QVariant stored = item.toMap().value(kName);
+        if (stored.typeId() == QMetaType::QString && stored.toString() == name)
+            return true;
+    }
+    return false;
+}
+
+QString AppTools::getCreateMachineSoleName(const std::optional<QVariantList> &entries)
+{
+    return soleName(entries, QStringLiteral("沁澜宝-%1"));
+}
+
+QString AppTools::getCreateMachineSoleNimbraName(const std::optional<QVariantList> &entries)
+{
+    return soleName(entries, QStringLiteral("Nimbra-%1"));
+}
+
+QString AppTools::getImageIconForIndex(int index)
+{
+    if (index < 0 || index >= kIconCount)
+        return QStringLiteral("");
+    return kIconPrefix + QString::number(index + 1);
+}
+
+int AppTools::getIndexForImageIcon(const std::optional<QString> &imageName)
+{
+    for (int i = 0; i < kIconCount && imageName; ++i)
+        if (*imageName == getImageIconForIndex(i))
+            return i;
+    return 0;
+}
+
+MachineListPtr AppTools::getUnbindMachinesForLocal()
+{
+    auto machines = std::make_shared<MachineList>();
+    for (const QString &id : get(kUnbound).toStringList()) {
+        if (id.isEmpty())
+            continue;
+        auto machine = std::make_shared<Machine>();
+        machine->setMachineUUID(id);
+        machines->append(machine);
+    }
+    return machines;
+}
+
+void AppTools::saveUnbindMachinesToLocal(const MachineListPtr &machines)
+{
+    QStringList ids;
+    if (machines)
+        for (const MachinePtr &machine : *machines)
+            if (machine && machine->machineUUID() && !machine->machineUUID()->isEmpty())
+                ids.append(*machine->machineUUID());
+    save(ids, kUnbound);
+}
+
+bool AppTools::existUnbindMachinesForLocal(const QString &machineId)
+{
+    return get(kUnbound).toStringList().contains(machineId);
+}
+
+AppTools *AppTools::getInstance()
+{
+    static AppTools instance;
+    return &instance;
+}
+
+void AppTools::saveAppid(const QString &appId)
+{
+    Log::write(QStringLiteral("AppTools==>>>%1").arg(appId));
+    CacheManager::getInstance()->setAppId(appId);
+}
+
+QString AppTools::getAppid()
+{
+    CacheManager *cache = CacheManager::getInstance();
+    if (!cache->appId().isEmpty()) {
+        Log::write(QStringLiteral("iffff....."));
+        return cache->appId();
+    }
+    cache->setAppId(UserDefaults::value(QStringLiteral("app_id")).toString());
+    Log::write(QStringLiteral("else....."));
+    return cache->appId();
+}
