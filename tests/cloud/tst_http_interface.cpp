@@ -33,13 +33,13 @@ std::shared_ptr<ProbeService> probe(const std::optional<QString> &url, Outcome &
             ++out.successes;
             out.message = message;
             out.parsedBeforeSuccess = service->parsed;
-            out.onMainThread = QThread::currentThread() == qApp->thread();
+            out.onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
         },
         [&out](int code, const std::optional<QString> &message) {
             ++out.errors;
             out.code = code;
             out.message = message;
-            out.onMainThread = QThread::currentThread() == qApp->thread();
+            out.onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
         },
         external);
 }
