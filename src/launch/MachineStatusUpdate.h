@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/model/ModelTypes.h"
+
+#include <QString>
+#include <optional>
+
+class AppDelegate;
+
+// How the device list's rows follow the states the relay reports, and when the list answers a
+// purifier that asks to start its firmware upgrade.
+class MachineStatusUpdate
+{
+public:
+    // Every row of the purifier (rows match on the first 12 id characters) takes the state; "444"
+    // ends the upgrade and is kept as online. Gives the row to open when it is the purifier an
+    // add-device screen has just bound and it is now online: the bound id is then cleared, so
+    // it opens once.
+    static MachinePtr setMachineStatus(MachineList &rows, const std::optional<QString> &machineId,
+        const QString &machineState, AppDelegate &app);
+
+    // Every row offline: a relay link that has just (re)connected or closed vouches for none.
+    static void setAllOffline(MachineList &rows);
+
+    // True when the text is the opened purifier's "A321" while an upgrade runs: the go-ahead
+    // "311" is then due.
+    static bool isUpgradeRequestToAnswer(const QString &text, const AppDelegate &app);
+};

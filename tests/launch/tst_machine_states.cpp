@@ -1,0 +1,194 @@
+#include "core/app/AppDelegate.h"
+#include "core/model/Machine.h"
+#include "launch/MachineListOrder.h"
+#include "launch/MachineStatusUpdate.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString appId = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
+
+MachinePtr machine(const QString &id, const std::optional<QString> &name = QString())
+{
+    auto m = std::make_shared<Machine>();
+    m->setMachineUUID(id);
+    m->setName(name);
+    return m;
+}
+
+// A packet text as the relay hands it on: 12 header characters, family and code, purifier id, app id.
+QString packet(const QString &typeAndCode, const QString &machineId)
+{
+    return QStringLiteral("$0MA0000T000") + typeAndCode + machineId + appId + QStringLiteral("\n");
+}
+
+struct Event
+{
+    std::optional<QString> id;
+    QString state;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Event>)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+// How the rows follow the states the relay reports, which purifier opens by itself, and when the
+// list answers a purifier that asks to start its upgrade.
+class TestMachineStates : public QObject
+{
+    Q_OBJECT
+
+    AppDelegate *m_app = nullptr;
+
+private Q_SLOTS:
+    void init() { m_app = new AppDelegate(this); }
+    void cleanup()
+    {
+        delete m_app;
+        m_app = nullptr;
+    }
+
+    void states_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("bound");
+        QTest::addColumn<bool>("upgrading");
+        QTest::addColumn<QList<Event>>("events");
+        QTest::addColumn<QStringList>("states"); // "-" for no state
+        QTest::addColumn<QStringList>("opened");
+        QTest::addColumn<QString>("boundAfter");
+        QTest::addColumn<bool>("upgradingAfter");
+
+        const QString a = QStringLiteral("AAAAAAAAAAAA0001"), b = QStringLiteral("BBBBBBBBBBBB0002"),
+                      c = QStringLiteral("CCCCCCCCCCCC0003");
+        QTest::newRow("two of three online")
+            << QStringList {a, b, c} << "" << false
+            << QList<Event> {{a, "000"}, {b, "000"}, {c, "000"}, {a, "111"}, {b, "111"}}
+            << QStringList {"111", "111", "000"} << QStringList {} << "" << false;
+        QTest::newRow("444 ends the upgrade as online")
+            << QStringList {a, b} << "" << true << QList<Event> {{a, "222"}, {a, "444"}}
+            << QStringList {"111", "-"} << QStringList {} << "" << false;
+        QTest::newRow("444 of another purifier also ends it")
+            << QStringList {a, b} << "" << true << QList<Event> {{a, "222"}, {b, "444"}}
+            << QStringList {"222", "111"} << QStringList {} << "" << false;
+        QTest::newRow("bound purifier opens once when online")
+            << QStringList {a, b} << a.left(12) << false << QList<Event> {{a, "000"}, {a, "111"}, {a, "111"}}
+            << QStringList {"111", "-"} << QStringList {a} << "" << false;
+        QTest::newRow("bound purifier that has not come online stays bound")
+            << QStringList {a} << a.left(12) << false << QList<Event> {{a, "000"}, {a, "333"}}
+            << QStringList {"333"} << QStringList {} << a.left(12) << false;
+        QTest::newRow("bound purifier finishing its upgrade opens")
+            << QStringList {a} << a.left(12) << true << QList<Event> {{a, "444"}} << QStringList {"111"}
+            << QStringList {a} << "" << false;
+        QTest::newRow("same identity listed twice")
+            << QStringList {a, a.left(12) + "9999"} << "" << false
+            << QList<Event> {{a.left(12) + "ZZZZ", "222"}} << QStringList {"222", "222"} << QStringList {}
+            << "" << false;
+        QTest::newRow("twice-listed bound purifier opens once")
+            << QStringList {a, a.left(12) + "9999"} << a.left(12) << false << QList<Event> {{a, "111"}}
+            << QStringList {"111", "111"} << QStringList {a} << "" << false;
+        QTest::newRow("purifier not in the list")
+            << QStringList {a} << "" << false << QList<Event> {{b, "111"}} << QStringList {"-"}
+            << QStringList {} << "" << false;
+        QTest::newRow("id shorter than 12")
+            << QStringList {a} << "" << false << QList<Event> {{QStringLiteral("AAAAAAAAAAA"), "111"}}
+            << QStringList {"-"} << QStringList {} << "" << false;
+        QTest::newRow("no id") << QStringList {a} << "" << false << QList<Event> {{std::nullopt, "111"}}
+                               << QStringList {"-"} << QStringList {} << "" << false;
+    }
+    void states()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(QString, bound);
+        QFETCH(bool, upgrading);
+        QFETCH(QList<Event>, events);
+        QFETCH(QStringList, states);
+        QFETCH(QStringList, opened);
+        QFETCH(QString, boundAfter);
+        QFETCH(bool, upgradingAfter);
+
+        MachineList list;
+        for (const QString &id : rows)
+            list.append(machine(id));
+        m_app->setBindmachineId(bound);
+        m_app->setIsUpMachineVersion(upgrading);
+        QStringList openedIds;
+        for (const Event &event : events) {
+            if (const MachinePtr toOpen
+                = MachineStatusUpdate::setMachineStatus(list, event.id, event.state, *m_app))
+                openedIds.append(toOpen->machineUUID().value_or(QString()));
+        }
+        QStringList shown;
+        for (const MachinePtr &row : list)
+            shown.append(row->machineState().value_or(QStringLiteral("-")));
+        QCOMPARE(shown, states);
+        QCOMPARE(openedIds, opened);
+        QCOMPARE(m_app->bindmachineId(), boundAfter);
+        QCOMPARE(m_app->isUpMachineVersion(), upgradingAfter);
+    }
+
+    void emptyListTakesNothing()
+    {
+        MachineList list;
+        m_app->setBindmachineId(QStringLiteral("AAAAAAAAAAAA"));
+        QVERIFY(
+            !MachineStatusUpdate::setMachineStatus(list, QStringLiteral("AAAAAAAAAAAA0001"), "111", *m_app));
+        QCOMPARE(m_app->bindmachineId(), QStringLiteral("AAAAAAAAAAAA"));
+    }
+
+    void allOffline()
+    {
+        MachineList list {machine("AAAAAAAAAAAA0001"), machine("BBBBBBBBBBBB0002")};
+        list.first()->setMachineState(QStringLiteral("111"));
+        MachineStatusUpdate::setAllOffline(list);
+        QCOMPARE(list.at(0)->machineState(), std::optional<QString>("000"));
+        QCOMPARE(list.at(1)->machineState(), std::optional<QString>("000"));
+    }
+
+    void upgradeAnswer_data()
+    {
+        QTest::addColumn<bool>("upgrading");
+        QTest::addColumn<QString>("opened"); // "" for none
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("answer");
+        const QString p = QStringLiteral("PPPPPPPPPPPP0001");
+        QTest::newRow("opened purifier asks") << true << p << packet("A321", p) << true;
+        QTest::newRow("no upgrade running") << false << p << packet("A321", p) << false;
+        QTest::newRow("another purifier asks") << true << p << packet("A321", "QQQQQQQQQQQQ0002") << false;
+        QTest::newRow("same identity, other pass")
+            << true << p << packet("A321", "PPPPPPPPPPPP9999") << false;
+        QTest::newRow("nothing opened") << true << "" << packet("A321", p) << false;
+        QTest::newRow("a status record") << true << p << packet("A101", p) << false;
+        QTest::newRow("id cut short") << true << p << packet("A321", p).left(31) << false;
+        QTest::newRow("exactly 32 characters") << true << p << packet("A321", p).left(32) << false;
+        QTest::newRow("33 characters") << true << p << packet("A321", p).left(33) << true;
+    }
+    void upgradeAnswer()
+    {
+        QFETCH(bool, upgrading);
+        QFETCH(QString, opened);
+        QFETCH(QString, text);
+        QFETCH(bool, answer);
+        m_app->setIsUpMachineVersion(upgrading);
+        m_app->setMachineApp(opened.isEmpty() ? nullptr : machine(opened));
+        QCOMPARE(MachineStatusUpdate::isUpgradeRequestToAnswer(text, *m_app), answer);
+    }
+
+    void sortByName()
+    {
+        MachineList list {machine("B", QStringLiteral("b")), machine("A", QStringLiteral("a")),
+            machine("N", std::nullopt), machine("U", QStringLiteral("B")), machine("E", QString())};
+        MachineListOrder::sortByName(list);
+        QStringList ids;
+        for (const MachinePtr &m : list)
+            ids.append(*m->machineUUID());
+        // Without a name first (absent and empty alike, in their order), then plain character order:
+        // upper case before lower case.
+        QCOMPARE(ids, (QStringList {"N", "E", "U", "A", "B"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMachineStates)
+#include "tst_machine_states.moc"
