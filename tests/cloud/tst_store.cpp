@@ -3,6 +3,7 @@
 #include "core/app/AppTools.h"
 #include "core/model/Machine.h"
 #include "core/store/CacheManager.h"
+#include "platform/Bundle.h"
 #include "platform/PropertyList.h"
 
 #include <QDir>
@@ -246,6 +247,30 @@ private Q_SLOTS:
         QCOMPARE(AppTools::getIndexForImageIcon(QStringLiteral("device_list_purifier_icon_6")), 0);
         QCOMPARE(AppTools::getIndexForImageIcon(QStringLiteral("")), 0);
         QCOMPARE(AppTools::getIndexForImageIcon(std::nullopt), 0);
+    }
+
+    void roomNames_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("chinese bedroom") << QStringLiteral("卧室") << L(QStringLiteral("Bedroom"));
+        QTest::newRow("english bedroom") << "Bedroom" << L(QStringLiteral("Bedroom"));
+        QTest::newRow("sitting room") << "Sitting Room" << L(QStringLiteral("Sitting Room"));
+        QTest::newRow("office") << QStringLiteral("办公室") << L(QStringLiteral("Office"));
+        QTest::newRow("study") << "Study" << L(QStringLiteral("Study"));
+        QTest::newRow("other name") << QStringLiteral("沁澜宝-1") << QStringLiteral("沁澜宝-1");
+        QTest::newRow("other case") << "bedroom"
+                                    << "bedroom";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+
+    void roomNames()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QVERIFY(!L(QStringLiteral("Bedroom")).isEmpty());
+        QCOMPARE(AppTools::getLocalizedStringForIconName(stored), shown);
     }
 
     void userDefaults()

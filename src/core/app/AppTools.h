@@ -66,6 +66,8 @@ public:
     // Room icons: index 0 to 4 is "device_list_purifier_icon_1" to "_5".
     static QString getImageIconForIndex(int index);
     static int getIndexForImageIcon(const std::optional<QString> &imageName);
+    // A room name in either form ("卧室" or "Bedroom") as the strings table shows it; other names unchanged.
+    static QString getLocalizedStringForIconName(const QString &name);
 
     // Ids of purifiers kept aside as unbound ("un_machine").
     static MachineListPtr getUnbindMachinesForLocal();

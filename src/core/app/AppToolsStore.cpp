@@ -5,6 +5,7 @@
 #include "core/store/CHKeychain.h"
 #include "core/store/CacheManager.h"
 #include "platform/AppDataLocation.h"
+#include "platform/Bundle.h"
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
@@ -276,6 +277,20 @@ int AppTools::getIndexForImageIcon(const std::optional<QString> &imageName)
         if (*imageName == getImageIconForIndex(i))
             return i;
     return 0;
+}
+
+QString AppTools::getLocalizedStringForIconName(const QString &name)
+{
+    // Each room in its Chinese and its English form; the English one is the strings table's key.
+    static const QList<std::pair<QString, QString>> rooms {
+        {QStringLiteral("客厅"), QStringLiteral("Sitting Room")},
+        {QStringLiteral("卧室"), QStringLiteral("Bedroom")},
+        {QStringLiteral("书房"), QStringLiteral("Study")},
+        {QStringLiteral("办公室"), QStringLiteral("Office")}};
+    for (const auto &[chinese, english] : rooms)
+        if (name == chinese || name == english)
+            return L(english);
+    return name;
 }
 
 MachineListPtr AppTools::getUnbindMachinesForLocal()

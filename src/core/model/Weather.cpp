@@ -1,6 +1,7 @@
 #include "core/model/Weather.h"
 
 #include "core/model/JsonFields.h"
+#include "platform/Bundle.h"
 
 #include <QJsonObject>
 #include <cmath>
@@ -54,4 +55,9 @@ QString Weather::getWeatherImageName(int code)
     if (code < 0 || code > 31)
         code = 2;
     return QStringLiteral("weather_%1").arg(code, 2, 10, QLatin1Char('0'));
+}
+
+Image Weather::getWeatherImage(int code)
+{
+    return Bundle::imageNamed(getWeatherImageName(code));
 }

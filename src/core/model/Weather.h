@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/City.h"
+#include "platform/Image.h"
 
 #include <QJsonValue>
 #include <QList>
@@ -15,15 +16,16 @@ using WeatherPtr = std::shared_ptr<Weather>;
 // the six days, today first.
 #define WEATHER_TEXT_FIELDS(X)                                                                               \
     X(city)                                                                                                  \
-    X(city_en) X(date_y) X(date) X(week) X(fchh) X(cityid) X(temp1) X(temp2) X(temp3) X(temp4) X(temp5)      \
-        X(temp6) X(tempF1) X(tempF2) X(tempF3) X(tempF4) X(tempF5) X(tempF6) X(weather1) X(weather2)         \
-            X(weather3) X(weather4) X(weather5) X(weather6) X(img_title1) X(img_title2) X(img_title3)        \
-                X(img_title4) X(img_title5) X(img_title6) X(img_title7) X(img_title8) X(img_title9)          \
-                    X(img_title10) X(img_title11) X(img_title12) X(wind1) X(wind2) X(wind3) X(wind4)         \
-                        X(wind5) X(wind6) X(fx1) X(fx2) X(fl1) X(fl2) X(fl3) X(fl4) X(fl5) X(fl6) X(index)   \
-                            X(index_d) X(index48) X(index48_d) X(index_uv) X(index48_uv) X(index_xc)         \
-                                X(index_tr) X(index_co) X(st1) X(st2) X(st3) X(st4) X(st5) X(st6)            \
-                                    X(index_cl) X(index_ls) X(index_ag)
+    X(city_en)                                                                                               \
+    X(date_y) X(date) X(week) X(fchh) X(cityid) X(temp1) X(temp2) X(temp3) X(temp4) X(temp5) X(temp6)        \
+        X(tempF1) X(tempF2) X(tempF3) X(tempF4) X(tempF5) X(tempF6) X(weather1) X(weather2) X(weather3)      \
+            X(weather4) X(weather5) X(weather6) X(img_title1) X(img_title2) X(img_title3) X(img_title4)      \
+                X(img_title5) X(img_title6) X(img_title7) X(img_title8) X(img_title9) X(img_title10)         \
+                    X(img_title11) X(img_title12) X(wind1) X(wind2) X(wind3) X(wind4) X(wind5) X(wind6)      \
+                        X(fx1) X(fx2) X(fl1) X(fl2) X(fl3) X(fl4) X(fl5) X(fl6) X(index) X(index_d)          \
+                            X(index48) X(index48_d) X(index_uv) X(index48_uv) X(index_xc) X(index_tr)        \
+                                X(index_co) X(st1) X(st2) X(st3) X(st4) X(st5) X(st6) X(index_cl)            \
+                                    X(index_ls) X(index_ag)
 
 // The weather codes: two a day (img1 and img2 today, img3 and img4 the next day ...), then one
 // for the whole forecast.
@@ -40,6 +42,7 @@ public:
 
     // "weather_00" ... "weather_31" for a code from 0 to 31, "weather_02" for any other.
     static QString getWeatherImageName(int code);
+    static Image getWeatherImage(int code);
 
     // The cities of the bundle's property list of that name: nothing when it is missing,
     // unreadable or empty.

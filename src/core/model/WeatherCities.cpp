@@ -1,6 +1,7 @@
 // The city list of the app bundle, read into City records.
 #include "core/model/Weather.h"
 
+#include "platform/Bundle.h"
 #include "platform/PropertyList.h"
 
 #include <QVariantList>
