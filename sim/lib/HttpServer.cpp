@@ -72,6 +72,7 @@ void HttpServer::readFrom(QTcpSocket *socket)
         return;
     }
     Log::write(QStringLiteral("sim http < ") + request.method + QLatin1Char(' ') + request.target);
+    Q_EMIT requestReceived(request);
     answer(socket, request);
 }
 

@@ -35,6 +35,10 @@ public:
     // Paths that are answered at once whatever the delay and withhold knobs say (the admin endpoint).
     void setUnheldPrefix(const QString &prefix) { m_unheldPrefix = prefix; }
 
+Q_SIGNALS:
+    // Every request read, before it is answered.
+    void requestReceived(const HttpRequest &request);
+
 private:
     void accept();
     void readFrom(QTcpSocket *socket);

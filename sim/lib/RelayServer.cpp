@@ -195,7 +195,7 @@ void RelayServer::deliverAnswer(SimPurifier *purifier, const QString &appId, con
         for (RelayLink *link : linksOf(app)) {
             // A record of the purifier's own carries each receiving app's id.
             const QString text = appId.isEmpty() ? purifier->statusRecord(app) : packet;
-            const QString message = jsonMessage(QStringLiteral("data"), {text});
+            const QString message = m_bareAnswers ? text : jsonMessage(QStringLiteral("data"), {text});
             if (m_delayMs == 0) {
                 link->send(message);
                 continue;

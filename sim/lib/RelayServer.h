@@ -13,8 +13,8 @@ class SimPurifier;
 // commands, pushes the online state of the app's purifiers when it learns the id and whenever a state
 // changes, and carries family "A" commands to the purifier named in the packet and its answers back.
 //
-// Online states travel as {"online": [...]}, purifier answers as {"data": [...]}, and the firmware road's
-// states ("222", "333", "444") as bare packet text, so the app meets every form a relay message takes.
+// Online states travel as {"online": [...]}, purifier answers as {"data": [...]} (or bare), and the firmware
+// road's states ("222", "333", "444") as bare packet text, so the app meets every form a relay message takes.
 // A command for a purifier that is unknown, not bound to the app or whose pass is wrong gets no answer;
 // one for a purifier that is offline gets its "000" status.
 class RelayServer : public QObject
@@ -40,9 +40,11 @@ public:
     int replyDelay() const { return m_delayMs; }
     void setWithholdReplies(bool withhold) { m_withhold = withhold; }
     bool withholdsReplies() const { return m_withhold; }
+    // Purifier answers as bare packet text instead of {"data": [...]}.
+    void setBareAnswers(bool bare) { m_bareAnswers = bare; }
 
 Q_SIGNALS:
-    // Every packet line a link delivered, and every message written (for tests that watch the traffic).
+    // Every line a link delivered (for tests that watch the traffic).
     void received(const QString &line);
     void linkAppIdLearnt(const QString &appId);
 
@@ -62,4 +64,5 @@ private:
     QList<RelayLink *> m_links;
     int m_delayMs = 0;
     bool m_withhold = false;
+    bool m_bareAnswers = false;
 };

@@ -32,6 +32,8 @@ SimServer::SimServer(QObject *parent)
         return HttpReply::text("<html><body>404 Not Found</body></html>", 404);
     });
     connect(m_relay, &RelayServer::received, this, &SimServer::relayReceived);
+    connect(m_http, &HttpServer::requestReceived, this,
+        [this](const HttpRequest &request) { Q_EMIT httpReceived(request.target); });
 }
 
 SimServer::~SimServer() = default;
@@ -200,6 +202,11 @@ void SimServer::setRelayReplyDelay(int ms)
 void SimServer::setRelayWithholdReplies(bool withhold)
 {
     m_relay->setWithholdReplies(withhold);
+}
+
+void SimServer::setRelayBareAnswers(bool bare)
+{
+    m_relay->setBareAnswers(bare);
 }
 
 bool SimServer::loadSeed(const QJsonObject &seed, QString *error)

@@ -81,6 +81,8 @@ public:
     void setHttpWithholdReplies(bool withhold);
     void setRelayReplyDelay(int ms);
     void setRelayWithholdReplies(bool withhold);
+    // Purifier answers as bare packet text rather than inside {"data": [...]}.
+    void setRelayBareAnswers(bool bare);
 
     // Seeds the state from a JSON object or file (format in SimSeed.h).
     bool loadSeed(const QJsonObject &seed, QString *error = nullptr);
@@ -92,8 +94,10 @@ public:
     RelayServer *relay() const { return m_relay; }
 
 Q_SIGNALS:
-    // Every packet line an app link delivered to the relay.
+    // Every line an app link delivered to the relay.
     void relayReceived(const QString &line);
+    // Every HTTP request, as "/path?query" the way it was sent (values still percent-encoded).
+    void httpReceived(const QString &target);
 
 private:
     SimCloud *m_cloud;

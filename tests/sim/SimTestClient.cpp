@@ -1,5 +1,11 @@
 #include "SimTestClient.h"
 
+#include "SimServer.h"
+#include "platform/Log.h"
+#include "platform/TimeSource.h"
+
+#include <QTest>
+
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -86,4 +92,35 @@ void RelayClient::clear()
 {
     reads.clear();
     packets.clear();
+}
+
+void SimSuite::initTestCase()
+{
+    TimeSource::setScale(0.01);
+    Log::setSink([](const QString &) {});
+}
+
+void SimSuite::init()
+{
+    simServer = std::make_unique<SimServer>();
+    sim = simServer.get();
+    QVERIFY(sim->start());
+    QVERIFY(sim->addPurifier(kPurifier, QStringLiteral("广州")));
+    httpClient = std::make_unique<SimHttp>(sim->httpPort());
+    http = httpClient.get();
+    appId = sim->registerPhone(QStringLiteral("phone-fixture"));
+    QVERIFY(sim->bindToApp(kPurifier, appId));
+}
+
+void SimSuite::cleanup()
+{
+    httpClient.reset();
+    simServer.reset();
+    sim = nullptr;
+    http = nullptr;
+}
+
+void SimSuite::cleanupTestCase()
+{
+    Log::setSink({});
 }

@@ -1,10 +1,17 @@
 #pragma once
 
+#include "SimServer.h"
+
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QStringList>
 #include <QTcpSocket>
+#include <memory>
+
+inline const QString kPurifier = QStringLiteral("ZVAB12345678PASS");
+inline const QString kOther = QStringLiteral("ZVCD87654321WXYZ");
+inline constexpr int kWait = 3000;
 
 // What the sim's suite uses to talk to it like the app would: plain HTTP GETs and a relay link that
 // records every read and every packet text the reads carried.
@@ -47,4 +54,24 @@ private:
     void read();
 
     QTcpSocket m_socket;
+};
+
+// The base of the sim's suites: before each test a started simulation with one purifier (kPurifier,
+// in 广州) bound to one registered app; timer minutes and firmware updates pass a hundred times faster.
+class SimSuite : public QObject
+{
+    Q_OBJECT
+
+protected:
+    std::unique_ptr<SimServer> simServer;
+    std::unique_ptr<SimHttp> httpClient;
+    SimServer *sim = nullptr;
+    SimHttp *http = nullptr;
+    QString appId;
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
 };

@@ -6,18 +6,10 @@
 #include "platform/Log.h"
 #include "platform/TimeSource.h"
 
-#include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTest>
 
 namespace {
-
-const QString kPurifier = QStringLiteral("ZVAB12345678PASS");
-const QString kOther = QStringLiteral("ZVCD87654321WXYZ");
-const int kWait = 3000;
 
 // What the app writes on the relay, made by the app's own builders.
 QString heartbeat(const QString &appId)
@@ -37,15 +29,11 @@ QString timerCommand(const QString &appId, const QString &machineId, const QStri
 
 } // namespace
 
-class TestSim : public QObject
+class TestSim : public SimSuite
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<SimServer> sim;
-    std::unique_ptr<SimHttp> http;
-    QString appId;
-
     // A relay link that has told the app id and received the first online push.
     std::unique_ptr<RelayClient> linkedClient()
     {
@@ -72,31 +60,6 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        // Timer minutes and the firmware update pass a hundred times faster.
-        TimeSource::setScale(0.01);
-        Log::setSink([](const QString &) {});
-    }
-
-    void init()
-    {
-        sim = std::make_unique<SimServer>();
-        QVERIFY(sim->start());
-        QVERIFY(sim->httpPort() != 0 && sim->relayPort() != 0);
-        http = std::make_unique<SimHttp>(sim->httpPort());
-        QVERIFY(sim->addPurifier(kPurifier, QStringLiteral("广州")));
-        appId = sim->registerPhone(QStringLiteral("phone-fixture"));
-        QVERIFY(sim->bindToApp(kPurifier, appId));
-    }
-
-    void cleanup()
-    {
-        http.reset();
-        sim.reset();
-    }
-
-    void cleanupTestCase() { Log::setSink({}); }
 
     void registrationGivesOnePhoneOneId()
     {
@@ -117,6 +80,9 @@ private Q_SLOTS:
     void bindThenList()
     {
         sim->addPurifier(kOther);
+        QStringList targets;
+        connect(
+            sim, &SimServer::httpReceived, this, [&targets](const QString &target) { targets << target; });
         const QJsonObject bound
             = http->getJson(QStringLiteral("/zever/user/addApparatus.do?u=%1&a=%2&location=%3&n=&t=&p=")
                                 .arg(appId, kOther, QStringLiteral("%E6%B7%B1%E5%9C%B3")));
@@ -124,6 +90,7 @@ private Q_SLOTS:
         const QJsonObject record = bound[QLatin1String("d")][QLatin1String("a")].toObject();
         QCOMPARE(record[QLatin1String("uc")].toString() + record[QLatin1String("pw")].toString(), kOther);
         QCOMPARE(record[QLatin1String("loca")].toString(), QStringLiteral("深圳"));
+        QVERIFY(targets.value(0).endsWith(QLatin1String("&location=%E6%B7%B1%E5%9C%B3&n=&t=&p=")));
 
         const QJsonObject listed = http->getJson(QStringLiteral("/zever/user/getApparatus.do?u=") + appId);
         QCOMPARE(listed[QLatin1String("c")].toInt(), 0);
@@ -349,6 +316,16 @@ private Q_SLOTS:
         QCOMPARE(record.mid(64, 3) + record.at(71), expected);
     }
 
+    void answersAsBarePackets()
+    {
+        sim->setRelayBareAnswers(true);
+        auto client = linkedClient();
+        QTRY_COMPARE_WITH_TIMEOUT(client->packets.size(), 1, kWait);
+        const QString record = recordAfter(*client, command(appId, kPurifier, QStringLiteral("001")));
+        QCOMPARE(client->reads.last(), record);
+        QVERIFY(record.startsWith(QLatin1String("$0MA0000T000A101")));
+    }
+
     void timerCountsDownAndSwitchesOff()
     {
         auto client = linkedClient();
@@ -530,156 +507,6 @@ private Q_SLOTS:
         QVERIFY(client->packetsWith(QStringLiteral("A101")).isEmpty());
         sim->setRelayWithholdReplies(false);
         QVERIFY(!recordAfter(*client, command(appId, kPurifier, QStringLiteral("001"))).isEmpty());
-    }
-
-    void seedGivesTheStartingState()
-    {
-        SimServer seeded;
-        const QJsonObject seed = QJsonDocument::fromJson(R"({
-            "apps": [{"phone": "seed-phone", "appId": "0123456789abcdef0123456789abcdef"}],
-            "purifiers": [
-                {"id": "ZVEF11112222AAAA", "name": "客厅", "loca": "广州", "boundTo": ["phone:seed-phone"],
-                 "status": {"power": false, "wind": 0, "cto": 7, "timerMinutes": 90}},
-                {"id": "ZVEF33334444BBBB", "online": false, "everyApp": true, "lastIcVer": "2.0", "failUpdate": true}
-            ],
-            "cities": [{"city": "深圳", "aqi": 201, "source": "站点"}],
-            "failNextBinds": {"count": 1, "code": 12}
-        })")
-                                     .object();
-        QString error;
-        QVERIFY2(seeded.loadSeed(seed, &error), qPrintable(error));
-        QVERIFY(seeded.start());
-        SimHttp seededHttp(seeded.httpPort());
-
-        const QString app = QStringLiteral("0123456789abcdef0123456789abcdef");
-        QCOMPARE(seeded.registerPhone(QStringLiteral("seed-phone")), app);
-        const QJsonArray list = seededHttp
-                                    .getJson(QStringLiteral("/zever/user/getApparatus.do?u=")
-                                        + app)[QLatin1String("d")][QLatin1String("list")]
-                                    .toArray();
-        QCOMPARE(list.size(), 2);
-        QCOMPARE(list.at(0)[QLatin1String("n")].toString(), QStringLiteral("客厅"));
-        // Bound to every app: also to one the cloud has never seen before.
-        const QJsonArray stranger
-            = seededHttp
-                  .getJson(QStringLiteral("/zever/user/getApparatus.do?u=ffffffffffffffffffffffffffffffff"))
-                      [QLatin1String("d")][QLatin1String("list")]
-                  .toArray();
-        QCOMPARE(stranger.size(), 1);
-        QCOMPARE(stranger.at(0)[QLatin1String("uc")].toString(), QStringLiteral("ZVEF33334444"));
-
-        const CommandData record(seeded.purifier(QStringLiteral("ZVEF11112222AAAA"))->statusRecord(app));
-        QCOMPARE(record.powerStatus, QStringLiteral("0"));
-        QCOMPARE(record.liveness, QStringLiteral("007"));
-        QCOMPARE(record.timerClose, QStringLiteral("0130"));
-        QVERIFY(!seeded.purifier(QStringLiteral("ZVEF33334444BBBB"))->isOnline());
-        QVERIFY(seeded.purifier(QStringLiteral("ZVEF33334444BBBB"))->failUpdate);
-        QCOMPARE(
-            seededHttp
-                .getJson(QStringLiteral("/zever/user/getCityAqi.do?city=%E6%B7%B1%E5%9C%B3"))[QLatin1String(
-                    "d")][QLatin1String("aqi")]
-                .toString(),
-            QStringLiteral("201"));
-        QCOMPARE(seededHttp
-                     .getJson(QStringLiteral("/zever/user/addApparatus.do?u=%1&a=ZVEF33334444BBBB")
-                                  .arg(app))[QLatin1String("c")]
-                     .toInt(),
-            12);
-    }
-
-    void badSeedsAreRefused_data()
-    {
-        QTest::addColumn<QByteArray>("seed");
-        QTest::newRow("short purifier id") << QByteArray(R"({"purifiers": [{"id": "ZVEF1111"}]})");
-        QTest::newRow("app id of the wrong size")
-            << QByteArray(R"({"apps": [{"phone": "p", "appId": "abc"}]})");
-    }
-
-    void badSeedsAreRefused()
-    {
-        QFETCH(QByteArray, seed);
-        SimServer seeded;
-        QString error;
-        QVERIFY(!seeded.loadSeed(QJsonDocument::fromJson(seed).object(), &error));
-        QVERIFY(!error.isEmpty());
-    }
-
-    void programStartsWithASeedAndPrintsItsPorts()
-    {
-        const QString program
-            = qEnvironmentVariable("PURIFIER_BUILD_DIR") + QStringLiteral("/sim/purifier-sim");
-        const QString seed
-            = qEnvironmentVariable("PURIFIER_SOURCE_DIR") + QStringLiteral("/sim/demo-seed.json");
-        if (!QFile::exists(program))
-            QSKIP("purifier-sim is not built in this build directory");
-        QProcess process;
-        process.start(program,
-            {QStringLiteral("--http-port"), QStringLiteral("0"), QStringLiteral("--relay-port"),
-                QStringLiteral("0"), QStringLiteral("--seed"), seed});
-        QVERIFY(process.waitForStarted(kWait));
-        QByteArray out;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (out += process.readAllStandardOutput()).contains("relay 127.0.0.1:"), 10000);
-        const QRegularExpression ports(
-            QStringLiteral("^http 127\\.0\\.0\\.1:(\\d+)\nrelay 127\\.0\\.0\\.1:(\\d+)\n"));
-        const QRegularExpressionMatch m = ports.match(QString::fromLatin1(out));
-        QVERIFY2(m.hasMatch(), out.constData());
-        SimHttp programHttp(quint16(m.captured(1).toUInt()));
-        const QJsonArray list
-            = programHttp
-                  .getJson(QStringLiteral("/zever/user/getApparatus.do?u=0123456789abcdef0123456789abcdef"))
-                      [QLatin1String("d")][QLatin1String("list")]
-                  .toArray();
-        QVERIFY(!list.isEmpty());
-        RelayClient relay(quint16(m.captured(2).toUInt()));
-        QVERIFY(relay.isConnected());
-        process.terminate();
-        QVERIFY(process.waitForFinished(kWait));
-    }
-
-    void adminEndpointControlsTheSim()
-    {
-        QCOMPARE(http->getJson(QStringLiteral("/sim/add?id=") + kOther)[QLatin1String("ok")].toBool(), true);
-        QCOMPARE(
-            http->getJson(QStringLiteral("/sim/bind?id=%1&app=%2").arg(kOther, appId))[QLatin1String("ok")]
-                .toBool(),
-            true);
-        QCOMPARE(
-            http->getJson(QStringLiteral("/sim/offline?id=") + kOther)[QLatin1String("ok")].toBool(), true);
-        QCOMPARE(sim->purifier(kOther)->isOnline(), false);
-        QCOMPARE(http->getJson(QStringLiteral("/sim/loca?id=%1&loca=%2")
-                                   .arg(kOther, QStringLiteral("%E5%8C%97%E4%BA%AC")))[QLatin1String("ok")]
-                     .toBool(),
-            true);
-        QCOMPARE(sim->purifier(kOther)->loca, QStringLiteral("北京"));
-        QCOMPARE(
-            http->getJson(QStringLiteral("/sim/aqi?city=%E5%8C%97%E4%BA%AC&aqi=301"))[QLatin1String("ok")]
-                .toBool(),
-            true);
-        QCOMPARE(http->getJson(QStringLiteral(
-                     "/zever/user/getCityAqi.do?city=%E5%8C%97%E4%BA%AC%E5%B8%82"))[QLatin1String("d")]
-                                                                                   [QLatin1String("aqi")]
-                                                                                       .toString(),
-            QStringLiteral("301"));
-        QCOMPARE(
-            http->getJson(QStringLiteral("/sim/fail-binds?count=2&code=12"))[QLatin1String("ok")].toBool(),
-            true);
-        QCOMPARE(http->getJson(QStringLiteral("/zever/user/addApparatus.do?u=%1&a=%2")
-                                   .arg(appId, kOther))[QLatin1String("c")]
-                     .toInt(),
-            12);
-        QCOMPARE(
-            http->getJson(QStringLiteral("/sim/update-fails?id=") + kOther)[QLatin1String("ok")].toBool(),
-            true);
-        QCOMPARE(sim->purifier(kOther)->failUpdate, true);
-        QCOMPARE(
-            http->getJson(QStringLiteral("/sim/offline?id=ZZZZ00000000PASS"))[QLatin1String("ok")].toBool(),
-            false);
-        QCOMPARE(
-            http->getJson(QStringLiteral("/sim/fail-binds?count=x"))[QLatin1String("ok")].toBool(), false);
-        QCOMPARE(
-            http->getJson(QStringLiteral("/sim/remove?id=") + kOther)[QLatin1String("ok")].toBool(), true);
-        QVERIFY(!sim->purifier(kOther));
     }
 };
 
