@@ -51,7 +51,7 @@ public:
     void setUserInteractionEnabled(bool enabled);
 
     // Adds on top of the current subviews; a view that sits elsewhere moves here.
-    void addSubview(QWidget *view);
+    virtual void addSubview(QWidget *view);
     void insertSubviewAt(QWidget *view, int index);
     void removeFromSuperview();
     void bringSubviewToFront(QWidget *view);

@@ -1,6 +1,7 @@
 #include "platform/Window.h"
 
 #include "platform/MainScreen.h"
+#include "platform/TransitionOverlay.h"
 #include "platform/ViewController.h"
 
 #include <QCloseEvent>
@@ -88,7 +89,8 @@ void Window::makeKeyAndVisible()
 void Window::raiseOverlays()
 {
     for (QObject *child : children()) {
-        if (auto *w = qobject_cast<Window *>(child))
+        if (auto *w = qobject_cast<QWidget *>(child);
+            w && (qobject_cast<Window *>(w) || w->property(TransitionOverlay::kOverlayProperty).toBool()))
             w->raise();
     }
 }

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "platform/ScrollView.h"
+#include "platform/TableViewCell.h"
+#include "platform/WeakDelegate.h"
+
+#include <QList>
+
+class TableView;
+
+struct IndexPath
+{
+    int section = 0;
+    int row = 0;
+    bool operator==(const IndexPath &other) const = default;
+};
+
+class TableViewDataSource
+{
+public:
+    virtual ~TableViewDataSource() = default;
+    virtual int numberOfSectionsInTableView(TableView *table)
+    {
+        Q_UNUSED(table)
+        return 1;
+    }
+    virtual int numberOfRowsInSection(TableView *table, int section) = 0;
+    // A new cell for the row; the table owns it.
+    virtual TableViewCell *cellForRowAtIndexPath(TableView *table, const IndexPath &path) = 0;
+    virtual QString titleForHeaderInSection(TableView *table, int section)
+    {
+        Q_UNUSED(table)
+        Q_UNUSED(section)
+        return QString();
+    }
+    virtual bool canEditRowAtIndexPath(TableView *table, const IndexPath &path)
+    {
+        Q_UNUSED(table)
+        Q_UNUSED(path)
+        return true;
+    }
+    virtual void commitEditingStyle(
+        TableView *table, TableViewCell::EditingStyle style, const IndexPath &path)
+    {
+        Q_UNUSED(table)
+        Q_UNUSED(style)
+        Q_UNUSED(path)
+    }
+};
+
+class TableViewDelegate
+{
+public:
+    virtual ~TableViewDelegate() = default;
+    // A negative height means the table's rowHeight.
+    virtual qreal heightForRowAtIndexPath(TableView *table, const IndexPath &path)
+    {
+        Q_UNUSED(table)
+        Q_UNUSED(path)
+        return -1;
+    }
+    virtual qreal heightForHeaderInSection(TableView *table, int section)
+    {
+        Q_UNUSED(table)
+        Q_UNUSED(section)
+        return -1;
+    }
+    virtual void didSelectRowAtIndexPath(TableView *table, const IndexPath &path)
+    {
+        Q_UNUSED(table)
+        Q_UNUSED(path)
+    }
+    virtual TableViewCell::EditingStyle editingStyleForRowAtIndexPath(TableView *table, const IndexPath &path)
+    {
+        Q_UNUSED(table)
+        Q_UNUSED(path)
+        return TableViewCell::EditingStyle::Delete;
+    }
+};
+
+// A table: sections of rows from its data source, header titles, row heights from its delegate (else
+// `rowHeight`), separators, selection and edit mode. reloadData() asks the data source again for every
+// row; the cells it gave before are deleted.
+class TableView : public ScrollView
+{
+    Q_OBJECT
+
+public:
+    enum class Style { Plain, Grouped };
+    enum class SeparatorStyle { None, SingleLine };
+
+    explicit TableView(QWidget *parent = nullptr, Style style = Style::Plain);
+    explicit TableView(const QRectF &frame, Style style = Style::Plain, QWidget *parent = nullptr);
+
+    void setDataSource(TableViewDataSource *source) { m_source = source; }
+    void setTableDelegate(TableViewDelegate *delegate) { m_tableDelegate = delegate; }
+    Style style() const { return m_style; }
+    qreal rowHeight() const { return m_rowHeight; }
+    void setRowHeight(qreal height) { m_rowHeight = height; }
+    void setSeparatorStyle(SeparatorStyle style);
+    void setSeparatorColor(const QColor &color);
+    void setTableHeaderView(QWidget *view);
+    void setTableFooterView(QWidget *view);
+    void setAllowsSelection(bool allows) { m_allowsSelection = allows; }
+    void setAllowsSelectionDuringEditing(bool allows) { m_allowsSelectionDuringEditing = allows; }
+
+    void reloadData();
+    int numberOfSections() const { return int(m_sections.size()); }
+    int numberOfRowsInSection(int section) const;
+    // The cell shown for the row; none when there is no such row.
+    TableViewCell *cellForRowAtIndexPath(const IndexPath &path) const;
+    std::optional<IndexPath> indexPathForCell(const TableViewCell *cell) const;
+    std::optional<IndexPath> indexPathForRowAtPoint(const QPointF &point) const;
+    QList<TableViewCell *> visibleCells() const;
+    QRectF rectForRowAtIndexPath(const IndexPath &path) const;
+
+    std::optional<IndexPath> indexPathForSelectedRow() const { return m_selected; }
+    void selectRowAtIndexPath(const IndexPath &path, bool animated);
+    void deselectRowAtIndexPath(const IndexPath &path, bool animated);
+
+    bool isEditing() const { return m_editing; }
+    void setEditing(bool editing, bool animated);
+
+    void touchesBegan(const QPointF &point) override;
+    void touchesEnded(const QPointF &point) override;
+    void touchesCancelled() override;
+
+private:
+    struct Section
+    {
+        QString title;
+        qreal headerHeight = 0;
+        QList<TableViewCell *> cells;
+        QList<qreal> tops;
+        QList<View *> separators;
+        View *header = nullptr;
+    };
+    void layoutRows();
+    void applyEditing(bool animated);
+    TableViewCell *cellAt(const QPointF &point) const;
+
+    Style m_style;
+    WeakDelegate<TableViewDataSource> m_source;
+    WeakDelegate<TableViewDelegate> m_tableDelegate;
+    QList<Section> m_sections;
+    qreal m_rowHeight = 44;
+    SeparatorStyle m_separatorStyle = SeparatorStyle::SingleLine;
+    QColor m_separatorColor = QColor(200, 199, 204);
+    QPointer<QWidget> m_header;
+    QPointer<QWidget> m_footer;
+    bool m_allowsSelection = true;
+    bool m_allowsSelectionDuringEditing = false;
+    bool m_editing = false;
+    std::optional<IndexPath> m_selected;
+    QPointer<TableViewCell> m_pressed;
+};

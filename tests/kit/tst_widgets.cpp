@@ -1,0 +1,239 @@
+#include "platform/ActionSheet.h"
+#include "platform/Button.h"
+#include "platform/ImageView.h"
+#include "platform/Label.h"
+#include "platform/LongPressGestureRecognizer.h"
+#include "platform/SwipeGestureRecognizer.h"
+#include "platform/TableView.h"
+#include "platform/TapGestureRecognizer.h"
+#include "platform/TimeSource.h"
+#include "platform/Transition.h"
+#include "platform/Window.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// Two sections ("A" with 2 rows, "B" with 3), rows 60 high in section B.
+class Rows : public QObject, public TableViewDataSource, public TableViewDelegate
+{
+public:
+    QList<int> counts {2, 3};
+    QStringList events;
+    int numberOfSectionsInTableView(TableView *) override { return int(counts.size()); }
+    int numberOfRowsInSection(TableView *, int section) override { return counts.at(section); }
+    TableViewCell *cellForRowAtIndexPath(TableView *, const IndexPath &path) override
+    {
+        auto *cell = new TableViewCell(TableViewCell::Style::Subtitle);
+        cell->textLabel()->setText(QStringLiteral("%1.%2").arg(path.section).arg(path.row));
+        return cell;
+    }
+    QString titleForHeaderInSection(TableView *, int section) override
+    {
+        return section == 0 ? QStringLiteral("A") : QStringLiteral("B");
+    }
+    qreal heightForRowAtIndexPath(TableView *, const IndexPath &path) override
+    {
+        return path.section == 1 ? 60 : -1;
+    }
+    void didSelectRowAtIndexPath(TableView *, const IndexPath &path) override
+    {
+        events << QStringLiteral("select %1.%2").arg(path.section).arg(path.row);
+    }
+    void commitEditingStyle(TableView *, TableViewCell::EditingStyle, const IndexPath &path) override
+    {
+        events << QStringLiteral("delete %1.%2").arg(path.section).arg(path.row);
+    }
+};
+
+class SheetLog : public QObject, public ActionSheetDelegate
+{
+public:
+    QList<int> clicked;
+    void actionSheetClickedButtonAtIndex(ActionSheet *, int index) override { clicked << index; }
+};
+
+void tapAt(QWidget *w, const QPoint &p)
+{
+    QTest::mouseClick(w, Qt::LeftButton, {}, p);
+}
+
+} // namespace
+
+class TestWidgets : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { TimeSource::setScale(0.05); }
+    void cleanupTestCase() { TimeSource::setScale(1.0); }
+
+    void tableLaysOutSectionsAndRows()
+    {
+        Window window;
+        Rows rows;
+        auto *table = new TableView(QRectF(0, 0, 320, 400));
+        window.addSubview(table);
+        table->setDataSource(&rows);
+        table->setTableDelegate(&rows);
+        table->reloadData();
+        QCOMPARE(table->numberOfSections(), 2);
+        QCOMPARE(table->numberOfRowsInSection(1), 3);
+        // Plain headers are 22 high; section A rows take rowHeight, section B rows 60.
+        QCOMPARE(table->rectForRowAtIndexPath({0, 0}), QRectF(0, 22, 320, 44));
+        QCOMPARE(table->rectForRowAtIndexPath({1, 0}), QRectF(0, 22 + 88 + 22, 320, 60));
+        QCOMPARE(table->contentSize().height(), 22.0 + 88 + 22 + 180);
+        QVERIFY(!table->cellForRowAtIndexPath({2, 0}));
+    }
+
+    void reloadAsksAgainAndDropsTheOldCells()
+    {
+        Window window;
+        Rows rows;
+        auto *table = new TableView(QRectF(0, 0, 320, 400));
+        window.addSubview(table);
+        table->setDataSource(&rows);
+        table->reloadData();
+        QPointer<TableViewCell> old = table->cellForRowAtIndexPath({0, 0});
+        rows.counts = {1};
+        table->reloadData();
+        QCOMPARE(table->numberOfSections(), 1);
+        QCOMPARE(table->cellForRowAtIndexPath({0, 0})->textLabel()->text(), QStringLiteral("0.0"));
+        QTRY_VERIFY(!old);
+    }
+
+    void tapSelectsAndEditModeCommitsFromTheControl()
+    {
+        Window window;
+        window.show();
+        Rows rows;
+        auto *table = new TableView(QRectF(0, 0, 320, 400));
+        window.addSubview(table);
+        table->setDataSource(&rows);
+        table->setTableDelegate(&rows);
+        table->reloadData();
+        tapAt(table->cellForRowAtIndexPath({1, 1})->textLabel(), QPoint(5, 5));
+        QCOMPARE(rows.events, QStringList {QStringLiteral("select 1.1")});
+        QCOMPARE(table->indexPathForSelectedRow(), std::optional<IndexPath>(IndexPath {1, 1}));
+
+        table->setEditing(true, false);
+        TableViewCell *cell = table->cellForRowAtIndexPath({0, 1});
+        QVERIFY(cell->isEditing());
+        QCOMPARE(cell->contentView()->x(), int(TableViewCell::kEditingIndent));
+        tapAt(cell, QPoint(20, cell->height() / 2));
+        QCOMPARE(rows.events.last(), QStringLiteral("delete 0.1"));
+        // Selection is off while editing unless asked for.
+        tapAt(cell, QPoint(200, cell->height() / 2));
+        QCOMPARE(rows.events.size(), 2);
+        table->setAllowsSelectionDuringEditing(true);
+        tapAt(cell, QPoint(200, cell->height() / 2));
+        QCOMPARE(rows.events.last(), QStringLiteral("select 0.1"));
+    }
+
+    void recognizers()
+    {
+        Window window;
+        window.show();
+        auto *view = new View(QRectF(0, 0, 320, 400));
+        window.addSubview(view);
+        auto *inner = new Label(QRectF(10, 10, 100, 40), view);
+        auto *tap = new TapGestureRecognizer(view);
+        auto *swipe = new SwipeGestureRecognizer(view, SwipeGestureRecognizer::Right);
+        auto *press = new LongPressGestureRecognizer(view);
+        press->setMinimumPressDuration(1.0);
+        QSignalSpy taps(tap, &GestureRecognizer::recognized);
+        QSignalSpy swipes(swipe, &GestureRecognizer::recognized);
+        QSignalSpy presses(press, &GestureRecognizer::recognized);
+
+        // A tap on a subview counts for the view.
+        tapAt(inner, QPoint(5, 5));
+        QCOMPARE(taps.size(), 1);
+        QCOMPARE(swipes.size(), 0);
+
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(20, 200));
+        QTest::mouseMove(view, QPoint(60, 202));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(120, 205));
+        QCOMPARE(swipes.size(), 1);
+        QCOMPARE(taps.size(), 1);
+
+        // A leftward stroke is not a right swipe.
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(200, 200));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(100, 200));
+        QCOMPARE(swipes.size(), 1);
+
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(50, 300));
+        QTRY_COMPARE(presses.size(), 1);
+        QCOMPARE(press->state(), GestureRecognizer::State::Began);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(50, 300));
+        QCOMPARE(presses.size(), 2);
+        QCOMPARE(press->state(), GestureRecognizer::State::Ended);
+    }
+
+    void actionSheetIndices()
+    {
+        Window window;
+        window.makeKeyAndVisible();
+        SheetLog log;
+        QPointer<ActionSheet> sheet = new ActionSheet(QString(), &log, QStringLiteral("返回"), QString(),
+            {QStringLiteral("重命名"), QStringLiteral("修改图标"), QStringLiteral("删除")});
+        sheet->showInView(&window);
+        QCOMPARE(sheet->cancelButtonIndex(), 3);
+        QCOMPARE(sheet->buttons().size(), 4);
+        QCOMPARE(sheet->buttons().at(2)->title(), QStringLiteral("删除"));
+        tapAt(sheet->buttons().at(2), QPoint(10, 10));
+        QCOMPARE(log.clicked, QList<int> {2});
+        QTRY_VERIFY(!sheet);
+    }
+
+    void imageViewFrameAnimationStopsAfterItsRepeats()
+    {
+        ImageView view;
+        view.setAnimationImages({Image::filled(Qt::red), Image::filled(Qt::green), Image::filled(Qt::blue)});
+        view.setAnimationDuration(0.6);
+        view.setAnimationRepeatCount(2);
+        view.startAnimating();
+        QVERIFY(view.isAnimating());
+        QCOMPARE(view.shownImage(), view.animationImages().first());
+        QTRY_VERIFY(!view.isAnimating());
+        view.setImage(Image::filled(Qt::black));
+        view.setHighlightedImage(Image::filled(Qt::white));
+        view.setHighlighted(true);
+        QCOMPARE(view.shownImage(), view.highlightedImage());
+    }
+
+    void buttonStatesFallBackToNormal()
+    {
+        Button button(QRectF(0, 0, 50, 30));
+        button.setTitle(QStringLiteral("返回"));
+        button.setTitleColor(Qt::white);
+        button.setTitleColor(Qt::gray, Button::Highlighted);
+        button.setHighlighted(true);
+        QCOMPARE(button.currentTitle(), QStringLiteral("返回"));
+        QCOMPARE(button.currentTitleColor(), QColor(Qt::gray));
+        button.setHighlighted(false);
+        button.setEnabled(false);
+        QCOMPARE(button.currentTitleColor(), QColor(Qt::white));
+        QSignalSpy clicks(&button, &Button::touchUpInside);
+        tapAt(&button, QPoint(5, 5));
+        QCOMPARE(clicks.size(), 0);
+    }
+
+    void fadeRunsOverScreensPresentedMeanwhile()
+    {
+        Window window;
+        window.makeKeyAndVisible();
+        auto *cover = new View(QRectF(window.rect()));
+        Transition::fade(&window, 0.2);
+        window.addSubview(cover);
+        window.raiseOverlays();
+        // The old picture lies on top until the fade has run, then goes.
+        QWidget *top = window.childAt(5, 5);
+        QVERIFY(top && top != cover);
+        QTRY_COMPARE(window.childAt(5, 5), cover);
+    }
+};
+
+QTEST_MAIN(TestWidgets)
+#include "tst_widgets.moc"
