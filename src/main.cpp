@@ -1,12 +1,17 @@
-#include <QApplication>
-#include <QWidget>
+#include "core/app/AppDelegate.h"
+#include "platform/Application.h"
+#include "platform/Window.h"
 
-// Entry point. The app shell takes over here once it exists.
+#include <QApplication>
+
+// Hands the app delegate to the application framework and runs it.
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QWidget window;
-    window.resize(320, 568);
-    window.show();
-    return app.exec();
+    QApplication qtApp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("purifier"));
+    Window window;
+    AppDelegate delegate;
+    delegate.setWindow(&window);
+    Application::sharedApplication()->launch(&delegate, &window);
+    return qtApp.exec();
 }

@@ -2,10 +2,12 @@
 
 #include "platform/Log.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QNetworkInterface>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -62,4 +64,16 @@ void DeviceIdentity::resetCache()
 {
     QMutexLocker lock(&g_mutex);
     g_cached = QUuid();
+}
+
+QString DeviceIdentity::uniqueDeviceIdentifier(const QString &bundleId)
+{
+    for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
+        if (interface.flags().testFlag(QNetworkInterface::IsLoopBack)
+            || interface.hardwareAddress().isEmpty())
+            continue;
+        const QByteArray seed = (interface.hardwareAddress() + bundleId).toUtf8();
+        return QString::fromLatin1(QCryptographicHash::hash(seed, QCryptographicHash::Md5).toHex());
+    }
+    return QString();
 }

@@ -8,6 +8,9 @@ class DeviceIdentity
 {
 public:
     static QUuid identifierForVendor();
+    // The older systems' identifier: the MD5 of the first hardware address joined with the bundle id,
+    // as 32 lower-case hexadecimal digits ("" without a hardware address).
+    static QString uniqueDeviceIdentifier(const QString &bundleId);
     // Tests: forget the cached value so the next call reads the stored one again.
     static void resetCache();
 };

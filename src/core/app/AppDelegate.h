@@ -3,19 +3,28 @@
 #include "core/model/City.h"
 #include "core/model/GPSLocation.h"
 #include "core/model/ModelTypes.h"
+#include "platform/Application.h"
+#include "platform/ProgressHud.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantMap>
 #include <functional>
 
+class Geocoder;
+class LocationManager;
+class Reachability;
 class SocketManager;
 class UDPManager;
+class ViewController;
+class Window;
+struct Placemark;
 
 // The application delegate: the one holder of the app's shared state and the only way screens
 // reach the connection manager. Every screen finds it through GetAppDelegate().
-class AppDelegate : public QObject
+class AppDelegate : public QObject, public ApplicationDelegate, public ProgressHudDelegate
 {
     Q_OBJECT
 
@@ -25,6 +34,52 @@ public:
 
     // The app's delegate, or nullptr before one exists.
     static AppDelegate *GetAppDelegate();
+
+    // Notices of the location flow (notificationPosted); the success carries {KEY_LOCATION: GPSLocationPtr}.
+    static constexpr const char *ACTION_MY_LOCATION_SUCCESS = "ACTION_MY_LOCATION_SUCCESS";
+    static constexpr const char *ACTION_MY_LOCATION_FAIL = "ACTION_MY_LOCATION_FAIL";
+    static constexpr const char *KEY_LOCATION = "KEY_LOCATION";
+
+    // --- Life cycle (AppDelegateLaunch.cpp)
+    // Version, Wi-Fi BSSID, phone id and app id, the connection manager (not connected), then
+    // reachability and location, and the launch screen as the window's root.
+    bool didFinishLaunching() override;
+    void willResignActive() override;
+    void didEnterBackground() override;
+    void willEnterForeground() override { }
+    void didBecomeActive() override;
+    void willTerminate() override { }
+    void reachabilityChanged();
+
+    // The app's window; the entry point gives it before launching.
+    Window *window() const;
+    void setWindow(Window *window);
+
+    // The "SSID" / "BSSID" of the current Wi-Fi network information.
+    static QVariantMap fetchNetInfo();
+    static QString fetchSsid();
+    static QString fetchBssid();
+    // An alert with the current network's name and BSSID.
+    void getSSIDList();
+
+    // --- Location (AppDelegateLocation.cpp)
+    void didUpdateLocation(double latitude, double longitude);
+    void didRetryMyLocation();
+    void initCity();
+
+    // --- Screen services (AppDelegateScreens.cpp)
+    // A text toast over the view for 1.5 s (or the given time); over the alert's window while one is up.
+    void showProgressWithText(QWidget *view, const QString &text, double duration = 1.5);
+    void hudWasHidden(ProgressHud *hud) override;
+    ProgressHud *HUD() const { return m_HUD.data(); }
+    // Dresses the screen's navigation bar: back button, menu button with a news badge when an app or
+    // firmware update is offered. An empty action leaves its button without pictures or action.
+    void initBackButton(ViewController *screen, std::function<void()> left, std::function<void()> right);
+    // The same for the device list: the badge only for an app update.
+    void initMainListBackButton(
+        ViewController *screen, std::function<void()> left, std::function<void()> right);
+    static void customizeAppearance();
+    void initProgressHUD();
 
     // --- Registration and identity
     QString appId() const { return m_appId; }
@@ -145,7 +200,20 @@ public:
         m_onOneKeyConnectWIFIAnimationActive = std::move(block);
     }
 
+Q_SIGNALS:
+    void notificationPosted(const QString &name, const QVariantMap &userInfo);
+
 private:
+    void dressNavigationBar(
+        ViewController *screen, std::function<void()> left, std::function<void()> right, bool badge);
+    void geocoded(double latitude, double longitude, const QList<Placemark> &placemarks);
+
+    QPointer<Window> m_window;
+    Reachability *m_reachability = nullptr;
+    LocationManager *m_currentLoaction = nullptr;
+    Geocoder *m_geocoder = nullptr;
+    QPointer<ProgressHud> m_HUD;
+
     QString m_appId;
     QString m_devicesId;
     MachineListPtr m_machines;

@@ -77,4 +77,16 @@ public:
     static AppTools *getInstance();
     void saveAppid(const QString &appId);
     QString getAppid();
+
+    // --- The phone: Wi-Fi, app version, model, reachability (AppToolsDevice.cpp) ---
+
+    // The current Wi-Fi's name: the interfaces are walked in order and the last one with network
+    // information decides; absent when none has any.
+    static std::optional<QString> getWifiName();
+    // True when the update notice may be shown and the cloud knows a version other than the app's own.
+    static bool checkAppVersion();
+    // The phone's model name as the system reports it ("iPhone", "iPad").
+    static QString deviceString();
+    // True when the public host of the setting reachability/host can be reached.
+    static bool isConnectionAvailable();
 };

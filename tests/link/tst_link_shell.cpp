@@ -1,0 +1,214 @@
+#include "LogCapture.h"
+#include "LoopbackServer.h"
+#include "ResultRecorder.h"
+#include "ShellFixture.h"
+#include "SimServer.h"
+#include "core/link/SocketManager.h"
+#include "platform/LocationManager.h"
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+const QString kAppId = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
+}
+
+class TestShell : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void launchFillsTheSharedState()
+    {
+        ShellFixture shell;
+        LogCapture log;
+        AppDelegate *app = shell.launch(kAppId);
+        QCOMPARE(AppDelegate::GetAppDelegate(), app);
+        QCOMPARE(app->appLocalVersion(), QStringLiteral(PURIFIER_VERSION));
+        QCOMPARE(app->bSSID(), QStringLiteral("aa:bb:cc:00:11:22"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^[0-9A-F]{32}$")).match(app->devicesId()).hasMatch(),
+            qPrintable(app->devicesId()));
+        QVERIFY(log.anyContains(QStringLiteral("imei") + app->devicesId()));
+        QCOMPARE(app->appId(), kAppId);
+        QCOMPARE(app->screenHeight(), 568);
+        QVERIFY(!app->canConnectSocket());
+        QVERIFY(!app->isShowVersion());
+        QVERIFY(app->socketManager());
+        QVERIFY(!app->socketManager()->isConnected());
+        QVERIFY(!app->socketManager()->isConnecting());
+        QVERIFY(app->machines());
+        QVERIFY(app->machines()->isEmpty());
+    }
+
+    void thePhoneIdIsKeptFromLaunchToLaunch()
+    {
+        ShellFixture shell;
+        const QString first = shell.launch()->devicesId();
+        QCOMPARE(shell.launch()->devicesId(), first);
+    }
+
+    void theGateKeepsTheRelayDownUntilTheListOpensIt()
+    {
+        ShellFixture shell;
+        LoopbackServer relay;
+        Settings::setOverride(QStringLiteral("cloud/relayPort"), relay.port());
+        AppDelegate *app = shell.launch(kAppId);
+        // The monitor's first notice and the first become-active find the gate closed.
+        app->didBecomeActive();
+        QTRY_VERIFY(app->networkIsConnected());
+        QTest::qWait(100);
+        QCOMPARE(relay.connectionCount(), 0);
+        // An open gate without an app id still connects nothing.
+        app->setCanConnectSocket(true);
+        app->setAppId(QString());
+        app->connectSocket();
+        QTest::qWait(100);
+        QCOMPARE(relay.connectionCount(), 0);
+        app->setAppId(kAppId);
+        app->connectSocket();
+        QVERIFY(relay.waitForConnection());
+        QTRY_VERIFY(app->isConnected());
+    }
+
+    void becomingActiveAgainReconnects()
+    {
+        ShellFixture shell;
+        LoopbackServer relay;
+        Settings::setOverride(QStringLiteral("cloud/relayPort"), relay.port());
+        AppDelegate *app = shell.launch(kAppId);
+        ResultRecorder screen;
+        app->socketManager()->setSocketDelegate(&screen);
+        app->setCanConnectSocket(true);
+        app->connectSocket();
+        QTRY_VERIFY(app->isConnected());
+        QStringList order;
+        app->setOnWindmillAnimationActive([&] { order << QStringLiteral("windmill"); });
+        app->setOnOneKeyConnectWIFIAnimationActive([&] { order << QStringLiteral("wifi"); });
+
+        app->willResignActive();
+        QVERIFY(app->isActivity());
+        QVERIFY(!app->socketManager()->isHeartRunning());
+        app->didBecomeActive();
+        QVERIFY(!app->isActivity());
+        QCOMPARE(order, (QStringList {QStringLiteral("windmill"), QStringLiteral("wifi")}));
+        QTRY_COMPARE(screen.relay, (QStringList {"2", "4", "2"}));
+        app->didBecomeActive(); // the blocks stay set
+        QCOMPARE(order.size(), 4);
+    }
+
+    void reachabilityChanges()
+    {
+        ShellFixture shell;
+        LoopbackServer relay;
+        Settings::setOverride(QStringLiteral("cloud/relayPort"), relay.port());
+        AppDelegate *app = shell.launch(kAppId);
+        QTRY_VERIFY(app->networkIsConnected());
+        app->setCanConnectSocket(true);
+        ResultRecorder screen;
+        app->socketManager()->setSocketDelegate(&screen);
+        Reachability::setStatusOverride(Reachability::NotReachable);
+        QTRY_VERIFY(!app->networkIsConnected());
+        QCOMPARE(relay.connectionCount(), 0);
+        Reachability::setStatusOverride(Reachability::ReachableViaWWAN);
+        QTRY_VERIFY(app->networkIsConnected());
+        QTRY_VERIFY(app->isConnected());
+        QCOMPARE(screen.relay, QStringList {"2"});
+    }
+
+    void location_data()
+    {
+        QTest::addColumn<QString>("locality");
+        QTest::newRow("a city") << QStringLiteral("广州市");
+        QTest::newRow("no place") << QString();
+    }
+    void location()
+    {
+        QFETCH(QString, locality);
+        ShellFixture shell;
+        SimServer sim;
+        QVERIFY(sim.start());
+        sim.setGeocodedPlace(locality, QStringLiteral("广东省"));
+        Settings::setOverride(QStringLiteral("geocoder/host"), sim.httpHost());
+        auto app = std::make_unique<AppDelegate>();
+        QStringList notices;
+        GPSLocationPtr located;
+        connect(app.get(), &AppDelegate::notificationPosted, this,
+            [&](const QString &name, const QVariantMap &info) {
+                notices << name;
+                located = info.value(QString::fromLatin1(AppDelegate::KEY_LOCATION)).value<GPSLocationPtr>();
+            });
+        app->didFinishLaunching();
+        QTRY_VERIFY_WITH_TIMEOUT(!notices.isEmpty(), 5000);
+        if (locality.isEmpty()) {
+            QCOMPARE(notices.first(), QString::fromLatin1(AppDelegate::ACTION_MY_LOCATION_FAIL));
+            QVERIFY(!app->city());
+            // The updates go on: the next fix tries again.
+            QTRY_VERIFY_WITH_TIMEOUT(notices.size() >= 2, 5000);
+            return;
+        }
+        QCOMPARE(notices, QStringList {QString::fromLatin1(AppDelegate::ACTION_MY_LOCATION_SUCCESS)});
+        QVERIFY(app->city());
+        QCOMPARE(app->city()->cityName(), locality);
+        QCOMPARE(app->city()->cityCode(), 0);
+        QCOMPARE(AppTools::get(QStringLiteral("cityCode")).toString(), QStringLiteral("0"));
+        QCOMPARE(AppTools::get(QStringLiteral("cityName")).toString(), locality);
+        QVERIFY(located);
+        QCOMPARE(located, app->location());
+        QCOMPARE(located->cityName(), locality);
+        QVERIFY(qAbs(located->latitude() - 23.1291) < 1e-3);
+        QVERIFY(qAbs(located->longitude() - 113.2644) < 1e-3);
+        // One city per run: the updates have stopped.
+        QTest::qWait(1500);
+        QCOMPARE(notices.size(), 1);
+
+        // A later launch can take the stored city back.
+        auto next = std::make_unique<AppDelegate>();
+        next->initCity();
+        QVERIFY(next->city());
+        QCOMPARE(next->city()->cityName(), locality);
+    }
+
+    void sendsWithoutAManagerAreDropped()
+    {
+        AppDelegate app;
+        LogCapture log;
+        QVERIFY(!app.sendString(QStringLiteral("$0AS\n")));
+        QVERIFY(!app.sendMachineString(QStringLiteral("$0AS\n"), 15));
+        QVERIFY(!app.isConnected());
+        QCOMPARE(log.count(QStringLiteral("socketManager is nil")), 2);
+    }
+
+    void theRelayStaysUpAgainstTheSimulatorThroughADrop()
+    {
+        ShellFixture shell;
+        TimeSource::setScale(0.05);
+        SimServer sim;
+        QVERIFY(sim.start());
+        Settings::setOverride(QStringLiteral("cloud/relayPort"), sim.relayPort());
+        const QString appId = sim.registerPhone(QStringLiteral("phone-1"));
+        AppDelegate *app = shell.launch(appId);
+        ResultRecorder screen;
+        app->socketManager()->setSocketDelegate(&screen);
+        QStringList received;
+        connect(&sim, &SimServer::relayReceived, this, [&](const QString &line) { received << line; });
+        app->setCanConnectSocket(true);
+        app->connectSocket();
+        QTRY_VERIFY(app->isConnected());
+        QTRY_COMPARE(sim.relayLinkCount(), 1);
+        QTRY_VERIFY(!received.isEmpty());
+        QVERIFY(SocketManager::isHeartbeat(received.first()));
+
+        sim.dropRelayLinks();
+        QTRY_VERIFY(!app->isConnected());
+        QTRY_VERIFY(app->isConnected());
+        QTRY_COMPARE(sim.relayLinkCount(), 1);
+        QCOMPARE(screen.relay, (QStringList {"2", "4", "2"}));
+        // Heartbeats flow on the new link.
+        received.clear();
+        QTRY_VERIFY(!received.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestShell)
+#include "tst_link_shell.moc"
