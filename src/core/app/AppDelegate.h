@@ -42,7 +42,8 @@ public:
 
     // --- Life cycle (AppDelegateLaunch.cpp)
     // Version, Wi-Fi BSSID, phone id and app id, the connection manager (not connected), then
-    // reachability and location, and the launch screen as the window's root.
+    // reachability and location, and the launch screen (the storyboard scene
+    // "MainLoadingViewController" of "MainStoryboard") as the window's root.
     bool didFinishLaunching() override;
     void willResignActive() override;
     void didEnterBackground() override;

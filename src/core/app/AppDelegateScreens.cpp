@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr double kDefaultToastSeconds = 1.5;
 const QColor kTitleColor(114, 113, 113);
 // The bar's width in points that the menu button is placed against.
 constexpr qreal kBarWidth = 320;
@@ -68,7 +67,7 @@ void AppDelegate::showProgressWithText(QWidget *view, const QString &text, doubl
     hud->setLabelText(text);
     hud->raise();
     hud->show(true);
-    hud->hide(true, duration > 0 ? duration : kDefaultToastSeconds);
+    hud->hide(true, duration);
 }
 
 void AppDelegate::hudWasHidden(ProgressHud *hud)
