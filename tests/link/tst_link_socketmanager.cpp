@@ -277,6 +277,11 @@ private Q_SLOTS:
         QVERIFY(!manager->sendMachineString(command(1)));
         QTRY_COMPARE(recorder.machine, QStringList {"2"});
         QVERIFY(manager->isMachineConnected());
+        // A network name outside ISO Latin-1 cannot be sent; the caller is told.
+        const std::optional<QString> chinese
+            = CommandService::test_buildWifiAccountData(QStringLiteral("我家"), QStringLiteral("password"));
+        QVERIFY(chinese);
+        QVERIFY(!manager->sendMachineString(*chinese, 9));
         QVERIFY(manager->sendMachineString(CommandService::test_buildWifiAccountConfirmData(), 15));
         QTRY_COMPARE(recorder.machine, (QStringList {"2", "5:15"}));
         QVERIFY(server.waitForConnection());
