@@ -278,6 +278,18 @@ private Q_SLOTS:
         QCOMPARE(out.errors + out.successes, 1);
     }
 
+    void malformedAddressFailsLikeNoConnection()
+    {
+        Outcome out;
+        auto service = probe(QStringLiteral("http://127.0.0.1:1/a b%zz"), out);
+        service->start();
+        QCOMPARE(out.errors + out.successes, 0);
+        QVERIFY(settle(out));
+        QCOMPARE(out.errors, 1);
+        QCOMPARE(out.code, -1);
+        QCOMPARE(out.message, std::optional<QString>(QStringLiteral("链接服务器失败,请检查网络是否正常")));
+    }
+
     void blockRunsAfterStartReturnsAndOnlyOnce()
     {
         LoopbackHttpServer server;

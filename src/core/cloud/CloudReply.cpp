@@ -64,6 +64,7 @@ CloudReply::Verdict CloudReply::read(const QByteArray &body)
     const auto envelope = object(body);
     if (!envelope)
         return v;
+    v.parsed = true;
     v.envelope = *envelope;
     const auto code = resultCode(*envelope);
     if (!code)

@@ -20,6 +20,7 @@ public:
     struct Verdict
     {
         Outcome outcome = Outcome::Unreadable;
+        bool parsed = false; // the body was a JSON object, whatever its "c"
         int code = -1;
         std::optional<QString> message; // "m" of a failure, absent when the reply has none
         QJsonObject envelope;

@@ -3,6 +3,7 @@
 #include "core/cloud/CloudReply.h"
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
+#include "platform/MainScreen.h"
 #include "platform/Settings.h"
 #include "platform/TimeSource.h"
 
@@ -21,12 +22,6 @@ const QString kNoConnection = QStringLiteral("链接服务器失败,请检查网
 const QString kUnreadable = QStringLiteral("返回数据错误");
 const QString kCloudSuccess = QStringLiteral("返回成功");
 const QString kExternalSuccess = QStringLiteral("请求成功");
-
-// The phone's model name, as the screen profile gives it.
-QString modelName()
-{
-    return Settings::string(QStringLiteral("screen/model"), QStringLiteral("iPhone"));
-}
 
 bool onMainThread()
 {
@@ -98,7 +93,7 @@ void HttpInterface::start(QObject *context)
 
 void HttpInterface::run(QObject *context)
 {
-    const QString model = modelName();
+    const QString model = MainScreen::model();
     std::optional<RequestParams> params;
     if (m_delegate)
         params = m_delegate->buildRequestParams();
@@ -154,7 +149,7 @@ void HttpInterface::onReply(bool finished, const QByteArray &body, const QString
 void HttpInterface::parseInternal(const QByteArray &body)
 {
     const CloudReply::Verdict verdict = CloudReply::read(body);
-    const bool readable = verdict.outcome != CloudReply::Outcome::Unreadable || !verdict.envelope.isEmpty();
+    const bool readable = verdict.parsed;
     Log::write(
         QStringLiteral(" jsonObject ===> %1 || error ====> %2")
             .arg(readable ? QString::fromUtf8(QJsonDocument(verdict.envelope).toJson(QJsonDocument::Compact))
