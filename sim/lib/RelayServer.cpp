@@ -143,8 +143,9 @@ void RelayServer::learnAppId(RelayLink *link, const QString &appId)
 {
     if (appId == SimPacket::noAppId() || appId.trimmed().isEmpty() || appId == link->appId())
         return;
-    link->setAppId(appId);
+    // Known to the cloud first, so that binding it to the purifiers of every app pushes nothing of its own.
     m_cloud->noticeApp(appId);
+    link->setAppId(appId);
     Q_EMIT linkAppIdLearnt(appId);
     pushOnlineStates(link, m_cloud->boundPurifiers(appId));
 }

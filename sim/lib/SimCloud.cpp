@@ -131,9 +131,8 @@ bool SimCloud::bind(const QString &machineId, const QString &appId)
     if (!p || appId.isEmpty())
         return false;
     QStringList &list = m_bound[appId];
-    if (list.contains(p->identity()))
-        return true;
-    list.append(p->identity());
+    if (!list.contains(p->identity()))
+        list.append(p->identity());
     Q_EMIT bindingChanged(p->machineId(), appId, true);
     return true;
 }

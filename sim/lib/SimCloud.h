@@ -69,7 +69,7 @@ public:
 Q_SIGNALS:
     // A purifier was added; the relay listens to its signals.
     void purifierAdded(SimPurifier *purifier);
-    // The binding of a purifier to an app changed.
+    // A purifier was bound to an app (also again, when it already was) or unbound from it.
     void bindingChanged(const QString &machineId, const QString &appId, bool bound);
 
 private:

@@ -177,6 +177,20 @@ private Q_SLOTS:
         QCOMPARE(client->packets.size(), 2);
     }
 
+    void purifiersOfEveryAppReachAnAppNeverSeenBefore()
+    {
+        sim->addPurifier(kOther);
+        QVERIFY(sim->bindToEveryApp(kOther));
+        const QString stranger(32, QLatin1Char('e'));
+        RelayClient client(sim->relayPort());
+        client.send(heartbeat(stranger));
+        QTRY_COMPARE_WITH_TIMEOUT(client.packets.size(), 1, kWait);
+        QTest::qWait(100);
+        QCOMPARE(client.reads.size(), 1);
+        QCOMPARE(client.packets.first().mid(12, 20), QStringLiteral("S111") + kOther);
+        QCOMPARE(client.packets.first().mid(32, 32), stranger);
+    }
+
     void offlineAndOnlinePushes()
     {
         auto client = linkedClient();
@@ -201,6 +215,10 @@ private Q_SLOTS:
         sim->addPurifier(kOther);
         http->getJson(QStringLiteral("/zever/user/addApparatus.do?u=%1&a=%2&n=&t=&p=").arg(appId, kOther));
         QTRY_COMPARE_WITH_TIMEOUT(client->packets.size(), 2, kWait);
+        QCOMPARE(client->packets.last().mid(12, 20), QStringLiteral("S111") + kOther);
+        // Binding it again (a second set-up of the same purifier) tells its state again.
+        http->getJson(QStringLiteral("/zever/user/addApparatus.do?u=%1&a=%2&n=&t=&p=").arg(appId, kOther));
+        QTRY_COMPARE_WITH_TIMEOUT(client->packets.size(), 3, kWait);
         QCOMPARE(client->packets.last().mid(12, 20), QStringLiteral("S111") + kOther);
     }
 
