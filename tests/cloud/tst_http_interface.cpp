@@ -219,6 +219,31 @@ private Q_SLOTS:
         }
     }
 
+    // No service sets these two, but the layer carries them through as its callers would expect.
+    void sessionAndFormPost()
+    {
+        LoopbackHttpServer server;
+        server.respondWith(200, R"({"c":0})");
+        Outcome session;
+        auto withSession = probe(serverUrl(server), session);
+        withSession->setSessionId(QStringLiteral("s1"));
+        withSession->start();
+        QVERIFY(settle(session));
+        QCOMPARE(server.requests().last().headers.value("cookie"), QByteArray("JSESSIONID=s1"));
+        QCOMPARE(withSession->sessionId(), std::optional<QString>(QStringLiteral("JSESSIONID=s1")));
+
+        Outcome posted;
+        auto form = probe(serverUrl(server), posted);
+        form->setIsPostRequestMethod(true);
+        form->params = RequestParams {{"u", QStringLiteral("1")}};
+        form->start();
+        QVERIFY(settle(posted));
+        QCOMPARE(posted.successes, 1);
+        QCOMPARE(server.requests().last().method, QByteArray("POST"));
+        QCOMPARE(server.requests().last().target, QByteArray("/zever/probe.do?"));
+        QVERIFY(!server.requests().last().headers.contains("cookie"));
+    }
+
     void silenceAndRefusal_data()
     {
         QTest::addColumn<bool>("silent");

@@ -177,6 +177,14 @@ private Q_SLOTS:
         QCOMPARE(read->at(1)->name(), std::nullopt);
         QCOMPARE(read->at(1)->pass(), std::nullopt);
 
+        // A rename is a rewrite of the list read back, in the same order.
+        read->at(1)->setName(QStringLiteral("卧室"));
+        AppTools::updateMachines(read);
+        const MachineListPtr renamed = AppTools::getMachineToLocal();
+        QCOMPARE(renamed->at(0)->machineUUID(), std::optional<QString>(QStringLiteral("AAAABBBBCCCC1111")));
+        QCOMPARE(renamed->at(1)->name(), std::optional<QString>(QStringLiteral("卧室")));
+        QCOMPARE(renamed->at(0)->name(), std::optional<QString>(QStringLiteral("from the cloud")));
+
         AppTools::updateMachines(nullptr); // nothing to write: the list stays
         QCOMPARE(storedEntries().size(), 2);
     }
