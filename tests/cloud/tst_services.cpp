@@ -370,15 +370,21 @@ private Q_SLOTS:
             "show=0,aqi=old");
     }
 
-    void mapKeyNeverLogged()
+    // The layer logs addresses and whole replies: the map key, purifier passes and "pw" values stay out.
+    void logsHideSecrets()
     {
         QStringList lines;
         Log::setSink([&lines](const QString &line) { lines.append(line); });
         runAgainst("map", body("{'results':[]}"));
+        runAgainst("bind", body("{'c':0,'d':{'a':{'uc':'ABCDEF123456','pw':'9z8y'}}}"));
+        runAgainst("register", body("{'c':0,'d':{'user':{'uuid':'U32','pw':'AppPw-31'}}}"));
         Log::setSink({});
-        QVERIFY(!lines.isEmpty());
-        for (const QString &line : lines)
+        QVERIFY(lines.size() > 6);
+        for (const QString &line : lines) {
             QVERIFY2(!line.contains(kMapKey), qPrintable(line));
+            QVERIFY2(!line.contains(QStringLiteral("9z8y")), qPrintable(line));
+            QVERIFY2(!line.contains(QStringLiteral("AppPw-31")), qPrintable(line));
+        }
     }
 };
 
