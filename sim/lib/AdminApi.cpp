@@ -4,6 +4,7 @@
 #include "RelayServer.h"
 #include "SimCloud.h"
 #include "SimPurifier.h"
+#include "SimSeed.h"
 #include "SimServer.h"
 
 #include <QJsonArray>
@@ -37,6 +38,22 @@ int number(const HttpRequest &request, const QString &name, int fallback, bool *
     if (!valid)
         *ok = false;
     return v;
+}
+
+// The query of a status change as the seed's "status" object: true/false as flags, numbers as numbers.
+QJsonObject statusObject(const HttpRequest &request)
+{
+    QJsonObject out;
+    const QList<std::pair<QString, QString>> items = request.query.queryItems(QUrl::FullyDecoded);
+    for (const auto &[name, value] : items) {
+        bool isNumber = false;
+        const int number = value.toInt(&isNumber);
+        if (value == QLatin1String("true") || value == QLatin1String("false"))
+            out.insert(name, value == QLatin1String("true"));
+        else if (isNumber)
+            out.insert(name, number);
+    }
+    return out;
 }
 
 } // namespace
@@ -104,6 +121,15 @@ HttpReply AdminApi::control(const QString &action, const HttpRequest &request)
     if (action == QLatin1String("geocoder")) {
         m_sim->setGeocodedPlace(
             request.value(QStringLiteral("locality")), request.value(QStringLiteral("area")));
+        return done(true);
+    }
+    if (action == QLatin1String("status")) {
+        SimPurifier *p = m_sim->purifier(id);
+        if (!p)
+            return done(false);
+        SimSeed::readStatus(statusObject(request), p->status);
+        p->statusChanged();
+        p->report();
         return done(true);
     }
     if (action == QLatin1String("drop-links")) {

@@ -16,6 +16,7 @@ class SimServer;
 //   /sim/fail-binds?count=N[&code=12]            /sim/update-fails?id=ID[&fail=0]
 //   /sim/firmware?id=ID&lastIcVer=V[&upType=4]   /sim/loca?id=ID&loca=TEXT
 //   /sim/aqi?city=NAME&aqi=N[&source=TEXT]       /sim/geocoder?locality=NAME[&area=NAME]
+//   /sim/status?id=ID&power=false&wind=3&...      status keys of the seed (SimSeed.h); the purifier reports
 //   /sim/drop-links                              /sim/raw?text=TEXT[&app=APPID]
 //   /sim/delay?http=MS&relay=MS                  /sim/withhold?http=0|1&relay=0|1
 // Its own replies are never delayed or withheld.

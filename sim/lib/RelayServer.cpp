@@ -146,8 +146,8 @@ void RelayServer::learnAppId(RelayLink *link, const QString &appId)
     // Known to the cloud first, so that binding it to the purifiers of every app pushes nothing of its own.
     m_cloud->noticeApp(appId);
     link->setAppId(appId);
-    Q_EMIT linkAppIdLearnt(appId);
     pushOnlineStates(link, m_cloud->boundPurifiers(appId));
+    Q_EMIT linkAppIdLearnt(appId);
 }
 
 void RelayServer::routeCommand(RelayLink *link, const BaseData &header, const QString &payload)

@@ -135,6 +135,12 @@ void SimPurifier::statusChanged()
     armCountdown();
 }
 
+void SimPurifier::report()
+{
+    if (m_online)
+        Q_EMIT answer(QString(), statusRecord(QString()));
+}
+
 void SimPurifier::armCountdown()
 {
     if (status.power && status.timerMinutes > 0) {

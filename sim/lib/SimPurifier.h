@@ -62,6 +62,8 @@ public:
 
     // Re-arms the switch-off countdown after the status was changed from outside.
     void statusChanged();
+    // Sends its status record to every app it is bound to, as a purifier does when its readings change.
+    void report();
 
 Q_SIGNALS:
     // A packet for one app; an empty app id means every app the purifier is bound to.

@@ -30,7 +30,9 @@ void readBool(const QJsonObject &o, const char *key, bool &field)
         field = v.toBool();
 }
 
-void readStatus(const QJsonObject &o, PurifierStatus &s)
+} // namespace
+
+void SimSeed::readStatus(const QJsonObject &o, PurifierStatus &s)
 {
     readBool(o, "power", s.power);
     readInt(o, "mode", s.mode);
@@ -51,6 +53,8 @@ void readStatus(const QJsonObject &o, PurifierStatus &s)
     readInt(o, "tvocAlert", s.tvocAlert);
     readInt(o, "timerMinutes", s.timerMinutes);
 }
+
+namespace {
 
 bool fail(QString *error, const QString &message)
 {
@@ -75,7 +79,7 @@ bool addPurifier(SimServer &sim, const QJsonObject &o, QString *error)
     readText(o, "lastIcVer", p->lastIcVer);
     readText(o, "upType", p->upType);
     readBool(o, "failUpdate", p->failUpdate);
-    readStatus(o.value(QLatin1String("status")).toObject(), p->status);
+    SimSeed::readStatus(o.value(QLatin1String("status")).toObject(), p->status);
     p->statusChanged();
     if (o.contains(QLatin1String("online")))
         p->setOnline(o.value(QLatin1String("online")).toBool(true));

@@ -4,6 +4,7 @@
 #include <QString>
 
 class SimServer;
+struct PurifierStatus;
 
 // The seed file of the simulated cloud: what it knows when it starts. Every key is optional.
 //
@@ -26,5 +27,7 @@ class SimServer;
 namespace SimSeed {
 
 bool apply(SimServer &sim, const QJsonObject &seed, QString *error);
+// The keys of a purifier's "status" object into its status; keys that are missing stay as they are.
+void readStatus(const QJsonObject &status, PurifierStatus &into);
 
 } // namespace SimSeed

@@ -32,6 +32,7 @@ SimServer::SimServer(QObject *parent)
         return HttpReply::text("<html><body>404 Not Found</body></html>", 404);
     });
     connect(m_relay, &RelayServer::received, this, &SimServer::relayReceived);
+    connect(m_relay, &RelayServer::linkAppIdLearnt, this, &SimServer::relayLinked);
     connect(m_http, &HttpServer::requestReceived, this,
         [this](const HttpRequest &request) { Q_EMIT httpReceived(request.target); });
 }
@@ -127,6 +128,16 @@ bool SimServer::setUpdateFails(const QString &machineId, bool fails)
     if (p)
         p->failUpdate = fails;
     return p;
+}
+
+bool SimServer::reportStatus(const QString &machineId)
+{
+    SimPurifier *p = purifier(machineId);
+    if (!p)
+        return false;
+    p->statusChanged();
+    p->report();
+    return true;
 }
 
 QString SimServer::registerPhone(const QString &phoneId)

@@ -56,6 +56,8 @@ public:
     // A newer firmware for the purifier (so the app offers the update), and whether installing it fails.
     bool offerFirmware(const QString &machineId, const QString &lastIcVer, const QString &upType = QString());
     bool setUpdateFails(const QString &machineId, bool fails = true);
+    // After a test changed purifier(id)->status: re-arms its timer and sends the record to its apps.
+    bool reportStatus(const QString &machineId);
 
     // Apps and binding.
     QString registerPhone(const QString &phoneId);
@@ -96,6 +98,8 @@ public:
 Q_SIGNALS:
     // Every line an app link delivered to the relay.
     void relayReceived(const QString &line);
+    // A relay link told its app id (its first heartbeat or command); its online states have been sent.
+    void relayLinked(const QString &appId);
     // Every HTTP request, as "/path?query" the way it was sent (values still percent-encoded).
     void httpReceived(const QString &target);
 

@@ -164,7 +164,10 @@ private Q_SLOTS:
         sim->addPurifier(kOther);
         sim->bindToApp(kOther, appId);
         sim->setOnline(kOther, false);
+        QStringList linked;
+        connect(sim, &SimServer::relayLinked, this, [&linked](const QString &app) { linked << app; });
         auto client = linkedClient();
+        QTRY_COMPARE_WITH_TIMEOUT(linked, QStringList {appId}, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(client->packets.size(), 2, kWait);
         QCOMPARE(client->reads.size(), 1); // one JSON message with both states
         QVERIFY(client->reads.first().startsWith(QLatin1String("{\"online\"")));
@@ -342,6 +345,38 @@ private Q_SLOTS:
         const QString record = recordAfter(*client, command(appId, kPurifier, QStringLiteral("001")));
         QCOMPARE(client->reads.last(), record);
         QVERIFY(record.startsWith(QLatin1String("$0MA0000T000A101")));
+    }
+
+    void changedReadingsReachTheApps_data()
+    {
+        QTest::addColumn<bool>("throughAdmin");
+        QTest::newRow("C++ call") << false;
+        QTest::newRow("admin endpoint") << true;
+    }
+
+    void changedReadingsReachTheApps()
+    {
+        QFETCH(bool, throughAdmin);
+        auto client = linkedClient();
+        QTRY_COMPARE_WITH_TIMEOUT(client->packets.size(), 1, kWait);
+        if (throughAdmin) {
+            QCOMPARE(http->getJson(QStringLiteral("/sim/status?id=%1&airRank=5&pm25=250&childLock=true")
+                                       .arg(kPurifier))[QLatin1String("ok")]
+                         .toBool(),
+                true);
+        } else {
+            PurifierStatus &s = sim->purifier(kPurifier)->status;
+            s.airRank = 5;
+            s.pm25 = 250;
+            s.childLock = true;
+            QVERIFY(sim->reportStatus(kPurifier));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!lastRecord(*client).isEmpty(), kWait);
+        const CommandData record(lastRecord(*client));
+        QCOMPARE(record.airQuality, QStringLiteral("5"));
+        QCOMPARE(record.particle, QStringLiteral("250"));
+        QCOMPARE(record.babyLock, QStringLiteral("q"));
+        QCOMPARE(record.appId, appId);
     }
 
     void timerCountsDownAndSwitchesOff()
