@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class ViewController;
+
+// What the timer and filter screens share around the link and the navigation stack.
+class TimerNavigation
+{
+public:
+    static constexpr double kOfflineToastSeconds = 3.0;
+
+    // The purifier has gone (offline, upgrading, upgrade failed): say so for 3 s and go back to the
+    // device list at the root of the stack.
+    static void leaveForList(ViewController *screen);
+    // leaveForList() when the packet's purifier is the screen's (first 12 characters).
+    static void leaveIfSamePurifier(
+        ViewController *screen, const QString &packetId, const QString &machineId);
+    static void back(ViewController *screen);
+    // The per-device menu, told which screen opened it (2 the timer, 3 the filter screen).
+    static void pushMenu(ViewController *screen, int status, bool isOpenTimer);
+    // A command for the purifier on the relay. Refused (and logged) without a purifier id of 16
+    // characters: the app id would stand where the purifier's belongs.
+    static bool sendPacket(const QString &machineId, const QString &code);
+    // The relay's connected, error and closed reports are only logged.
+    static void logLinkEvent(const ViewController *screen, int type);
+};
