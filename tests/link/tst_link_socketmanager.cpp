@@ -226,6 +226,22 @@ private Q_SLOTS:
         QVERIFY2(clock.elapsed() >= 250, qPrintable(QString::number(clock.elapsed())));
     }
 
+    void theRetryIsGivenFiveSeconds()
+    {
+        TimeSource::setScale(0.05); // the retry after 150 ms, its time-out 250 ms
+        useRelayPort(refusedPort());
+        manager->connectSocket();
+        QTRY_VERIFY(manager->isReconnectPending());
+        StalledListener stalled;
+        useRelayPort(stalled.port());
+        QTRY_VERIFY(manager->isConnecting());
+        QElapsedTimer clock;
+        clock.start();
+        QTRY_VERIFY_WITH_TIMEOUT(manager->isReconnectPending(), 3000);
+        QVERIFY2(
+            clock.elapsed() >= 230 && clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+    }
+
     void aLostRelayStopsTheHeartAndComesBack()
     {
         TimeSource::setScale(0.05);
