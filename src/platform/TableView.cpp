@@ -3,6 +3,34 @@
 #include "platform/Font.h"
 #include "platform/Label.h"
 
+#include <QPainter>
+
+namespace {
+
+// A separator half a point thick at the bottom of a one-point strip (frames are whole points).
+class Hairline : public View
+{
+public:
+    Hairline(const QRectF &frame, const QColor &color)
+        : View(frame)
+        , m_color(color)
+    {
+        setUserInteractionEnabled(false);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRectF(0, height() - 0.5, width(), 0.5), m_color);
+    }
+
+private:
+    QColor m_color;
+};
+
+} // namespace
+
 TableView::TableView(QWidget *parent, Style style)
     : ScrollView(parent)
     , m_style(style)
@@ -139,9 +167,7 @@ void TableView::layoutRows()
             if (m_separatorStyle == SeparatorStyle::SingleLine) {
                 const bool last = row == s.cells.size() - 1;
                 const qreal inset = last && m_style == Style::Grouped ? 0 : 15;
-                auto *line = new View(QRectF(inset, y + h - 0.5, w - inset, 0.5));
-                line->setBackgroundColor(m_separatorColor);
-                line->setUserInteractionEnabled(false);
+                auto *line = new Hairline(QRectF(inset, y + h - 1, w - inset, 1), m_separatorColor);
                 addSubview(line);
                 s.separators.append(line);
             }

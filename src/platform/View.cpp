@@ -211,7 +211,7 @@ void View::cancelTouch()
 
 void View::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton) {
+    if (event->button() != Qt::LeftButton || !isUserInteractionEnabled()) {
         event->ignore();
         return;
     }

@@ -1,0 +1,135 @@
+#include "GalleryCase.h"
+
+#include "platform/MainScreen.h"
+#include "platform/Settings.h"
+#include "platform/Storyboard.h"
+#include "platform/TimeSource.h"
+#include "platform/ViewController.h"
+#include "platform/Window.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTest>
+
+namespace {
+
+struct Profile
+{
+    const char *name;
+    int width;
+    int height;
+};
+
+// The short and the tall phone: every screen has to look right on both.
+const Profile kProfiles[] = {{"short", 640, 960}, {"tall", 640, 1136}};
+
+QString outputDir()
+{
+    const QString build = qEnvironmentVariable("PURIFIER_BUILD_DIR", QDir::currentPath());
+    const QString dir = build + QStringLiteral("/gallery");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// Lets queued work and every (shortened) animation run out.
+void settle()
+{
+    for (int i = 0; i < 6; ++i)
+        QTest::qWait(15);
+}
+
+// The window's picture at the phone's pixel size.
+QImage picture(Window *window)
+{
+    const auto mode = MainScreen::currentMode();
+    const qreal scale = MainScreen::scale();
+    QImage image(mode ? *mode : (window->size() * scale), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::black);
+    window->render(&image);
+    return image;
+}
+
+// A picture of one colour is a screen that drew nothing.
+bool drewSomething(const QImage &image)
+{
+    const QRgb first = image.pixel(0, image.height() / 2);
+    for (int y = 0; y < image.height(); y += 7) {
+        for (int x = 0; x < image.width(); x += 7) {
+            if (image.pixel(x, y) != first)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+class TestGallery : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { TimeSource::setScale(0.01); }
+    void cleanupTestCase()
+    {
+        TimeSource::setScale(1.0);
+        Settings::clearOverrides();
+    }
+
+    void render_data()
+    {
+        QTest::addColumn<QString>("board");
+        QTest::addColumn<QString>("scene");
+        QTest::addColumn<int>("caseIndex");
+        QTest::addColumn<int>("profile");
+        for (int p = 0; p < 2; ++p) {
+            for (const QString &board : Storyboard::names()) {
+                for (const QString &scene : Storyboard::storyboardWithName(board)->identifiers())
+                    QTest::newRow(qPrintable(scene + QLatin1Char('_') + QLatin1String(kProfiles[p].name)))
+                        << board << scene << -1 << p;
+            }
+            const QList<GalleryCase> cases = GalleryCases::all();
+            for (int i = 0; i < cases.size(); ++i)
+                QTest::newRow(
+                    qPrintable(cases.at(i).name + QLatin1Char('_') + QLatin1String(kProfiles[p].name)))
+                    << QString() << QString() << i << p;
+        }
+    }
+
+    void render()
+    {
+        QFETCH(QString, board);
+        QFETCH(QString, scene);
+        QFETCH(int, caseIndex);
+        QFETCH(int, profile);
+        const Profile &prof = kProfiles[profile];
+        Settings::setOverride(QStringLiteral("screen/width"), prof.width);
+        Settings::setOverride(QStringLiteral("screen/height"), prof.height);
+        Settings::setOverride(QStringLiteral("screen/scale"), 2);
+
+        auto window = std::make_unique<Window>();
+        window->makeKeyAndVisible();
+        QString name;
+        if (caseIndex < 0) {
+            ViewController *controller
+                = Storyboard::storyboardWithName(board)->instantiateViewControllerWithIdentifier(scene);
+            QVERIFY2(controller, qPrintable(scene));
+            window->setRootViewController(controller);
+            name = scene;
+        } else {
+            const GalleryCase c = GalleryCases::all().at(caseIndex);
+            c.build(window.get());
+            name = c.name;
+        }
+        settle();
+        const QImage image = picture(window.get());
+        const QString file = outputDir() + QLatin1Char('/') + name + QLatin1Char('_')
+            + QLatin1String(prof.name) + QStringLiteral(".png");
+        QVERIFY2(image.save(file), qPrintable(file));
+        QVERIFY2(drewSomething(image), qPrintable(name + QStringLiteral(" drew nothing")));
+    }
+};
+
+QTEST_MAIN(TestGallery)
+#include "tst_gallery.moc"
