@@ -1,5 +1,7 @@
 #include "GalleryCase.h"
 
+#include "core/app/AppDelegate.h"
+
 #include "platform/MainScreen.h"
 #include "platform/Settings.h"
 #include "platform/Storyboard.h"
@@ -9,6 +11,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -70,9 +73,18 @@ class TestGallery : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { TimeSource::setScale(0.01); }
+    void initTestCase()
+    {
+        // Screens read and write user defaults and files: keep them away from the user's own.
+        QStandardPaths::setTestModeEnabled(true);
+        TimeSource::setScale(0.01);
+        // Screens reach the shared state through the app delegate, as in the app (not launched:
+        // nothing is registered or connected).
+        m_delegate = std::make_unique<AppDelegate>();
+    }
     void cleanupTestCase()
     {
+        m_delegate.reset();
         TimeSource::setScale(1.0);
         Settings::clearOverrides();
     }
@@ -109,6 +121,7 @@ private Q_SLOTS:
         Settings::setOverride(QStringLiteral("screen/scale"), 2);
 
         auto window = std::make_unique<Window>();
+        m_delegate->setWindow(window.get());
         window->makeKeyAndVisible();
         QString name;
         if (caseIndex < 0) {
@@ -128,7 +141,11 @@ private Q_SLOTS:
             + QLatin1String(prof.name) + QStringLiteral(".png");
         QVERIFY2(image.save(file), qPrintable(file));
         QVERIFY2(drewSomething(image), qPrintable(name + QStringLiteral(" drew nothing")));
+        m_delegate->setWindow(nullptr);
     }
+
+private:
+    std::unique_ptr<AppDelegate> m_delegate;
 };
 
 QTEST_MAIN(TestGallery)
