@@ -37,13 +37,15 @@ struct TimerHarness
     QPointer<LiveScreen> list;
     QPointer<LiveScreen> control;
 
-    explicit TimerHarness(const QSize &mode = QSize(640, 1136))
+    // relayPort 0: the loopback recorder above plays the relay; else the relay listening there.
+    explicit TimerHarness(const QSize &mode = QSize(640, 1136), quint16 relayPort = 0,
+        const QString &appId = TimerPackets::kAppId)
     {
         Settings::setOverride(QStringLiteral("screen/width"), mode.width());
         Settings::setOverride(QStringLiteral("screen/height"), mode.height());
-        Settings::setOverride(QStringLiteral("cloud/relayPort"), relay.port());
-        app = shell.launch(TimerPackets::kAppId);
-        app->setAppId(TimerPackets::kAppId);
+        Settings::setOverride(QStringLiteral("cloud/relayPort"), relayPort ? relayPort : relay.port());
+        app = shell.launch(appId);
+        app->setAppId(appId);
         app->setCanConnectSocket(true);
         window = std::make_unique<Window>();
         list = new LiveScreen(QStringLiteral("list"));
