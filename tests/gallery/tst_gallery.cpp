@@ -3,6 +3,7 @@
 #include "core/app/AppDelegate.h"
 
 #include "platform/MainScreen.h"
+#include "platform/NavigationController.h"
 #include "platform/Settings.h"
 #include "platform/Storyboard.h"
 #include "platform/TimeSource.h"
@@ -128,6 +129,9 @@ private Q_SLOTS:
             ViewController *controller
                 = Storyboard::storyboardWithName(board)->instantiateViewControllerWithIdentifier(scene);
             QVERIFY2(controller, qPrintable(scene));
+            // A scene is drawn where the app shows it: on a navigation stack, under its bar.
+            if (!qobject_cast<NavigationController *>(controller))
+                controller = new NavigationController(controller);
             window->setRootViewController(controller);
             name = scene;
         } else {
