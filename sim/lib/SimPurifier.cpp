@@ -36,6 +36,14 @@ void SimPurifier::setOnline(bool online)
     if (online == m_online)
         return;
     m_online = online;
+    if (!online && m_road != UpdateRoad::Idle) {
+        // A purifier that drops off the network in the middle of an update has not updated.
+        m_goAheadTimer.stop();
+        m_updateTimer.stop();
+        m_road = UpdateRoad::Idle;
+        if (upState == MACHINE_STATE_UPGRADING)
+            upState = MACHINE_STATE_UPGRADE_FAILED;
+    }
     Q_EMIT stateReported(online ? QString(MACHINE_STATE_ONLINE) : QString(MACHINE_STATE_OFFLINE));
 }
 
@@ -163,7 +171,7 @@ void SimPurifier::timerMinutePassed()
         status.wind = 0;
         m_countdown.stop();
     }
-    Q_EMIT answer(QString(), statusRecord(QString()));
+    report();
 }
 
 void SimPurifier::startUpdate(const QString &appId)

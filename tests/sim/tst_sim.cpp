@@ -465,6 +465,29 @@ private Q_SLOTS:
         QVERIFY(!recordAfter(*client, command(appId, kPurifier, QStringLiteral("001"))).isEmpty());
     }
 
+    void goingOfflineEndsAnUpdate()
+    {
+        QVERIFY(sim->offerFirmware(kPurifier, QStringLiteral("2.0.0")));
+        auto client = linkedClient();
+        client->send(command(appId, kPurifier, QStringLiteral("301")));
+        QTRY_COMPARE_WITH_TIMEOUT(client->packetsWith(QStringLiteral("A321")).size(), 1, kWait);
+        client->send(command(appId, kPurifier, QStringLiteral("311")));
+        QTRY_COMPARE_WITH_TIMEOUT(client->packetsWith(QStringLiteral("S222")).size(), 1, kWait);
+        sim->setOnline(kPurifier, false);
+        QTRY_COMPARE_WITH_TIMEOUT(client->packetsWith(QStringLiteral("S000")).size(), 1, kWait);
+        QTest::qWait(200); // longer than the update takes at this time scale
+        QVERIFY(client->packetsWith(QStringLiteral("S444")).isEmpty());
+        QVERIFY(client->packetsWith(QStringLiteral("S333")).isEmpty());
+        sim->setOnline(kPurifier, true);
+        QTRY_COMPARE_WITH_TIMEOUT(client->packetsWith(QStringLiteral("S111")).size(), 2, kWait);
+        const QJsonObject info
+            = http->getJson(QStringLiteral("/zever/user/getApparatusInfo.do?a=") + kPurifier);
+        QCOMPARE(info[QLatin1String("d")][QLatin1String("deivce")][QLatin1String("icVer")].toString(),
+            QStringLiteral("1.0.0"));
+        QCOMPARE(info[QLatin1String("d")][QLatin1String("deivce")][QLatin1String("upState")].toString(),
+            QStringLiteral("333"));
+    }
+
     void goAheadWithoutAnUpdateIsIgnored()
     {
         auto client = linkedClient();
