@@ -132,6 +132,8 @@ HttpReply AdminApi::control(const QString &action, const HttpRequest &request)
         p->report();
         return done(true);
     }
+    if (action == QLatin1String("push-state"))
+        return done(m_sim->pushServerState(id, request.value(QStringLiteral("code"))));
     if (action == QLatin1String("drop-links")) {
         m_sim->dropRelayLinks();
         return done(true);

@@ -17,6 +17,7 @@ class SimServer;
 //   /sim/firmware?id=ID&lastIcVer=V[&upType=4]   /sim/loca?id=ID&loca=TEXT
 //   /sim/aqi?city=NAME&aqi=N[&source=TEXT]       /sim/geocoder?locality=NAME[&area=NAME]
 //   /sim/status?id=ID&power=false&wind=3&...      status keys of the seed (SimSeed.h); the purifier reports
+//   /sim/push-state?id=ID&code=333               the relay reports that state of the purifier to its apps
 //   /sim/drop-links                              /sim/raw?text=TEXT[&app=APPID]
 //   /sim/delay?http=MS&relay=MS                  /sim/withhold?http=0|1&relay=0|1
 // Its own replies are never delayed or withheld.

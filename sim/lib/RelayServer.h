@@ -32,6 +32,8 @@ public:
     // Links that have told their app id.
     QStringList appIds() const;
     void dropLinks();
+    // A server status packet for the purifier to the links of every app it is bound to.
+    void pushState(SimPurifier *purifier, const QString &code);
     // Bytes as given, to every link (or only those of one app).
     void sendRaw(const QByteArray &bytes, const QString &appId = QString());
 
@@ -55,7 +57,6 @@ private:
     void routeCommand(RelayLink *link, const BaseData &header, const QString &payload);
     void watch(SimPurifier *purifier);
     void deliverAnswer(SimPurifier *purifier, const QString &appId, const QString &packet);
-    void pushState(SimPurifier *purifier, const QString &code);
     void pushOnlineStates(RelayLink *link, const QList<SimPurifier *> &purifiers);
     QList<RelayLink *> linksOf(const QString &appId) const;
 

@@ -190,6 +190,15 @@ void SimServer::dropRelayLinks()
     m_relay->dropLinks();
 }
 
+bool SimServer::pushServerState(const QString &machineId, const QString &code)
+{
+    SimPurifier *p = purifier(machineId);
+    if (!p || code.size() != 3)
+        return false;
+    m_relay->pushState(p, code);
+    return true;
+}
+
 void SimServer::sendRawOnRelay(const QByteArray &bytes, const QString &appId)
 {
     m_relay->sendRaw(bytes, appId);

@@ -75,6 +75,9 @@ public:
     // Relay.
     int relayLinkCount() const;
     void dropRelayLinks();
+    // The relay reports a state ("111", "000", "222", "333", "444") of the purifier to its apps, whatever
+    // the purifier is doing.
+    bool pushServerState(const QString &machineId, const QString &code);
     // Raw bytes to every relay link, or to those of one app.
     void sendRawOnRelay(const QByteArray &bytes, const QString &appId = QString());
 

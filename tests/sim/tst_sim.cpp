@@ -465,6 +465,22 @@ private Q_SLOTS:
         QVERIFY(!recordAfter(*client, command(appId, kPurifier, QStringLiteral("001"))).isEmpty());
     }
 
+    void serverStatesPushedOnDemand()
+    {
+        auto client = linkedClient();
+        QTRY_COMPARE_WITH_TIMEOUT(client->packets.size(), 1, kWait);
+        QVERIFY(sim->pushServerState(kPurifier, QStringLiteral("333")));
+        QCOMPARE(http->getJson(
+                         QStringLiteral("/sim/push-state?id=%1&code=222").arg(kPurifier))[QLatin1String("ok")]
+                     .toBool(),
+            true);
+        QVERIFY(!sim->pushServerState(QStringLiteral("ZZZZ00000000PASS"), QStringLiteral("333")));
+        QTRY_COMPARE_WITH_TIMEOUT(client->packets.size(), 3, kWait);
+        QCOMPARE(client->packets.at(1),
+            QStringLiteral("$0SA0000T000S333") + kPurifier + appId + QLatin1Char('\n'));
+        QCOMPARE(client->packets.at(2).mid(12, 4), QStringLiteral("S222"));
+    }
+
     void goingOfflineEndsAnUpdate()
     {
         QVERIFY(sim->offerFirmware(kPurifier, QStringLiteral("2.0.0")));
