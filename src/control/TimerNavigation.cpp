@@ -17,7 +17,7 @@ const QString kMenu = QStringLiteral("MenuViewController");
 constexpr qsizetype kMachineIdLength = 16;
 } // namespace
 
-void TimerNavigation::leaveForList(ViewController *screen)
+void TimerNavigation::showDisconnectedToast(ViewController *screen)
 {
     NavigationController *nav = screen->navigationController();
     // The screen goes with the pop: the toast sits on what stays.
@@ -27,7 +27,12 @@ void TimerNavigation::leaveForList(ViewController *screen)
     hud->setLabelText(L(QStringLiteral("Current_device_is_disconnected")));
     hud->setRemoveFromSuperViewOnHide(true);
     hud->hide(true, kOfflineToastSeconds);
-    if (nav)
+}
+
+void TimerNavigation::leaveForList(ViewController *screen)
+{
+    showDisconnectedToast(screen);
+    if (NavigationController *nav = screen->navigationController())
         nav->popToRootViewController(true);
 }
 

@@ -13,6 +13,9 @@ public:
     // The purifier has gone (offline, upgrading, upgrade failed): say so for 3 s and go back to the
     // device list at the root of the stack.
     static void leaveForList(ViewController *screen);
+    // The 3 s notice that the purifier has gone, on what stays when the screen leaves: its
+    // navigation stack's view (the screen's own view when it is on none).
+    static void showDisconnectedToast(ViewController *screen);
     // leaveForList() when the packet's purifier is the screen's (first 12 characters).
     static void leaveIfSamePurifier(
         ViewController *screen, const QString &packetId, const QString &machineId);
