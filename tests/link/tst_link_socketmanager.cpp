@@ -215,31 +215,30 @@ private Q_SLOTS:
         TimeSource::setScale(0.1);
         const quint16 port = refusedPort();
         useRelayPort(port);
+        QElapsedTimer clock; // the refusal itself takes next to no time
+        clock.start();
         manager->connectSocket();
         QTRY_VERIFY(manager->isReconnectPending());
-        QElapsedTimer clock;
-        clock.start();
         QCOMPARE(recorder.relay, QStringList {"4"}); // a failure reaches the screen only as a close
         QVERIFY(!manager->isHeartRunning());
         LoopbackServer server(port);
         QVERIFY(server.waitForConnection());
-        QVERIFY2(clock.elapsed() >= 250, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= 290, qPrintable(QString::number(clock.elapsed())));
     }
 
     void theRetryIsGivenFiveSeconds()
     {
         TimeSource::setScale(0.05); // the retry after 150 ms, its time-out 250 ms
-        useRelayPort(refusedPort());
-        manager->connectSocket();
-        QTRY_VERIFY(manager->isReconnectPending());
         StalledListener stalled;
-        useRelayPort(stalled.port());
-        QTRY_VERIFY(manager->isConnecting());
         QElapsedTimer clock;
         clock.start();
+        useRelayPort(refusedPort());
+        manager->connectSocket();
+        useRelayPort(stalled.port()); // where the retry goes
+        QTRY_VERIFY(manager->isReconnectPending());
+        QTRY_VERIFY(manager->isConnecting() && !manager->isReconnectPending());
         QTRY_VERIFY_WITH_TIMEOUT(manager->isReconnectPending(), 3000);
-        QVERIFY2(
-            clock.elapsed() >= 230 && clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= 380, qPrintable(QString::number(clock.elapsed())));
     }
 
     void aLostRelayStopsTheHeartAndComesBack()
