@@ -4,6 +4,8 @@
 #include "ShellFixture.h"
 #include "SimServer.h"
 #include "core/link/SocketManager.h"
+#include "core/ui/ViewUtil.h"
+#include "platform/DeviceIdentity.h"
 #include "platform/LocationManager.h"
 
 #include <QRegularExpression>
@@ -46,6 +48,32 @@ private Q_SLOTS:
         ShellFixture shell;
         const QString first = shell.launch()->devicesId();
         QCOMPARE(shell.launch()->devicesId(), first);
+    }
+
+    void thePhoneIdFollowsTheSystemVersion_data()
+    {
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("system 8: the vendor identifier") << "8.0"
+                                                         << "^[0-9A-F]{32}$";
+        QTest::newRow("system 6: the vendor identifier") << "6"
+                                                         << "^[0-9A-F]{32}$";
+        QTest::newRow("system 5.1: the older identifier") << "5.1"
+                                                          << "^([0-9a-f]{32})?$";
+    }
+    void thePhoneIdFollowsTheSystemVersion()
+    {
+        QFETCH(QString, system);
+        QFETCH(QString, pattern);
+        ShellFixture shell;
+        Settings::setOverride(QStringLiteral("screen/system"), system);
+        const QString id = ViewUtil::getPhoneUUID();
+        QVERIFY2(QRegularExpression(pattern).match(id).hasMatch(), qPrintable(id));
+        const QString vendor = DeviceIdentity::identifierForVendor()
+                                   .toString(QUuid::WithoutBraces)
+                                   .remove(QLatin1Char('-'))
+                                   .toUpper();
+        QCOMPARE(id == vendor, system.toDouble() >= 6);
     }
 
     void theGateKeepsTheRelayDownUntilTheListOpensIt()

@@ -2,9 +2,9 @@
 
 #include "core/app/AppTools.h"
 #include "core/link/SocketManager.h"
+#include "core/ui/ViewUtil.h"
 #include "platform/AlertView.h"
 #include "platform/Bundle.h"
-#include "platform/DeviceIdentity.h"
 #include "platform/Geocoder.h"
 #include "platform/LocationManager.h"
 #include "platform/Log.h"
@@ -25,17 +25,6 @@ const QString kLaunchScene = QStringLiteral("MainLoadingViewController");
 double systemVersion()
 {
     return MainScreen::systemVersion().toDouble();
-}
-
-QString phoneUUID()
-{
-    if (systemVersion() < 6)
-        return DeviceIdentity::uniqueDeviceIdentifier(
-            Bundle::infoValue(QStringLiteral("CFBundleIdentifier")).toString());
-    return DeviceIdentity::identifierForVendor()
-        .toString(QUuid::WithoutBraces)
-        .remove(QLatin1Char('-'))
-        .toUpper();
 }
 
 } // namespace
@@ -94,7 +83,7 @@ bool AppDelegate::didFinishLaunching()
         Application::sharedApplication()->setStatusBarStyle(Application::StatusBarStyle::LightContent);
     }
 
-    m_devicesId = phoneUUID();
+    m_devicesId = ViewUtil::getPhoneUUID();
     Log::write(QStringLiteral("imei") + m_devicesId);
     m_screenHeight = int(MainScreen::bounds().height());
 

@@ -18,7 +18,6 @@ class View;
 class ViewController;
 
 // Stateless helpers of the screens: interface files, colours, images, overlays, files and phone lists.
-// (The phone id comes with the app shell.)
 class ViewUtil
 {
 public:
@@ -52,4 +51,10 @@ public:
 
     static float getImageRatioHeight(const QSizeF &size, float fixedWidth);
     static float getImageRatioWidth(const QSizeF &size, float fixedHeight);
+
+    // --- The phone id (ViewUtilPhone.cpp) ---
+
+    // Before system 6 the older device identifier; from 6 on the vendor identifier as 32 upper-case
+    // hexadecimal digits without "-". The same on every launch of one install.
+    static QString getPhoneUUID();
 };
