@@ -12,7 +12,7 @@ constexpr double kTimerTickSeconds = 60.0;
 // How long the firmware download and flash take once the app has given the go-ahead.
 constexpr double kUpdateSeconds = 5.0;
 // How long a purifier waits for the go-ahead ("311") before it gives the update up.
-constexpr double kGoAheadPatienceSeconds = 60.0;
+constexpr double kGoAheadPatienceSeconds = 300.0;
 
 } // namespace
 

@@ -96,12 +96,12 @@ void RelayClient::clear()
 
 void SimSuite::initTestCase()
 {
-    TimeSource::setScale(0.01);
     Log::setSink([](const QString &) {});
 }
 
 void SimSuite::init()
 {
+    TimeSource::setScale(0.01); // also undoes a test's own scale
     simServer = std::make_unique<SimServer>();
     sim = simServer.get();
     QVERIFY(sim->start());

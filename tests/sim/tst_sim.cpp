@@ -504,6 +504,18 @@ private Q_SLOTS:
             QStringLiteral("333"));
     }
 
+    void goAheadTooLateIsIgnored()
+    {
+        TimeSource::setScale(0.001); // the purifier waits 300 ms for the go-ahead
+        auto client = linkedClient();
+        client->send(command(appId, kPurifier, QStringLiteral("301")));
+        QTRY_COMPARE_WITH_TIMEOUT(client->packetsWith(QStringLiteral("A321")).size(), 1, kWait);
+        QTest::qWait(600);
+        client->send(command(appId, kPurifier, QStringLiteral("311")));
+        QVERIFY(!recordAfter(*client, command(appId, kPurifier, QStringLiteral("001"))).isEmpty());
+        QVERIFY(client->packetsWith(QStringLiteral("S222")).isEmpty());
+    }
+
     void goAheadWithoutAnUpdateIsIgnored()
     {
         auto client = linkedClient();

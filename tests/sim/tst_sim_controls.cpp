@@ -170,7 +170,6 @@ private Q_SLOTS:
         const bool accepted = options.parse(arguments, &message) && options.apply(fresh, &message);
         QVERIFY(!accepted);
         QVERIFY2(message.contains(error), qPrintable(message));
-        TimeSource::setScale(0.01);
     }
 
     void commandLineSetsUpTheSim()
