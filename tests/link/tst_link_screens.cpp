@@ -304,6 +304,23 @@ private Q_SLOTS:
         Reachability::setStatusOverride(Reachability::NotReachable);
         QVERIFY(!AppTools::isConnectionAvailable());
     }
+
+    // Last: the look stays set for the rest of the run.
+    void customizedBarsLookAlike()
+    {
+        Screens s;
+        AppDelegate::customizeAppearance();
+        const Image background = Bundle::imageNamed(QStringLiteral("menu_title_nav")).stretchable(1, 0);
+        QCOMPARE(s.nav->navigationBar()->backgroundImage(), background);
+        QCOMPARE(s.nav->navigationBar()->titleColor(), QColor(Qt::white));
+        // A bar made afterwards gets the same look.
+        Window other;
+        auto *later = new NavigationController(new PlainScreen(QStringLiteral("later")));
+        other.setRootViewController(later);
+        other.makeKeyAndVisible();
+        QTRY_COMPARE(later->navigationBar()->backgroundImage(), background);
+        QCOMPARE(later->navigationBar()->titleFont().family(), QStringLiteral("AmericanTypewriter"));
+    }
 };
 
 QTEST_MAIN(TestScreens)
