@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <unistd.h>
 
-RatioReporter::RatioReporter()
+RatioReporter::RatioReporter(std::string baselineLabel)
     : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular)
+    , baselineLabel(std::move(baselineLabel))
 { }
 
 void RatioReporter::addPair(std::string subject, std::string baseline)
@@ -26,7 +27,7 @@ void RatioReporter::Finalize()
 {
     ConsoleReporter::Finalize();
     std::FILE *out = stdout;
-    std::fprintf(out, "\n%-40s %12s %12s %8s\n", "operation", "ns", "copy ns", "ratio");
+    std::fprintf(out, "\n%-40s %12s %12s %8s\n", "operation", "ns", baselineLabel.c_str(), "ratio");
     for (const auto &[subject, baseline] : pairs) {
         const auto s = nanoseconds.find(subject);
         const auto b = nanoseconds.find(baseline);

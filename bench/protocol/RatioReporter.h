@@ -12,8 +12,8 @@
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
-    // Colour only on a terminal, so a saved report stays plain text.
-    RatioReporter();
+    // Colour only on a terminal, so a saved report stays plain text. The label heads the baseline column.
+    explicit RatioReporter(std::string baselineLabel = "copy ns");
 
     // subject and baseline are benchmark names as registered.
     void addPair(std::string subject, std::string baseline);
@@ -24,4 +24,5 @@ public:
 private:
     std::vector<std::pair<std::string, std::string>> pairs;
     std::map<std::string, double> nanoseconds; // per iteration, by name
+    std::string baselineLabel;
 };
