@@ -2,12 +2,16 @@
 
 #include "SimPurifier.h"
 #include "SimServer.h"
+#include "control/FilterInfoViewController.h"
 #include "control/TimerViewController.h"
 #include "platform/Button.h"
+#include "platform/ImageView.h"
+#include "platform/Label.h"
 #include "platform/TextField.h"
 #include "platform/TimeSource.h"
 
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace TimerPackets;
@@ -21,6 +25,7 @@ class TimerEndToEndTest : public QObject
 private Q_SLOTS:
     void cleanup() { TimeSource::setScale(1.0); }
     void countsDown();
+    void filterLivesFollowThePurifier();
 };
 
 void TimerEndToEndTest::countsDown()
@@ -68,6 +73,44 @@ void TimerEndToEndTest::countsDown()
     QTRY_VERIFY(!screen->setHourTextField()->isHidden());
     QVERIFY(screen->closeBtn()->isHidden());
     QVERIFY(!purifier->status.power);
+}
+
+void TimerEndToEndTest::filterLivesFollowThePurifier()
+{
+    SimServer sim;
+    QVERIFY(sim.start());
+    SimPurifier *purifier = sim.addPurifier(kMachineId);
+    const QString appId = sim.registerPhone(u"phone-filter"_qs);
+    QVERIFY(sim.bindToApp(kMachineId, appId));
+    // The relay learns whose link it is from the first heartbeat, 0.5 s after connecting.
+    TimeSource::setScale(0.1);
+    QSignalSpy linked(&sim, &SimServer::relayLinked);
+    TimerHarness h(QSize(640, 1136), sim.relayPort(), appId);
+    h.app->connectSocket();
+    QTRY_VERIFY(h.app->isConnected());
+    QTRY_COMPARE(linked.count(), 1);
+
+    // Opened before any record was read: nothing is known to be spent.
+    h.app->setMachineId(kMachineId);
+    auto *screen = new FilterInfoViewController();
+    h.push(screen);
+    QCOMPARE(screen->views(FilterInfoKind::CTO).value->text(), u"100%"_qs);
+
+    // The filter screen asks nothing itself; the purifier's next record redraws all three.
+    purifier->status.ctoLife = 0;
+    purifier->status.hepaLife = 7;
+    purifier->status.preLife = 64;
+    QVERIFY(sim.reportStatus(kMachineId));
+    QTRY_COMPARE(screen->views(FilterInfoKind::CTO).value->text(), u"0%"_qs);
+    QCOMPARE(screen->views(FilterInfoKind::HEPA).value->text(), u"7%"_qs);
+    QCOMPARE(screen->views(FilterInfoKind::PRE).value->text(), u"64%"_qs);
+    QCOMPARE(screen->views(FilterInfoKind::CTO).picture->image().name(), u"strainer_cto_3"_qs);
+    QVERIFY(!screen->views(FilterInfoKind::HEPA).prompt->isHidden());
+    QVERIFY(screen->views(FilterInfoKind::PRE).prompt->isHidden());
+
+    // The purifier goes offline: back to the list.
+    QVERIFY(sim.setOnline(kMachineId, false));
+    QTRY_COMPARE(h.nav->viewControllers().size(), 1);
 }
 
 QTEST_MAIN(TimerEndToEndTest)
