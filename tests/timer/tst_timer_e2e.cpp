@@ -3,10 +3,12 @@
 #include "SimPurifier.h"
 #include "SimServer.h"
 #include "control/FilterInfoViewController.h"
+#include "control/NewMainViewController.h"
 #include "control/TimerViewController.h"
 #include "platform/Button.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
+#include "platform/Settings.h"
 #include "platform/TextField.h"
 #include "platform/TimeSource.h"
 
@@ -16,8 +18,16 @@
 
 using namespace TimerPackets;
 
-// The timer screen against the simulated cloud relay and purifier: a timer set on the screen runs on
-// the purifier, whose records count it down on the screen until the purifier switches itself off.
+namespace {
+bool timerKeyOn(NewMainViewController *control)
+{
+    return control->cmdTimerBtn()->backgroundImage(Button::Normal).name().startsWith(u"main_timer_on");
+}
+} // namespace
+
+// The timer and filter screens against the simulated cloud relay and purifier: a timer set from the
+// control screen runs on the purifier, whose records count it down on both screens until the purifier
+// switches itself off; the filter screen follows the purifier's lives.
 class TimerEndToEndTest : public QObject
 {
     Q_OBJECT
@@ -34,45 +44,76 @@ void TimerEndToEndTest::countsDown()
     TimeSource::setScale(0.01);
     SimServer sim;
     QVERIFY(sim.start());
-    sim.addPurifier(kMachineId);
+    SimPurifier *purifier = sim.addPurifier(kMachineId);
     const QString appId = sim.registerPhone(u"phone-timer"_qs);
     QVERIFY(sim.bindToApp(kMachineId, appId));
+    // The control screen's own requests go to the simulated cloud too.
+    Settings::setOverride(u"cloud/httpPort"_qs, sim.httpPort());
+    for (const char *host : {"weather/host", "weather/forecastHost", "map/host"})
+        Settings::setOverride(QString::fromLatin1(host), sim.httpHost());
 
     TimerHarness h(QSize(640, 1136), sim.relayPort(), appId);
     h.app->connectSocket();
     QTRY_VERIFY(h.app->isConnected());
+    QPointer<NewMainViewController> control = new NewMainViewController();
+    control->setMachine(TimerHarness::machine());
+    control->setMachineId(kMachineId);
+    h.nav->setViewControllers({h.list.data(), control.data()}, false);
+    QTRY_VERIFY(control->commandData().has_value());
+    QVERIFY(!timerKeyOn(control));
 
-    auto *screen = new TimerViewController();
-    screen->setMachine(TimerHarness::machine());
-    screen->setMachineId(kMachineId);
-    h.push(screen);
-    // The "001" of the appearance brings the purifier's record: no timer runs.
+    // The control screen's timer key opens the timer screen; no timer runs yet.
+    Q_EMIT control->cmdTimerBtn()->touchUpInside();
+    h.nav->finishTransition();
+    QPointer<TimerViewController> timer = qobject_cast<TimerViewController *>(h.nav->topViewController());
+    QVERIFY(timer);
     QTRY_COMPARE(h.app->hour(), u"00"_qs);
-    QVERIFY(!screen->setHourTextField()->isHidden());
+    QVERIFY(!timer->setHourTextField()->isHidden());
 
-    QTest::keyClick(screen->setHourTextField()->lineEdit(), '2');
-    Q_EMIT screen->startBtn()->touchUpInside();
-    QVERIFY(screen->setHourTextField()->isHidden());
-    QCOMPARE(screen->hourTextField()->text(), u"2"_qs);
-    SimPurifier *purifier = sim.purifier(kMachineId);
+    QTest::keyClick(timer->setHourTextField()->lineEdit(), '2');
+    Q_EMIT timer->startBtn()->touchUpInside();
+    QVERIFY(timer->setHourTextField()->isHidden());
+    QCOMPARE(timer->hourTextField()->text(), u"2"_qs);
     QTRY_COMPARE(purifier->status.timerMinutes, 120);
 
     // The purifier counts down and says so in its records.
     QTRY_COMPARE_WITH_TIMEOUT(h.app->min(), u"59"_qs, 10000);
     QCOMPARE(h.app->hour(), u"01"_qs);
-    QCOMPARE(screen->hourTextField()->text(), u"1"_qs);
-    QCOMPARE(screen->minTextField()->text(), u"59"_qs);
-    QVERIFY(!screen->closeBtn()->isHidden());
-    QTRY_COMPARE_WITH_TIMEOUT(h.app->min(), u"58"_qs, 10000);
+    QCOMPARE(timer->hourTextField()->text(), u"1"_qs);
+    QCOMPARE(timer->minTextField()->text(), u"59"_qs);
+    QVERIFY(!timer->closeBtn()->isHidden());
+
+    // Back on the control screen the timer key shows the timer running, record after record.
+    timer->backClick();
+    h.nav->finishTransition();
+    QCOMPARE(h.nav->topViewController(), control.data());
+    QVERIFY(timerKeyOn(control));
+    const int minutesBefore = purifier->status.timerMinutes;
+    QTRY_VERIFY_WITH_TIMEOUT(purifier->status.timerMinutes < minutesBefore, 10000);
+    QTest::qWait(100);
+    QVERIFY(timerKeyOn(control));
+
+    // Opened again, the timer screen shows the time last seen at once, in display mode.
+    Q_EMIT control->cmdTimerBtn()->touchUpInside();
+    h.nav->finishTransition();
+    timer = qobject_cast<TimerViewController *>(h.nav->topViewController());
+    QVERIFY(timer);
+    QVERIFY(timer->setHourTextField()->isHidden());
+    QCOMPARE(timer->hourTextField()->text(), u"1"_qs);
 
     // Near the end: the last minute runs out, the purifier switches off and the screen offers a new timer.
     purifier->status.timerMinutes = 1;
     QVERIFY(sim.reportStatus(kMachineId));
     QTRY_COMPARE_WITH_TIMEOUT(h.app->min(), u"00"_qs, 10000);
     QCOMPARE(h.app->hour(), u"00"_qs);
-    QTRY_VERIFY(!screen->setHourTextField()->isHidden());
-    QVERIFY(screen->closeBtn()->isHidden());
+    QTRY_VERIFY(!timer->setHourTextField()->isHidden());
+    QVERIFY(timer->closeBtn()->isHidden());
     QVERIFY(!purifier->status.power);
+
+    // And the control screen, back on top, shows the timer off with the next record it gets.
+    timer->backClick();
+    h.nav->finishTransition();
+    QTRY_VERIFY_WITH_TIMEOUT(!timerKeyOn(control), 10000);
 }
 
 void TimerEndToEndTest::filterLivesFollowThePurifier()
