@@ -6,6 +6,7 @@
 #include "core/protocol/CommandData.h"
 #include "core/ui/BaseViewController.h"
 #include "core/ui/ResultControllerDelegate.h"
+#include "core/ui/WeatherDelegate.h"
 #include "platform/Button.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
@@ -25,7 +26,8 @@ class SwipeGestureRecognizer;
 //
 // Made plainly it loads the interface file "NewMainViewController"; the device list names the
 // small-screen file "NewMainViewController_iPhone4" where the screen-variant rule asks for it.
-class NewMainViewController : public BaseViewController
+// It takes a weather tile's taps and does nothing with them.
+class NewMainViewController : public BaseViewController, public WeatherDelegate
 {
     Q_OBJECT
     // What the opener hands over; the device list sets them by name.

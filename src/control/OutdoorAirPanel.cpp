@@ -2,6 +2,7 @@
 
 #include "control/OutdoorAirBand.h"
 #include "core/app/AppTools.h"
+#include "core/ui/UILabelStringFrame.h"
 #include "platform/Bundle.h"
 #include "platform/Font.h"
 #include "platform/ImageView.h"
@@ -16,6 +17,7 @@ constexpr qreal kBubbleHeight = 15;
 // The pin's right edge is at 9; the text starts one point later and ends 7 points before the edge.
 constexpr qreal kBubblePadding = 16;
 constexpr qreal kBubbleMeasureWidth = 290;
+constexpr qreal kBubbleMeasureHeight = 5000;
 constexpr qreal kPromptWidth = 200;
 constexpr qreal kPromptMeasureHeight = 5000;
 constexpr qreal kPromptFontSize = 14;
@@ -62,7 +64,8 @@ void OutdoorAirPanel::updateLocView(const QString &location)
 {
     m_machineCity = AppTools::isLastContainShi(location);
     m_airRankLocLabel->setText(m_machineCity);
-    const QSizeF size = m_airRankLocLabel->textSize(QSizeF(kBubbleMeasureWidth, kPromptMeasureHeight));
+    const QSizeF size
+        = boundingRectWithSize(m_airRankLocLabel, QSizeF(kBubbleMeasureWidth, kBubbleMeasureHeight));
     m_airRankLocView->setFrame(QRectF(kBubbleX, kBubbleY + (kBubbleHeight - size.height()) / 2,
         size.width() + kBubblePadding, kBubbleHeight));
 }

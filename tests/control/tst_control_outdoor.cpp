@@ -7,6 +7,7 @@
 #include "core/link/SocketManager.h"
 #include "core/model/Machine.h"
 #include "core/model/MachineVersionBean.h"
+#include "core/ui/UILabelStringFrame.h"
 #include "platform/BarButtonItem.h"
 #include "platform/Button.h"
 #include "platform/NavigationController.h"
@@ -100,7 +101,7 @@ void TstControlOutdoor::bubble()
     const QRectF frame = o.airRankLocView()->frame();
     QCOMPARE(frame.x(), 244.0);
     QCOMPARE(frame.height(), 15.0);
-    const qreal textWidth = o.airRankLocLabel()->textSize(QSizeF(290, 5000)).width();
+    const qreal textWidth = boundingRectWithSize(o.airRankLocLabel(), QSizeF(290, 5000)).width();
     QCOMPARE(frame.width(), textWidth + 16);
     if (shown.isEmpty())
         QCOMPARE(frame.width(), 16.0);

@@ -1,6 +1,7 @@
 // How the control screen reads a status record's fields and the city's air-quality index, and
 // which pictures it picks for them.
 #include "control/ControlImages.h"
+#include "control/NewMainViewController.h"
 #include "control/OutdoorAirBand.h"
 #include "control/StatusFields.h"
 
@@ -35,6 +36,8 @@ private Q_SLOTS:
     void indoorRank();
     void outdoorBand_data();
     void outdoorBand();
+    void formatLabelText_data();
+    void formatLabelText();
 };
 
 void TstControlTables::power_data()
@@ -270,6 +273,24 @@ void TstControlTables::outdoorBand()
     QCOMPARE(band.prompt, prompt);
     QCOMPARE(band.promptIsKey, promptIsKey);
     QCOMPARE(band.image, image);
+}
+
+void TstControlTables::formatLabelText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("leading zeros") << "007" << "7";
+    QTest::newRow("zeros and points") << "0.05" << "5";
+    QTest::newRow("the last character stays") << "000" << "0";
+    QTest::newRow("inner zeros stay") << "105" << "105";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TstControlTables::formatLabelText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(NewMainViewController::formatLabelText(text), shown);
 }
 
 QTEST_GUILESS_MAIN(TstControlTables)
