@@ -1,0 +1,102 @@
+#include "launch/LocalListMerge.h"
+
+#include "core/app/AppTools.h"
+#include "core/model/Machine.h"
+#include "platform/Log.h"
+
+#include <QHash>
+
+namespace {
+
+constexpr qsizetype identityLength = 12;
+
+std::optional<QString> identity(const std::optional<QString> &id)
+{
+    if (id && id->size() >= identityLength)
+        return id->left(identityLength);
+    return id;
+}
+
+// The default names in use, so the next free one is found without rescanning every entry.
+class DefaultNames
+{
+public:
+    explicit DefaultNames(const MachineList &entries)
+    {
+        for (const MachinePtr &entry : entries)
+            add(entry->name());
+    }
+
+    void add(const std::optional<QString> &name)
+    {
+        if (name)
+            ++m_used[*name];
+    }
+    void remove(const std::optional<QString> &name)
+    {
+        if (name && --m_used[*name] <= 0)
+            m_used.remove(*name);
+    }
+
+    // The smallest free k from 1 upwards, as the store's own default-name rule picks it.
+    QString next() const
+    {
+        for (int k = 1;; ++k) {
+            const QString candidate = QStringLiteral("沁澜宝-%1").arg(k);
+            if (!m_used.contains(candidate))
+                return candidate;
+        }
+    }
+
+private:
+    QHash<QString, int> m_used;
+};
+
+} // namespace
+
+void LocalListMerge::addMachinesToLocal(const MachineList &cloud)
+{
+    const MachineListPtr stored = AppTools::getMachineToLocal();
+    // Entries stay at their positions while merging; a moved one leaves a gap that is dropped at
+    // the end. Each identity maps to its live positions in file order, so the first match, the one
+    // adding one by one would take, is the front.
+    QList<MachinePtr> slots(stored->cbegin(), stored->cend());
+    QHash<QString, QList<qsizetype>> positions;
+    for (qsizetype i = 0; i < slots.size(); ++i) {
+        if (const std::optional<QString> id = identity(slots.at(i)->machineUUID()))
+            positions[*id].append(i);
+    }
+    DefaultNames names(*stored);
+    for (const MachinePtr &machine : cloud) {
+        if (!machine)
+            continue;
+        const std::optional<QString> id12 = machine->getMachineID12();
+        auto entry = std::make_shared<Machine>();
+        QList<qsizetype> *live = id12 ? &positions[*id12] : nullptr;
+        if (live && !live->isEmpty()) {
+            const qsizetype old = live->takeFirst();
+            machine->setName(slots.at(old)->name());
+            machine->setIcon(slots.at(old)->icon());
+            entry->setName(machine->name());
+            entry->setIcon(machine->icon());
+            names.remove(slots.at(old)->name());
+            slots[old] = nullptr;
+        } else {
+            entry->setName(names.next());
+            entry->setIcon(AppTools::getImageIconForIndex(0));
+        }
+        names.add(entry->name());
+        entry->setMachineUUID(machine->machineUUID());
+        entry->setLoc(machine->loc());
+        if (const std::optional<QString> id = identity(entry->machineUUID()))
+            positions[*id].append(slots.size());
+        slots.append(entry);
+    }
+    auto merged = std::make_shared<MachineList>();
+    for (const MachinePtr &entry : std::as_const(slots)) {
+        if (entry)
+            merged->append(entry);
+    }
+    AppTools::updateMachines(merged);
+    Log::write(QStringLiteral("merged %1 cloud purifiers into the local list").arg(cloud.size()));
+}

@@ -1,0 +1,127 @@
+#include "core/app/AppTools.h"
+#include "core/model/Machine.h"
+#include "launch/LocalListMerge.h"
+#include "platform/AppDataLocation.h"
+#include "platform/Log.h"
+
+#include <QtTest>
+
+namespace {
+
+// "id|name|icon" for a stored entry ("-" for an absent name), "id" for a cloud record.
+MachineListPtr storedList(const QStringList &entries)
+{
+    auto list = std::make_shared<MachineList>();
+    for (const QString &text : entries) {
+        const QStringList parts = text.split(QLatin1Char('|'));
+        auto machine = std::make_shared<Machine>();
+        machine->setMachineUUID(parts.value(0));
+        if (parts.value(1) != QLatin1String("-"))
+            machine->setName(parts.value(1));
+        machine->setIcon(parts.value(2));
+        machine->setLoc(QStringLiteral("旧址"));
+        list->append(machine);
+    }
+    return list;
+}
+
+MachineList cloudList(const QStringList &ids)
+{
+    MachineList list;
+    for (const QString &id : ids) {
+        auto machine = std::make_shared<Machine>();
+        machine->setMachineUUID(id);
+        machine->setName(QStringLiteral("云端名称")); // the cloud's name never replaces a stored one
+        machine->setLoc(QStringLiteral("广州"));
+        list.append(machine);
+    }
+    return list;
+}
+
+QStringList describeStore()
+{
+    QStringList out;
+    const MachineListPtr stored = AppTools::getMachineToLocal();
+    for (const MachinePtr &m : *stored)
+        out.append(m->machineUUID().value_or("?") + QLatin1Char('|') + m->name().value_or("-") + QLatin1Char('|')
+                   + m->icon().value_or("?") + QLatin1Char('|') + m->loc().value_or("?"));
+    return out;
+}
+
+} // namespace
+
+// Merging the cloud's purifiers into the local list in one pass gives exactly what adding them one
+// by one gives.
+class TestLocalMerge : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { Log::setSink([](const QString &) {}); }
+    void cleanupTestCase()
+    {
+        Log::setSink({});
+        AppDataLocation::setPath(QString());
+    }
+
+    void merge_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QStringList>("cloud");
+        QTest::addColumn<QStringList>("expected");
+        const QString icon1 = QStringLiteral("device_list_purifier_icon_1");
+        const QString icon3 = QStringLiteral("device_list_purifier_icon_3");
+
+        QTest::newRow("first launch, two in the cloud")
+            << QStringList {} << QStringList {"AAAAAAAAAAAA0001", "BBBBBBBBBBBB0002"}
+            << QStringList {"AAAAAAAAAAAA0001|沁澜宝-1|" + icon1 + "|广州", "BBBBBBBBBBBB0002|沁澜宝-2|" + icon1 + "|广州"};
+        QTest::newRow("two of three stored come again: kept, moved to the end")
+            << QStringList {"AAAAAAAAAAAA0001|客厅|" + icon3, "BBBBBBBBBBBB0002|卧室|" + icon1,
+                            "CCCCCCCCCCCC0003|书房|" + icon1}
+            << QStringList {"CCCCCCCCCCCC0003", "AAAAAAAAAAAA0001"}
+            << QStringList {"BBBBBBBBBBBB0002|卧室|" + icon1 + "|旧址", "CCCCCCCCCCCC0003|书房|" + icon1 + "|广州",
+                            "AAAAAAAAAAAA0001|客厅|" + icon3 + "|广州"};
+        QTest::newRow("a new pass for a stored identity takes the new id")
+            << QStringList {"AAAAAAAAAAAA0001|客厅|" + icon3} << QStringList {"AAAAAAAAAAAA9999"}
+            << QStringList {"AAAAAAAAAAAA9999|客厅|" + icon3 + "|广州"};
+        QTest::newRow("default names fill the gap")
+            << QStringList {"AAAAAAAAAAAA0001|沁澜宝-1|" + icon1, "BBBBBBBBBBBB0002|沁澜宝-3|" + icon1}
+            << QStringList {"CCCCCCCCCCCC0003", "DDDDDDDDDDDD0004"}
+            << QStringList {"AAAAAAAAAAAA0001|沁澜宝-1|" + icon1 + "|旧址", "BBBBBBBBBBBB0002|沁澜宝-3|" + icon1 + "|旧址",
+                            "CCCCCCCCCCCC0003|沁澜宝-2|" + icon1 + "|广州", "DDDDDDDDDDDD0004|沁澜宝-4|" + icon1 + "|广州"};
+        QTest::newRow("a stored entry without a name keeps none")
+            << QStringList {"AAAAAAAAAAAA0001|-|" + icon1} << QStringList {"AAAAAAAAAAAA0001", "BBBBBBBBBBBB0002"}
+            << QStringList {"AAAAAAAAAAAA0001|-|" + icon1 + "|广州", "BBBBBBBBBBBB0002|沁澜宝-1|" + icon1 + "|广州"};
+        QTest::newRow("the same purifier twice in the cloud's list")
+            << QStringList {} << QStringList {"AAAAAAAAAAAA0001", "AAAAAAAAAAAA0002"}
+            << QStringList {"AAAAAAAAAAAA0002|沁澜宝-1|" + icon1 + "|广州"};
+        QTest::newRow("short ids match only whole")
+            << QStringList {"AAAAAAAAAAA|x|" + icon1} << QStringList {"AAAAAAAAAAA", "AAAAAAAAAAAB"}
+            << QStringList {"AAAAAAAAAAA|x|" + icon1 + "|广州", "AAAAAAAAAAAB|沁澜宝-1|" + icon1 + "|广州"};
+    }
+
+    void merge()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, cloud);
+        QFETCH(QStringList, expected);
+
+        QTemporaryDir oneByOne;
+        AppDataLocation::setPath(oneByOne.path());
+        AppTools::updateMachines(storedList(stored));
+        for (const MachinePtr &machine : cloudList(cloud))
+            AppTools::addMachineToLocal(machine);
+        const QStringList sequential = describeStore();
+
+        QTemporaryDir batched;
+        AppDataLocation::setPath(batched.path());
+        AppTools::updateMachines(storedList(stored));
+        const MachineList records = cloudList(cloud);
+        LocalListMerge::addMachinesToLocal(records);
+        QCOMPARE(describeStore(), expected);
+        QCOMPARE(describeStore(), sequential);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLocalMerge)
+#include "tst_local_merge.moc"
