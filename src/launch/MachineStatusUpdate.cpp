@@ -5,18 +5,31 @@
 #include "core/model/Machine.h"
 #include "core/protocol/Codes.h"
 
+#include <QHash>
+
 namespace {
 constexpr qsizetype identityLength = 12;
 constexpr qsizetype machineIdPosition = 16;
 constexpr qsizetype machineIdLength = 16;
+
+// The last state the relay reported, by purifier identity, for every list of this run.
+QHash<QString, QString> &reportedStates()
+{
+    static QHash<QString, QString> states;
+    return states;
+}
 } // namespace
 
 MachinePtr MachineStatusUpdate::setMachineStatus(
     MachineList &rows, const std::optional<QString> &machineId, const QString &machineState, AppDelegate &app)
 {
-    if (rows.isEmpty() || !machineId || machineId->size() < identityLength)
+    if (!machineId || machineId->size() < identityLength)
         return nullptr;
     const QString id12 = machineId->left(identityLength);
+    reportedStates().insert(
+        id12, machineState == MACHINE_STATE_UPGRADE_DONE ? QString(MACHINE_STATE_ONLINE) : machineState);
+    if (rows.isEmpty())
+        return nullptr;
     MachinePtr toOpen;
     for (const MachinePtr &row : rows) {
         if (!row || row->getMachineID12() != id12)
@@ -36,10 +49,28 @@ MachinePtr MachineStatusUpdate::setMachineStatus(
 
 void MachineStatusUpdate::setAllOffline(MachineList &rows)
 {
+    forgetReportedStates();
     for (const MachinePtr &row : rows) {
         if (row)
             row->setMachineState(QString(MACHINE_STATE_OFFLINE));
     }
+}
+
+void MachineStatusUpdate::applyReportedStates(MachineList &rows)
+{
+    const QHash<QString, QString> &states = reportedStates();
+    for (const MachinePtr &row : rows) {
+        if (!row || row->machineState())
+            continue;
+        const std::optional<QString> id12 = row->getMachineID12();
+        if (id12 && states.contains(*id12))
+            row->setMachineState(states.value(*id12));
+    }
+}
+
+void MachineStatusUpdate::forgetReportedStates()
+{
+    reportedStates().clear();
 }
 
 bool MachineStatusUpdate::isUpgradeRequestToAnswer(const QString &text, const AppDelegate &app)

@@ -22,6 +22,13 @@ public:
     // Every row offline: a relay link that has just (re)connected or closed vouches for none.
     static void setAllOffline(MachineList &rows);
 
+    // The relay reports a state once, when it changes (and for every purifier when the link comes
+    // up), so rows loaded afterwards (after a merge, in a list presented later) would show every
+    // purifier offline until it changes again. The last state reported for each purifier is kept
+    // for them; a link that closes or reconnects forgets them all.
+    static void applyReportedStates(MachineList &rows);
+    static void forgetReportedStates();
+
     // True when the text is the opened purifier's "A321" while an upgrade runs: the go-ahead
     // "311" is then due.
     static bool isUpgradeRequestToAnswer(const QString &text, const AppDelegate &app);

@@ -43,8 +43,8 @@ QStringList describeStore()
     QStringList out;
     const MachineListPtr stored = AppTools::getMachineToLocal();
     for (const MachinePtr &m : *stored)
-        out.append(m->machineUUID().value_or("?") + QLatin1Char('|') + m->name().value_or("-") + QLatin1Char('|')
-                   + m->icon().value_or("?") + QLatin1Char('|') + m->loc().value_or("?"));
+        out.append(m->machineUUID().value_or("?") + QLatin1Char('|') + m->name().value_or("-")
+            + QLatin1Char('|') + m->icon().value_or("?") + QLatin1Char('|') + m->loc().value_or("?"));
     return out;
 }
 
@@ -57,7 +57,10 @@ class TestLocalMerge : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { Log::setSink([](const QString &) {}); }
+    void initTestCase()
+    {
+        Log::setSink([](const QString &) {});
+    }
     void cleanupTestCase()
     {
         Log::setSink({});
@@ -74,24 +77,29 @@ private Q_SLOTS:
 
         QTest::newRow("first launch, two in the cloud")
             << QStringList {} << QStringList {"AAAAAAAAAAAA0001", "BBBBBBBBBBBB0002"}
-            << QStringList {"AAAAAAAAAAAA0001|沁澜宝-1|" + icon1 + "|广州", "BBBBBBBBBBBB0002|沁澜宝-2|" + icon1 + "|广州"};
+            << QStringList {"AAAAAAAAAAAA0001|沁澜宝-1|" + icon1 + "|广州",
+                   "BBBBBBBBBBBB0002|沁澜宝-2|" + icon1 + "|广州"};
         QTest::newRow("two of three stored come again: kept, moved to the end")
             << QStringList {"AAAAAAAAAAAA0001|客厅|" + icon3, "BBBBBBBBBBBB0002|卧室|" + icon1,
-                            "CCCCCCCCCCCC0003|书房|" + icon1}
+                   "CCCCCCCCCCCC0003|书房|" + icon1}
             << QStringList {"CCCCCCCCCCCC0003", "AAAAAAAAAAAA0001"}
-            << QStringList {"BBBBBBBBBBBB0002|卧室|" + icon1 + "|旧址", "CCCCCCCCCCCC0003|书房|" + icon1 + "|广州",
-                            "AAAAAAAAAAAA0001|客厅|" + icon3 + "|广州"};
+            << QStringList {"BBBBBBBBBBBB0002|卧室|" + icon1 + "|旧址",
+                   "CCCCCCCCCCCC0003|书房|" + icon1 + "|广州", "AAAAAAAAAAAA0001|客厅|" + icon3 + "|广州"};
         QTest::newRow("a new pass for a stored identity takes the new id")
             << QStringList {"AAAAAAAAAAAA0001|客厅|" + icon3} << QStringList {"AAAAAAAAAAAA9999"}
             << QStringList {"AAAAAAAAAAAA9999|客厅|" + icon3 + "|广州"};
         QTest::newRow("default names fill the gap")
             << QStringList {"AAAAAAAAAAAA0001|沁澜宝-1|" + icon1, "BBBBBBBBBBBB0002|沁澜宝-3|" + icon1}
             << QStringList {"CCCCCCCCCCCC0003", "DDDDDDDDDDDD0004"}
-            << QStringList {"AAAAAAAAAAAA0001|沁澜宝-1|" + icon1 + "|旧址", "BBBBBBBBBBBB0002|沁澜宝-3|" + icon1 + "|旧址",
-                            "CCCCCCCCCCCC0003|沁澜宝-2|" + icon1 + "|广州", "DDDDDDDDDDDD0004|沁澜宝-4|" + icon1 + "|广州"};
+            << QStringList {"AAAAAAAAAAAA0001|沁澜宝-1|" + icon1 + "|旧址",
+                   "BBBBBBBBBBBB0002|沁澜宝-3|" + icon1 + "|旧址",
+                   "CCCCCCCCCCCC0003|沁澜宝-2|" + icon1 + "|广州",
+                   "DDDDDDDDDDDD0004|沁澜宝-4|" + icon1 + "|广州"};
         QTest::newRow("a stored entry without a name keeps none")
-            << QStringList {"AAAAAAAAAAAA0001|-|" + icon1} << QStringList {"AAAAAAAAAAAA0001", "BBBBBBBBBBBB0002"}
-            << QStringList {"AAAAAAAAAAAA0001|-|" + icon1 + "|广州", "BBBBBBBBBBBB0002|沁澜宝-1|" + icon1 + "|广州"};
+            << QStringList {"AAAAAAAAAAAA0001|-|" + icon1}
+            << QStringList {"AAAAAAAAAAAA0001", "BBBBBBBBBBBB0002"}
+            << QStringList {
+                   "AAAAAAAAAAAA0001|-|" + icon1 + "|广州", "BBBBBBBBBBBB0002|沁澜宝-1|" + icon1 + "|广州"};
         QTest::newRow("the same purifier twice in the cloud's list")
             << QStringList {} << QStringList {"AAAAAAAAAAAA0001", "AAAAAAAAAAAA0002"}
             << QStringList {"AAAAAAAAAAAA0002|沁澜宝-1|" + icon1 + "|广州"};

@@ -43,7 +43,11 @@ class TestMachineStates : public QObject
     AppDelegate *m_app = nullptr;
 
 private Q_SLOTS:
-    void init() { m_app = new AppDelegate(this); }
+    void init()
+    {
+        m_app = new AppDelegate(this);
+        MachineStatusUpdate::forgetReportedStates();
+    }
     void cleanup()
     {
         delete m_app;
@@ -145,6 +149,27 @@ private Q_SLOTS:
         MachineStatusUpdate::setAllOffline(list);
         QCOMPARE(list.at(0)->machineState(), std::optional<QString>("000"));
         QCOMPARE(list.at(1)->machineState(), std::optional<QString>("000"));
+    }
+
+    // Rows loaded after the relay reported (a merge, a list presented later) show what it reported.
+    void rowsLoadedLaterTakeReportedStates()
+    {
+        MachineList none;
+        MachineStatusUpdate::setMachineStatus(none, QStringLiteral("AAAAAAAAAAAA0001"), "111", *m_app);
+        MachineStatusUpdate::setMachineStatus(none, QStringLiteral("BBBBBBBBBBBB0002"), "444", *m_app);
+        MachineList later {
+            machine("AAAAAAAAAAAA9999"), machine("BBBBBBBBBBBB0002"), machine("CCCCCCCCCCCC0003")};
+        later.at(2)->setMachineState(QStringLiteral("222"));
+        MachineStatusUpdate::applyReportedStates(later);
+        QCOMPARE(later.at(0)->machineState(), std::optional<QString>("111"));
+        QCOMPARE(later.at(1)->machineState(), std::optional<QString>("111"));
+        QCOMPARE(later.at(2)->machineState(), std::optional<QString>("222"));
+
+        // A link that closed vouches for nobody, also for rows loaded after it.
+        MachineStatusUpdate::setAllOffline(none);
+        MachineList afterClose {machine("AAAAAAAAAAAA0001")};
+        MachineStatusUpdate::applyReportedStates(afterClose);
+        QCOMPARE(afterClose.at(0)->machineState(), std::nullopt);
     }
 
     void upgradeAnswer_data()

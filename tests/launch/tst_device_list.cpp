@@ -1,0 +1,237 @@
+#include "ListFixture.h"
+
+#include "SimPacket.h"
+#include "core/app/AppTools.h"
+#include "core/link/SocketResultDelegate.h"
+#include "core/model/Machine.h"
+#include "platform/ProgressHud.h"
+#include "platform/TableView.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString a = QStringLiteral("ZVAA00000001PASA");
+const QString b = QStringLiteral("ZVBB00000002PASB");
+const QString c = QStringLiteral("ZVCC00000003PASC");
+
+void shot(Window *window, const QString &name)
+{
+    const QByteArray dir = qgetenv("PURIFIER_SHOTS_DIR");
+    if (!dir.isEmpty())
+        window->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+} // namespace
+
+// The device list against the simulated relay and purifiers: online states, server status packets,
+// the upgrade go-ahead, the purifier just bound, and taps by state.
+class TestDeviceList : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void onlineStatesOnConnect()
+    {
+        ListFixture f;
+        f.seed({a, b, c}, {b});
+        MachineListViewController *list = f.launch();
+        QVERIFY(list);
+        QTRY_COMPARE(list->machines()->size(), 3);
+        QTRY_COMPARE(f.stateOf(a), QStringLiteral("111"));
+        QTRY_COMPARE(f.stateOf(c), QStringLiteral("111"));
+        QCOMPARE(f.stateOf(b), QStringLiteral("000"));
+        // The list and the app delegate hold one list object.
+        QCOMPARE(f.app->machines(), list->machines());
+        shot(f.window.get(), QStringLiteral("list-states"));
+
+        // A closed (or freshly connected) relay vouches for nobody.
+        list->onResult(VALUE_MSG_CLOSE, {});
+        QCOMPARE(f.stateOf(a), QStringLiteral("000"));
+        QCOMPARE(f.stateOf(c), QStringLiteral("000"));
+        f.sim.dropRelayLinks();
+        QTRY_COMPARE(f.stateOf(a), QStringLiteral("111"));
+        QTRY_COMPARE(f.stateOf(c), QStringLiteral("111"));
+        QCOMPARE(f.stateOf(b), QStringLiteral("000"));
+    }
+
+    void serverStatus_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("upgradingAfter");
+        QTest::newRow("S000 offline") << "000"
+                                      << "000" << true;
+        QTest::newRow("S222 upgrading") << "222"
+                                        << "222" << true;
+        QTest::newRow("S333 upgrade failed") << "333"
+                                             << "333" << true;
+        QTest::newRow("S444 back online, upgrade over") << "444"
+                                                        << "111" << false;
+    }
+    void serverStatus()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, state);
+        QFETCH(bool, upgradingAfter);
+        ListFixture f;
+        f.seed({a, b});
+        MachineListViewController *list = f.launch();
+        QVERIFY(list);
+        QTRY_COMPARE(f.stateOf(b), QStringLiteral("111"));
+        f.app->setIsUpMachineVersion(true);
+        for (const MachinePtr &m : *list->machines()) {
+            if (m->machineUUID() == a)
+                m->setMachineState(std::nullopt);
+        }
+        f.sim.sendRawOnRelay(SimPacket::serverStatus(code, a, f.app->appId()).toLatin1());
+        QTRY_COMPARE(f.stateOf(a), state);
+        QCOMPARE(f.stateOf(b), QStringLiteral("111"));
+        QCOMPARE(f.app->isUpMachineVersion(), upgradingAfter);
+    }
+
+    void undecodableDataIsIgnored()
+    {
+        ListFixture f;
+        f.seed({a});
+        MachineListViewController *list = f.launch();
+        QVERIFY(list);
+        QTRY_COMPARE(f.stateOf(a), QStringLiteral("111"));
+        list->onResult(VALUE_MSG_RECEIVER, {{QStringLiteral("other"), 1}});
+        list->onResult(VALUE_MSG_RECEIVER, {{QStringLiteral("data"), QVariant()}});
+        list->onResult(VALUE_MSG_RECEIVER, {{QStringLiteral("data"), QStringLiteral("$0SA")}});
+        QCOMPARE(f.stateOf(a), QStringLiteral("111"));
+    }
+
+    void upgradeRequest_data()
+    {
+        QTest::addColumn<bool>("upgrading");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("asking");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("the opened purifier, upgrade running") << true << a << a << true;
+        QTest::newRow("no upgrade running") << false << a << a << false;
+        QTest::newRow("another purifier asks") << true << a << b << false;
+        QTest::newRow("nothing opened") << true << QString() << a << false;
+    }
+    void upgradeRequest()
+    {
+        QFETCH(bool, upgrading);
+        QFETCH(QString, opened);
+        QFETCH(QString, asking);
+        QFETCH(bool, answered);
+        ListFixture f;
+        f.seed({a, b});
+        MachineListViewController *list = f.launch();
+        QVERIFY(list);
+        QTRY_COMPARE(f.stateOf(b), QStringLiteral("111"));
+        f.app->setIsUpMachineVersion(upgrading);
+        MachinePtr openedMachine;
+        for (const MachinePtr &m : *list->machines()) {
+            if (m->machineUUID() == opened)
+                openedMachine = m;
+        }
+        f.app->setMachineApp(openedMachine);
+        f.sim.sendRawOnRelay(
+            SimPacket::purifierAnswer(QStringLiteral("321"), asking, f.app->appId()).toLatin1());
+        if (answered) {
+            QTRY_COMPARE(f.sent(QStringLiteral("A311"), a), 1);
+            QCOMPARE(f.stateOf(a), QStringLiteral("222"));
+        } else {
+            QTest::qWait(300);
+            QCOMPARE(f.sent(QStringLiteral("A311"), a) + f.sent(QStringLiteral("A311"), b), 0);
+            QCOMPARE(f.stateOf(a), QStringLiteral("111"));
+        }
+    }
+
+    void boundPurifierOpensOnce()
+    {
+        ListFixture f;
+        f.seed({a, b});
+        MachineListViewController *list = f.launch();
+        QVERIFY(list);
+        QTRY_COMPARE(f.stateOf(a), QStringLiteral("111"));
+        f.app->setBindmachineId(a.left(12));
+        f.sim.setOnline(a, false);
+        QTRY_COMPARE(f.stateOf(a), QStringLiteral("000"));
+        QCOMPARE(f.sent(QStringLiteral("A001"), a), 0);
+        f.sim.setOnline(a, true);
+        QTRY_COMPARE(f.sent(QStringLiteral("A001"), a), 1);
+        QCOMPARE(f.app->machineApp()->machineUUID(), std::optional<QString>(a));
+        QCOMPARE(f.app->bindmachineId(), QString());
+        f.sim.setOnline(a, false);
+        QTRY_COMPARE(f.stateOf(a), QStringLiteral("000"));
+        f.sim.setOnline(a, true);
+        QTRY_COMPARE(f.stateOf(a), QStringLiteral("111"));
+        QTest::qWait(200);
+        QCOMPARE(f.sent(QStringLiteral("A001"), a), 1);
+    }
+
+    void tapByState_data()
+    {
+        QTest::addColumn<QString>("state"); // "-": none yet
+        QTest::addColumn<QString>("toast"); // "": none
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<bool>("failurePanel");
+        QTest::newRow("online") << "111"
+                                << "" << true << false;
+        QTest::newRow("offline") << "000"
+                                 << "净化器处于离线状态，请稍后再试!" << false << false;
+        QTest::newRow("upgrading") << "222"
+                                   << "机器正在升级中，请稍候！" << false << false;
+        QTest::newRow("upgrade failed") << "333"
+                                        << "" << false << true;
+        QTest::newRow("no state, relay up") << "-"
+                                            << "净化器处于离线状态，请稍后再试!" << false << false;
+    }
+    void tapByState()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, toast);
+        QFETCH(bool, opens);
+        QFETCH(bool, failurePanel);
+        ListFixture f;
+        f.seed({a});
+        MachineListViewController *list = f.launch();
+        QVERIFY(list);
+        QTRY_COMPARE(f.stateOf(a), QStringLiteral("111"));
+        list->machines()->first()->setMachineState(
+            state == QLatin1String("-") ? std::nullopt : std::optional<QString>(state));
+        list->tableView()->reloadData();
+        TableViewCell *cell = list->tableView()->cellForRowAtIndexPath({0, 0});
+        QVERIFY(cell);
+        TimeSource::setScale(1.0); // toasts stay their 1.5 s
+        QTest::qWait(50);
+        QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+
+        if (opens) {
+            QTRY_COMPARE(f.sent(QStringLiteral("A001"), a), 1);
+            QCOMPARE(AppTools::get(QStringLiteral("OperationMachine")).toString(), a);
+            QCOMPARE(f.app->machineApp()->machineUUID(), std::optional<QString>(a));
+        } else {
+            QTest::qWait(100);
+            QCOMPARE(f.sent(QStringLiteral("A001"), a), 0);
+        }
+        if (toast.isEmpty())
+            QVERIFY(!f.app->HUD()
+                || f.app->HUD()->labelText() != QStringLiteral("净化器处于离线状态，请稍后再试!"));
+        else
+            QTRY_COMPARE(f.app->HUD() ? f.app->HUD()->labelText() : QString(), toast);
+        QCOMPARE(list->failureCanle() != nullptr, failurePanel);
+        if (failurePanel) {
+            shot(f.window.get(), QStringLiteral("list-failure-panel"));
+            // While the panel is up the menu and add buttons do nothing; "关闭" takes it away.
+            const int depth = f.navigation->viewControllers().size();
+            list->menuClick();
+            list->onAddMachineClick();
+            QCOMPARE(f.navigation->viewControllers().size(), depth);
+            QTest::mouseClick(
+                list->failureCanle(), Qt::LeftButton, {}, list->failureCanle()->rect().center());
+            QTRY_VERIFY(!list->failureCanle());
+            QTRY_VERIFY(!list->upFailView());
+        }
+    }
+};
+
+QTEST_MAIN(TestDeviceList)
+#include "tst_device_list.moc"
