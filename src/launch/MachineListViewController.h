@@ -2,6 +2,7 @@
 
 #include "core/model/ModelTypes.h"
 #include "core/ui/BaseViewController.h"
+#include "core/ui/ResultControllerDelegate.h"
 #include "platform/AlertView.h"
 #include "platform/TableView.h"
 
@@ -17,6 +18,7 @@
 // each with its online, offline, upgrading or upgrade-failed state as the relay reports it.
 // It is the root of the storyboard's first scene; each return to the list presents a new one.
 class MachineListViewController : public BaseViewController,
+                                  public ResultControllerDelegate,
                                   public TableViewDataSource,
                                   public TableViewDelegate,
                                   public AlertViewDelegate

@@ -154,17 +154,27 @@ private Q_SLOTS:
         f.app->setBindmachineId(a.left(12));
         f.sim.setOnline(a, false);
         QTRY_COMPARE(f.stateOf(a), QStringLiteral("000"));
+        QCOMPARE(f.navigation->viewControllers().size(), 1);
         QCOMPARE(f.sent(QStringLiteral("A001"), a), 0);
         f.sim.setOnline(a, true);
-        QTRY_COMPARE(f.sent(QStringLiteral("A001"), a), 1);
+        QTRY_COMPARE(f.navigation->viewControllers().size(), 2);
+        QCOMPARE(f.navigation->topViewController()->metaObject()->className(), "NewMainViewController");
+        QCOMPARE(f.navigation->topViewController()->property("machineId").toString(), a);
+        QVERIFY(f.sent(QStringLiteral("A001"), a) >= 1);
         QCOMPARE(f.app->machineApp()->machineUUID(), std::optional<QString>(a));
         QCOMPARE(f.app->bindmachineId(), QString());
+
+        // Back on the list, the purifier coming online again opens nothing.
+        f.navigation->popViewController(false);
+        QTRY_VERIFY(list->isAppeared());
+        const int asked = f.sent(QStringLiteral("A001"), a);
         f.sim.setOnline(a, false);
         QTRY_COMPARE(f.stateOf(a), QStringLiteral("000"));
         f.sim.setOnline(a, true);
         QTRY_COMPARE(f.stateOf(a), QStringLiteral("111"));
         QTest::qWait(200);
-        QCOMPARE(f.sent(QStringLiteral("A001"), a), 1);
+        QCOMPARE(f.navigation->viewControllers().size(), 1);
+        QCOMPARE(f.sent(QStringLiteral("A001"), a), asked);
     }
 
     void tapByState_data()
@@ -205,12 +215,15 @@ private Q_SLOTS:
         QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
 
         if (opens) {
-            QTRY_COMPARE(f.sent(QStringLiteral("A001"), a), 1);
+            QTRY_COMPARE(f.navigation->viewControllers().size(), 2);
+            QCOMPARE(f.navigation->topViewController()->metaObject()->className(), "NewMainViewController");
+            QTRY_VERIFY(f.sent(QStringLiteral("A001"), a) >= 1);
             QCOMPARE(AppTools::get(QStringLiteral("OperationMachine")).toString(), a);
             QCOMPARE(f.app->machineApp()->machineUUID(), std::optional<QString>(a));
         } else {
             QTest::qWait(100);
             QCOMPARE(f.sent(QStringLiteral("A001"), a), 0);
+            QCOMPARE(f.navigation->viewControllers().size(), 1);
         }
         if (toast.isEmpty())
             QVERIFY(!f.app->HUD()
