@@ -256,7 +256,7 @@ void TimerScreenTest::opensWithRunningTimer()
     QCOMPARE(screen->hourLabel()->text(), u"小时"_qs);
 
     // A tap on the shown time goes back to editing with the keyboard.
-    screen->hourTextFieldPress();
+    QTest::mouseClick(screen->hourTextField()->lineEdit(), Qt::LeftButton);
     QCOMPARE(modeOf(screen), Mode::Edit);
     QVERIFY(screen->isPress());
     QVERIFY(screen->setHourTextField()->isFirstResponder());
