@@ -140,6 +140,7 @@ public Q_SLOTS:
 protected:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
 private:
     QObject *resultDelegateObject() const;
@@ -164,6 +165,8 @@ private:
     bool m_isOpenDrakScreen = false;
     bool m_isOpenTimer = false;
     bool m_isJumpAirQualityOrFilterInfoOrTimer = false;
+    // Taken off the navigation stack: replies that come now belong to no screen.
+    bool m_hasLeft = false;
     qint64 m_windSpeed = 0;
     qint64 m_machineAirStatus = 0;
 

@@ -194,6 +194,14 @@ void NewMainViewController::viewWillAppear(bool animated)
     sendPacket(CMD_SCREEN_BACK);
 }
 
+void NewMainViewController::viewWillDisappear(bool animated)
+{
+    BaseViewController::viewWillDisappear(animated);
+    NavigationController *nav = navigationController();
+    if (!nav || !nav->viewControllers().contains(this))
+        m_hasLeft = true;
+}
+
 void NewMainViewController::backClick()
 {
     TimerNavigation::back(this);

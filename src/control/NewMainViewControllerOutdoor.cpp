@@ -60,6 +60,9 @@ void NewMainViewController::requestMachineVersion()
 
 void NewMainViewController::applyMachineVersion(const MachineVersionRequest::Reply &reply)
 {
+    // The app's firmware record is the purifier on screen's; a screen on its way out has no say.
+    if (m_hasLeft)
+        return;
     AppDelegate *app = AppDelegate::GetAppDelegate();
     switch (reply.kind) {
     case MachineVersionRequest::Reply::Kind::ClearVersion:

@@ -68,6 +68,7 @@ private Q_SLOTS:
     void firmwareFromSim();
     void firmwareReplies_data();
     void firmwareReplies();
+    void lateRepliesAreDropped_data();
     void lateRepliesAreDropped();
     void outdoorRepliesOutOfOrder();
 };
@@ -249,8 +250,16 @@ void TstControlOutdoor::firmwareReplies()
     QCOMPARE(s->machineCity(), QStringLiteral("广州"));
 }
 
+void TstControlOutdoor::lateRepliesAreDropped_data()
+{
+    QTest::addColumn<bool>("sliding");
+    QTest::newRow("the screen has gone") << false;
+    QTest::newRow("the screen is sliding out") << true;
+}
+
 void TstControlOutdoor::lateRepliesAreDropped()
 {
+    QFETCH(bool, sliding);
     ControlFixture f;
     QVERIFY(f.start());
     ScriptedCloud cloud([](const HttpRequest &request) {
@@ -262,12 +271,15 @@ void TstControlOutdoor::lateRepliesAreDropped()
     Settings::setOverride(QStringLiteral("cloud/httpPort"), cloud.port());
     f.open();
     QTRY_COMPARE(cloud.heldCount(), 1);
-    f.nav->popViewController(false);
-    QTRY_VERIFY(!f.screen);
+    f.nav->popViewController(sliding);
+    if (!sliding)
+        QTRY_VERIFY(!f.screen);
     // Meanwhile another purifier's record is the app's: the late reply must not replace it.
     setMarker(f.app.get());
     cloud.release(QStringLiteral("getApparatusInfo"));
     QTest::qWait(100);
+    if (sliding)
+        QVERIFY(f.screen); // the reply came while the screen was still there
     QCOMPARE(versionState(f.app.get()), QStringLiteral("marker"));
 }
 

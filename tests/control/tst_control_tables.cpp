@@ -279,11 +279,16 @@ void TstControlTables::formatLabelText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("leading zeros") << "007" << "7";
-    QTest::newRow("zeros and points") << "0.05" << "5";
-    QTest::newRow("the last character stays") << "000" << "0";
-    QTest::newRow("inner zeros stay") << "105" << "105";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("leading zeros") << "007"
+                                   << "7";
+    QTest::newRow("zeros and points") << "0.05"
+                                      << "5";
+    QTest::newRow("the last character stays") << "000"
+                                              << "0";
+    QTest::newRow("inner zeros stay") << "105"
+                                      << "105";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TstControlTables::formatLabelText()
