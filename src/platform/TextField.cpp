@@ -1,6 +1,7 @@
 #include "platform/TextField.h"
 
 #include "platform/Font.h"
+#include "platform/Keyboard.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -25,6 +26,15 @@ TextField::TextField(QWidget *parent)
         }
         Q_EMIT returnPressed();
     });
+}
+
+TextField::~TextField()
+{
+    // A field that goes while it has the focus hears no focus-out.
+    if (m_edit->hasFocus()) {
+        m_edit->removeEventFilter(this);
+        ::Keyboard::shared()->fieldEndedEditing();
+    }
 }
 
 TextField::TextField(const QRectF &frame, QWidget *parent)
@@ -208,11 +218,13 @@ bool TextField::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_edit) {
         if (event->type() == QEvent::FocusIn) {
             updateClearButton();
+            ::Keyboard::shared()->fieldBeganEditing();
             if (TextFieldDelegate *d = m_delegate.get())
                 d->textFieldDidBeginEditing(this);
             Q_EMIT editingDidBegin();
         } else if (event->type() == QEvent::FocusOut) {
             updateClearButton();
+            ::Keyboard::shared()->fieldEndedEditing();
             if (TextFieldDelegate *d = m_delegate.get())
                 d->textFieldDidEndEditing(this);
             Q_EMIT editingDidEnd();

@@ -1,15 +1,18 @@
 #include "platform/ActionSheet.h"
 #include "platform/Button.h"
 #include "platform/ImageView.h"
+#include "platform/Keyboard.h"
 #include "platform/Label.h"
 #include "platform/LongPressGestureRecognizer.h"
 #include "platform/SwipeGestureRecognizer.h"
 #include "platform/TableView.h"
 #include "platform/TapGestureRecognizer.h"
+#include "platform/TextField.h"
 #include "platform/TimeSource.h"
 #include "platform/Transition.h"
 #include "platform/Window.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -218,6 +221,57 @@ private Q_SLOTS:
         QSignalSpy clicks(&button, &Button::touchUpInside);
         tapAt(&button, QPoint(5, 5));
         QCOMPARE(clicks.size(), 0);
+    }
+
+    void keyboardComesWithTheFirstFieldAndGoesWithTheLast()
+    {
+        Window window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        auto *one = new TextField(QRectF(10, 10, 200, 30));
+        auto *two = new TextField(QRectF(10, 50, 200, 30));
+        window.addSubview(one);
+        window.addSubview(two);
+        QSignalSpy frames(Keyboard::shared(), &Keyboard::willChangeFrame);
+        one->becomeFirstResponder();
+        QTRY_COMPARE(frames.size(), 1);
+        const QRectF up = frames.first().first().toRectF();
+        QCOMPARE(up.height(), Keyboard::kHeight);
+        QCOMPARE(up.bottom(), qreal(window.height()));
+        // Moving to the next field keeps it up.
+        two->becomeFirstResponder();
+        QTest::qWait(20);
+        QCOMPARE(frames.size(), 1);
+        two->resignFirstResponder();
+        QTRY_COMPARE(frames.size(), 2);
+        QVERIFY(frames.last().first().toRectF().top() >= window.height());
+        QVERIFY(!Keyboard::shared()->isShown());
+    }
+
+    void fieldAsksBeforeAChange()
+    {
+        class OnlyDigits : public QObject, public TextFieldDelegate
+        {
+        public:
+            QStringList asked;
+            bool textFieldShouldChangeCharacters(
+                TextField *, int location, int length, const QString &text) override
+            {
+                asked << QStringLiteral("%1,%2,%3").arg(location).arg(length).arg(text);
+                return text != QStringLiteral("x") && text != QStringLiteral("\n");
+            }
+        } rule;
+        TextField field;
+        field.setDelegate(&rule);
+        field.setText(QStringLiteral("12"));
+        field.lineEdit()->setCursorPosition(2);
+        QTest::keyClicks(field.lineEdit(), QStringLiteral("3x"));
+        QCOMPARE(field.text(), QStringLiteral("123"));
+        QTest::keyClick(field.lineEdit(), Qt::Key_Return);
+        QCOMPARE(field.text(), QStringLiteral("123"));
+        QCOMPARE(rule.asked,
+            (QStringList {QStringLiteral("2,0,3"), QStringLiteral("3,0,x"), QStringLiteral("3,0,\n")}));
     }
 
     void fadeRunsOverScreensPresentedMeanwhile()
