@@ -4,6 +4,7 @@
 #include "SimPurifier.h"
 #include "core/model/Machine.h"
 #include "core/protocol/CommandService.h"
+#include "platform/AppDataLocation.h"
 #include "platform/Log.h"
 #include "platform/NavigationController.h"
 #include "platform/Reachability.h"
@@ -25,6 +26,7 @@ ControlFixture::ControlFixture()
         Log::setSink([](const QString &) {});
     QStandardPaths::setTestModeEnabled(true);
     UserDefaults::setFilePath(dir.filePath(QStringLiteral("defaults.ini")));
+    AppDataLocation::setPath(dir.path());
     Reachability::setStatusOverride(Reachability::ReachableViaWiFi);
 }
 
@@ -35,6 +37,7 @@ ControlFixture::~ControlFixture()
     Settings::clearOverrides();
     Reachability::setStatusOverride(std::nullopt);
     UserDefaults::setFilePath(QString());
+    AppDataLocation::setPath(QString());
     TimeSource::setScale(1.0);
     Log::setSink({});
 }
