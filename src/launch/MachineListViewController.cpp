@@ -27,7 +27,7 @@
 #include "platform/MainScreen.h"
 #include "platform/NavigationBar.h"
 #include "platform/NavigationController.h"
-#include "platform/NavigationItem.h" // before NavigationBar.h, which needs it whole
+#include "platform/NavigationItem.h"
 #include "platform/Settings.h"
 #include "platform/Storyboard.h"
 #include "platform/UrlOpener.h"
@@ -167,6 +167,7 @@ void MachineListViewController::customNav()
     if (!bar->property(statusBackKey).toBool()) {
         auto *statusBack = new View(QRectF(0, 0, 320, NavigationBar::kStatusBarHeight), bar);
         statusBack->setBackgroundColor(Qt::black);
+        statusBack->show();
         bar->setProperty(statusBackKey, true);
     }
     bar->setTintColor(Qt::white);

@@ -51,8 +51,10 @@ void UpFailureUIView::addFailView()
     auto *dim = new View(QRectF(0, 0, panelWidth, dimHeight), this);
     dim->setBackgroundColor(QColor(0, 0, 0, 51));
 
+    // The launch records the screen's height; before it (a screen shown on its own) ask the screen.
     const AppDelegate *app = AppDelegate::GetAppDelegate();
-    const int screenHeight = app ? app->screenHeight() : int(dimHeight);
+    const int screenHeight
+        = app && app->screenHeight() > 0 ? app->screenHeight() : int(MainScreen::bounds().height());
     auto *card = new View(QRectF(cardX, screenHeight / 2 - 150, cardWidth, 290), this);
     card->setBackgroundColor(Qt::white);
     card->setCornerRadius(8);

@@ -1,0 +1,128 @@
+// The launch screen as the app's first screen, and the device list: empty, with purifiers in every
+// state, with the cloud knowing none, and with the upgrade-failure help up.
+#include "GalleryCase.h"
+
+#include "core/app/AppDelegate.h"
+#include "core/app/AppTools.h"
+#include "core/model/Machine.h"
+#include "launch/MachineListViewController.h"
+#include "launch/MainLoadingViewController.h"
+#include "platform/AppDataLocation.h"
+#include "platform/NavigationController.h"
+#include "platform/Settings.h"
+#include "platform/Storyboard.h"
+#include "platform/TableView.h"
+#include "platform/Window.h"
+
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A cloud on loopback that takes every request and never answers: the screens keep what they
+// show without the network changing it while the picture is taken.
+void silentCloud(Window *window)
+{
+    auto *cloud = new QTcpServer(window);
+    cloud->listen(QHostAddress::LocalHost, 0);
+    QObject::connect(cloud, &QTcpServer::newConnection, cloud, [cloud] {
+        while (QTcpSocket *socket = cloud->nextPendingConnection())
+            socket->setParent(cloud);
+    });
+    Settings::setOverride(QStringLiteral("cloud/server"), QStringLiteral("127.0.0.1"));
+    Settings::setOverride(QStringLiteral("cloud/httpPort"), cloud->serverPort());
+    Settings::setOverride(QStringLiteral("cloud/relayPort"), cloud->serverPort());
+}
+
+// A local purifier list of its own for the case.
+void localList(Window *window, const QList<std::pair<QString, QString>> &purifiers)
+{
+    auto *documents = new QTemporaryDir();
+    QObject::connect(window, &QObject::destroyed, [documents] {
+        AppDataLocation::setPath(QString());
+        delete documents;
+    });
+    AppDataLocation::setPath(documents->path());
+    auto list = std::make_shared<MachineList>();
+    int icon = 0;
+    for (const auto &[id, name] : purifiers) {
+        auto machine = std::make_shared<Machine>();
+        machine->setMachineUUID(id);
+        machine->setName(name);
+        machine->setIcon(AppTools::getImageIconForIndex(icon++ % 5));
+        list->append(machine);
+    }
+    AppTools::updateMachines(list);
+}
+
+MachineListViewController *deviceList(Window *window)
+{
+    auto *navigation = qobject_cast<NavigationController *>(
+        Storyboard::storyboardWithName(QStringLiteral("MainStoryboard"))->instantiateInitialViewController());
+    window->setRootViewController(navigation);
+    QTest::qWait(30); // on screen: loaded and appeared
+    return qobject_cast<MachineListViewController *>(navigation->viewControllers().first());
+}
+
+void setStates(MachineListViewController *list, const QStringList &states)
+{
+    for (qsizetype i = 0; i < list->machines()->size() && i < states.size(); ++i) {
+        const QString &state = states.at(i);
+        list->machines()->at(i)->setMachineState(
+            state.isEmpty() ? std::nullopt : std::optional<QString>(state));
+    }
+    list->tableView()->reloadData();
+}
+
+const QList<std::pair<QString, QString>> kRooms {
+    {QStringLiteral("ZVAA00000001PASA"), QStringLiteral("Bedroom")},
+    {QStringLiteral("ZVBB00000002PASB"), QStringLiteral("办公室")},
+    {QStringLiteral("ZVCC00000003PASC"), QStringLiteral("沁澜宝-1")},
+    {QStringLiteral("ZVDD00000004PASD"), QStringLiteral("客厅")},
+    {QStringLiteral("ZVEE00000005PASE"), QStringLiteral("Study")}};
+
+} // namespace
+
+GALLERY_CASE("launch_screen")
+{
+    silentCloud(window);
+    window->setRootViewController(new MainLoadingViewController());
+}
+
+GALLERY_CASE("launch_device_list_empty")
+{
+    silentCloud(window);
+    localList(window, {});
+    deviceList(window);
+}
+
+// Sorted by name: "Bedroom" (卧室), "Study" (书房), then the Chinese names; online, offline,
+// upgrading, upgrade failed and not yet reported.
+GALLERY_CASE("launch_device_list_every_state")
+{
+    silentCloud(window);
+    localList(window, kRooms);
+    MachineListViewController *list = deviceList(window);
+    setStates(list,
+        {QStringLiteral("111"), QStringLiteral("000"), QStringLiteral("222"), QStringLiteral("333"),
+            QString()});
+}
+
+GALLERY_CASE("launch_device_list_no_cloud_data")
+{
+    silentCloud(window);
+    localList(window, kRooms);
+    MachineListViewController *list = deviceList(window);
+    list->showNotDataView();
+    list->notMachineLabel()->show();
+}
+
+GALLERY_CASE("launch_device_list_failure_panel")
+{
+    silentCloud(window);
+    localList(window, kRooms);
+    MachineListViewController *list = deviceList(window);
+    setStates(list, {QStringLiteral("111"), QStringLiteral("333")});
+    list->jumpFailView();
+}
