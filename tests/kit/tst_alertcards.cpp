@@ -200,6 +200,19 @@ private Q_SLOTS:
         QCOMPARE(alert.titleView()->height(), qMax(20, alert.titleLabel()->height()));
     }
 
+    void showingStopsWhatTheHostWasAnimating()
+    {
+        Screen screen;
+        auto *spinner = new ImageView(screen.root);
+        spinner->setAnimationImages({Image::filled(Qt::red), Image::filled(Qt::blue)});
+        spinner->startAnimating();
+        auto *alert = new FDAlertView(
+            QStringLiteral("t"), Image(), QStringLiteral("m"), nullptr, {QStringLiteral("OK")});
+        alert->show();
+        QVERIFY(!spinner->isAnimating());
+        QCOMPARE(screen.root->subviews().last(), alert);
+    }
+
     void withoutKeyWindowNothingIsShown()
     {
         QVERIFY(!Window::keyWindow());

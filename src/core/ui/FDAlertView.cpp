@@ -222,6 +222,13 @@ void FDAlertView::show()
     }
     if (!host)
         return;
+    // What the host's subviews were animating stops where it would have ended.
+    for (QObject *child : host->children()) {
+        for (Animator *animation : child->findChildren<Animator *>(Qt::FindDirectChildrenOnly))
+            animation->finish();
+        if (auto *imageView = qobject_cast<ImageView *>(child))
+            imageView->stopAnimating();
+    }
     setGeometry(host->rect());
     m_backgroundView->setGeometry(rect());
     if (m_contentView)
