@@ -68,6 +68,7 @@ private Q_SLOTS:
     void firmwareFromSim();
     void firmwareReplies_data();
     void firmwareReplies();
+    void redressedBarKeepsTheMenuOff();
     void lateRepliesAreDropped_data();
     void lateRepliesAreDropped();
     void outdoorRepliesOutOfOrder();
@@ -248,6 +249,28 @@ void TstControlOutdoor::firmwareReplies()
     QTest::qWait(50);
     QCOMPARE(versionState(f.app.get()), version);
     QCOMPARE(s->machineCity(), QStringLiteral("广州"));
+}
+
+void TstControlOutdoor::redressedBarKeepsTheMenuOff()
+{
+    ControlFixture f;
+    QVERIFY(f.start());
+    ScriptedCloud cloud([](const HttpRequest &request) {
+        if (request.path.endsWith(QLatin1String("getApparatusInfo.do")))
+            return ScriptedCloud::Answer {R"({"d":{"deivce":{"upType":"1","loca":"广州"}}})", true};
+        return ScriptedCloud::Answer {aqiReply(request.value(QStringLiteral("city")), 30), false};
+    });
+    QVERIFY(cloud.listen());
+    Settings::setOverride(QStringLiteral("cloud/httpPort"), cloud.port());
+    NewMainViewController *s = f.open();
+    PurifierStatus off;
+    off.power = false;
+    f.deliver(f.record(off));
+    QTRY_COMPARE(cloud.heldCount(), 1);
+    cloud.release(QStringLiteral("getApparatusInfo"));
+    QTRY_COMPARE(menuPicture(s), QStringLiteral("btn_menu_news"));
+    // The new menu key is for a purifier that is still off.
+    QVERIFY(!s->navigationItem()->rightBarButtonItem()->isEnabled());
 }
 
 void TstControlOutdoor::lateRepliesAreDropped_data()
