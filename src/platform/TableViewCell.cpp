@@ -1,11 +1,13 @@
 #include "platform/TableViewCell.h"
 
+#include "platform/Animator.h"
 #include "platform/Font.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 
 TableViewCell::TableViewCell(Style style, const QString &reuseIdentifier, QWidget *parent)
     : View(parent)
@@ -61,10 +63,22 @@ void TableViewCell::setHighlighted(bool highlighted)
 
 void TableViewCell::setEditing(bool editing, bool animated)
 {
-    Q_UNUSED(animated)
+    const QRect before = m_contentView->geometry();
     m_editing = editing;
     layoutSubviews();
     update();
+    const QRect after = m_contentView->geometry();
+    if (!animated || before == after)
+        return;
+    // The content slides to its place, as the rows indent on the phone.
+    QPointer<View> content = m_contentView;
+    Animator::run(this, 0.3, [content, before, after](qreal p) {
+        if (!content)
+            return;
+        const int x = qRound(before.x() + (after.x() - before.x()) * p);
+        const int w = qRound(before.width() + (after.width() - before.width()) * p);
+        content->setGeometry(x, after.y(), w, after.height());
+    });
 }
 
 void TableViewCell::layoutSubviews()

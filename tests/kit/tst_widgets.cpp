@@ -121,10 +121,10 @@ private Q_SLOTS:
         QCOMPARE(rows.events, QStringList {QStringLiteral("select 1.1")});
         QCOMPARE(table->indexPathForSelectedRow(), std::optional<IndexPath>(IndexPath {1, 1}));
 
-        table->setEditing(true, false);
+        table->setEditing(true, true);
         TableViewCell *cell = table->cellForRowAtIndexPath({0, 1});
         QVERIFY(cell->isEditing());
-        QCOMPARE(cell->contentView()->x(), int(TableViewCell::kEditingIndent));
+        QTRY_COMPARE(cell->contentView()->x(), int(TableViewCell::kEditingIndent));
         tapAt(cell, QPoint(20, cell->height() / 2));
         QCOMPARE(rows.events.last(), QStringLiteral("delete 0.1"));
         // Selection is off while editing unless asked for.
