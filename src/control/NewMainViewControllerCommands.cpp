@@ -6,7 +6,6 @@
 #include "core/app/AppDelegate.h"
 #include "core/model/Machine.h"
 #include "core/protocol/Codes.h"
-#include "platform/Bundle.h"
 #include "platform/Log.h"
 #include "platform/MainScreen.h"
 #include "platform/NavigationController.h"
@@ -27,6 +26,17 @@ ViewController *instantiateScene(const QString &identifier)
     if (!screen)
         Log::write(QStringLiteral("no screen registered as ") + identifier);
     return screen;
+}
+
+// Pushes the screen over `from`; a screen that cannot be shown is not kept.
+void push(ViewController *from, ViewController *screen)
+{
+    NavigationController *nav = from->navigationController();
+    if (!nav || !screen) {
+        delete screen;
+        return;
+    }
+    nav->pushViewController(screen, true);
 }
 } // namespace
 
@@ -140,13 +150,12 @@ void NewMainViewController::timerBtnPressed()
     if (!m_commandData || !m_isOpenPower)
         return;
     m_isJumpAirQualityOrFilterInfoOrTimer = true;
-    auto *timer
-        = qobject_cast<TimerViewController *>(instantiateScene(QStringLiteral("TimerViewController")));
-    if (!timer)
-        return;
-    timer->setMachine(m_machine);
-    timer->setMachineId(m_machineId);
-    navigationController()->pushViewController(timer, true);
+    ViewController *screen = instantiateScene(QStringLiteral("TimerViewController"));
+    if (auto *timer = qobject_cast<TimerViewController *>(screen)) {
+        timer->setMachine(m_machine);
+        timer->setMachineId(m_machineId);
+    }
+    push(this, screen);
 }
 
 void NewMainViewController::strainerBtnPressed()
@@ -157,10 +166,9 @@ void NewMainViewController::strainerBtnPressed()
     sendPacket(CMD_OPEN_FILTER);
     storeFilterLives();
     const QString small = QStringLiteral("FilterInfoViewController_iPhone4");
-    ViewController *filter = instantiateScene(
-        MainScreen::usesSmallScreenVariant() ? small : QStringLiteral("FilterInfoViewController"));
-    if (filter)
-        navigationController()->pushViewController(filter, true);
+    push(this,
+        instantiateScene(
+            MainScreen::usesSmallScreenVariant() ? small : QStringLiteral("FilterInfoViewController")));
 }
 
 void NewMainViewController::storeFilterLives()
