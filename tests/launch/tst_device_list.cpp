@@ -160,13 +160,14 @@ private Q_SLOTS:
         QTRY_COMPARE(f.navigation->viewControllers().size(), 2);
         QCOMPARE(f.navigation->topViewController()->metaObject()->className(), "NewMainViewController");
         QCOMPARE(f.navigation->topViewController()->property("machineId").toString(), a);
-        QVERIFY(f.sent(QStringLiteral("A001"), a) >= 1);
+        QTRY_VERIFY(f.sent(QStringLiteral("A001"), a) >= 1);
         QCOMPARE(f.app->machineApp()->machineUUID(), std::optional<QString>(a));
         QCOMPARE(f.app->bindmachineId(), QString());
 
         // Back on the list, the purifier coming online again opens nothing.
         f.navigation->popViewController(false);
         QTRY_VERIFY(list->isAppeared());
+        QTest::qWait(200); // whatever the control screen sent has reached the relay
         const int asked = f.sent(QStringLiteral("A001"), a);
         f.sim.setOnline(a, false);
         QTRY_COMPARE(f.stateOf(a), QStringLiteral("000"));
