@@ -73,8 +73,17 @@ private Q_SLOTS:
             << QList<QByteArray> {"{\"data\":[", "]}$0X\n"} << QByteArray("{\"data\":[]}|$0X\n");
         QTest::newRow("a line break after a joined object is dropped")
             << QList<QByteArray> {"{\"data\":[", "]}\r\n"} << QByteArray("{\"data\":[]}");
-        QTest::newRow("a complete read with more after it is left as it came")
-            << QList<QByteArray> {"{}{\"a\""} << QByteArray("{}{\"a\"");
+        QTest::newRow("a whole object then an unfinished one: the rest is held and joined")
+            << QList<QByteArray> {"{}{\"a\"", ":1}"} << QByteArray("{}|{\"a\":1}");
+        QTest::newRow("objects back to back are handed on one by one")
+            << QList<QByteArray> {"{\"data\":[\"a\"]}{\"online\":[\"b\"]}{}"}
+            << QByteArray("{\"data\":[\"a\"]}|{\"online\":[\"b\"]}|{}");
+        QTest::newRow("line breaks between objects") << QList<QByteArray> {
+            "{\"data\":[]}\r\n{\"online\":[]}\n"} << QByteArray("{\"data\":[]}|\r\n{\"online\":[]}\n");
+        QTest::newRow("a joined object followed by two more") << QList<QByteArray> {
+            "{\"data\":[", "]}{\"a\":1}{\"b\":2}"} << QByteArray("{\"data\":[]}|{\"a\":1}|{\"b\":2}");
+        QTest::newRow("a whole object with a bare packet after it is one read")
+            << QList<QByteArray> {"{\"data\":[]}$0X\n"} << QByteArray("{\"data\":[]}$0X\n");
         QTest::newRow("an unfinished object is held")
             << QList<QByteArray> {"{\"data\":[\"$0"} << QByteArray();
     }

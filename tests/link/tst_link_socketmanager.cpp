@@ -115,30 +115,36 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("message");
         QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<int>("messages"); // how many messages the read holds
         QTest::newRow("online then data, in order")
             << QByteArray(R"({"data":["$0D1"],"online":["$0S1","$0S2"]})")
-            << QStringList {"1:$0S1", "1:$0S2", "1:$0D1"};
+            << QStringList {"1:$0S1", "1:$0S2", "1:$0D1"} << 1;
         QTest::newRow("only text elements")
-            << QByteArray(R"({"online":[7,"$0S1",{"a":1}],"data":"$0X"})") << QStringList {"1:$0S1"};
+            << QByteArray(R"({"online":[7,"$0S1",{"a":1}],"data":"$0X"})") << QStringList {"1:$0S1"} << 1;
         QTest::newRow("an object with neither array gives nothing")
-            << QByteArray(R"({"c":0})") << QStringList {};
-        QTest::newRow("an empty object is text") << QByteArray("{}") << QStringList {"1:{}"};
+            << QByteArray(R"({"c":0})") << QStringList {} << 1;
+        QTest::newRow("an empty object is text") << QByteArray("{}") << QStringList {"1:{}"} << 1;
         QTest::newRow("two bare packets in one read are one text")
-            << QByteArray("$0SA1\n$0SA2\n") << QStringList {"1:$0SA1\n$0SA2\n"};
+            << QByteArray("$0SA1\n$0SA2\n") << QStringList {"1:$0SA1\n$0SA2\n"} << 1;
         QTest::newRow("a top-level array is text")
-            << QByteArray(R"(["$0S1"])") << QStringList {R"(1:["$0S1"])"};
-        QTest::newRow("escapes are decoded") << QByteArray("\\u5ba2\\u5385") << QStringList {"1:客厅"};
-        QTest::newRow("undecodable bytes give no data") << QByteArray("$0\xff\n") << QStringList {"1"};
+            << QByteArray(R"(["$0S1"])") << QStringList {R"(1:["$0S1"])"} << 1;
+        QTest::newRow("escapes are decoded") << QByteArray("\\u5ba2\\u5385") << QStringList {"1:客厅"} << 1;
+        QTest::newRow("undecodable bytes give no data") << QByteArray("$0\xff\n") << QStringList {"1"} << 1;
+        QTest::newRow("messages back to back in one read each give their packets") << QByteArray(
+            R"({"data":["$0D1"]}{"online":["$0S1"]})"
+            "\n"
+            R"({"data":["$0D2"]})") << QStringList {"1:$0D1", "1:$0S1", "1:$0D2"} << 3;
     }
     void relayMessages()
     {
         QFETCH(QByteArray, message);
         QFETCH(QStringList, expected);
+        QFETCH(int, messages);
         LoopbackServer server;
         connectRelay(server);
         LogCapture log;
         server.send(message);
-        QTRY_COMPARE(log.count(QStringLiteral("ReceiverData=")), 1);
+        QTRY_COMPARE(log.count(QStringLiteral("ReceiverData=")), messages);
         QCOMPARE(recorder.relay.mid(1), expected);
     }
 

@@ -69,13 +69,16 @@ QList<QByteArray> ReadJoiner::feed(const QByteArray &bytes)
                 out.append(data); // too long to be a message of ours: hand it on as it is
             break;
         }
-        if (!joining) {
+        // Under a burst the relay's messages arrive back to back in one read. Taken whole, such a
+        // read does not parse and the packets of every message in it would be lost.
+        const QByteArray rest = data.mid(end);
+        if (!joining && !beginsObject(rest)) {
             out.append(data);
             break;
         }
-        // The held message is complete; what follows it is a read of its own.
+        // The message is complete; what follows it is a read of its own.
         out.append(data.left(end));
-        data = data.mid(end);
+        data = rest;
         if (firstNonSpace(data) == data.size())
             break; // only the line break after the message
         joining = false;
