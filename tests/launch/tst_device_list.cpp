@@ -4,7 +4,11 @@
 #include "core/app/AppTools.h"
 #include "core/link/SocketResultDelegate.h"
 #include "core/model/Machine.h"
+#include "platform/AlertView.h"
+#include "platform/Button.h"
+#include "platform/Log.h"
 #include "platform/ProgressHud.h"
+#include "platform/Storyboard.h"
 #include "platform/TableView.h"
 
 #include <QtTest>
@@ -176,6 +180,59 @@ private Q_SLOTS:
         QTest::qWait(200);
         QCOMPARE(f.navigation->viewControllers().size(), 1);
         QCOMPARE(f.sent(QStringLiteral("A001"), a), asked);
+    }
+
+    // Only the list the launch screen presents offers the app update, once, and not on the run that
+    // registered the phone (no configuration was asked for, so the notice stays hidden).
+    void appUpdateAlert()
+    {
+        ListFixture f;
+        f.seed({a});
+        MachineListViewController *list = f.launch();
+        QVERIFY(list);
+        QTest::qWait(100);
+        QCOMPARE(AlertView::visibleAlerts().size(), 0);
+        QVERIFY(!f.app->isShowVersion());
+
+        f.app->setIsShowVersion(true);
+        f.app->setAppStoreVersion(QStringLiteral("9.9.9"));
+        Settings::setOverride(QStringLiteral("store/url"), QStringLiteral("itms-apps://store.example/app"));
+        const auto present = [&f](bool firstStart) {
+            auto *next = qobject_cast<NavigationController *>(
+                Storyboard::storyboardWithName(QStringLiteral("MainStoryboard"))
+                    ->instantiateInitialViewController());
+            auto *nextList = qobject_cast<MachineListViewController *>(next->viewControllers().first());
+            nextList->setIsFristStart(firstStart);
+            ViewController *top = f.navigation;
+            while (top->presentedViewController())
+                top = top->presentedViewController();
+            top->presentViewController(next, false);
+            return nextList;
+        };
+        // A list presented later (by the menu, the update prompt, the set-up screens).
+        MachineListViewController *later = present(false);
+        QTRY_VERIFY(later->isAppeared());
+        QTest::qWait(100);
+        QCOMPARE(AlertView::visibleAlerts().size(), 0);
+
+        QStringList opened;
+        Log::setSink([&opened](const QString &line) {
+            if (line.startsWith(QStringLiteral("open url")))
+                opened.append(line);
+        });
+        MachineListViewController *launched = present(true);
+        QTRY_COMPARE(AlertView::visibleAlerts().size(), 1);
+        AlertView *alert = AlertView::visibleAlerts().first();
+        QCOMPARE(alert->message(), QStringLiteral("发现最新版本:9.9.9\n\n\n软件当前版本:1.0.0\n"));
+        QCOMPARE(alert->buttonTitleAtIndex(1), QStringLiteral("更新"));
+        QTest::mouseClick(
+            alert->buttons().at(1), Qt::LeftButton, {}, alert->buttons().at(1)->rect().center());
+        QTRY_COMPARE(opened.size(), 1);
+        Log::setSink({});
+        QVERIFY(opened.first().contains(QStringLiteral("itms-apps://store.example/app")));
+        QTRY_COMPARE(AlertView::visibleAlerts().size(), 0);
+        QVERIFY(!launched->isFristStart());
+        QCOMPARE(launched->machines()->size(), 1);
     }
 
     void tapByState_data()
