@@ -235,6 +235,27 @@ private Q_SLOTS:
         QCOMPARE(launched->machines()->size(), 1);
     }
 
+    // The update prompt records its command and presents a new list, which sends it again.
+    void resendsRecordedUpgradeCommand()
+    {
+        ListFixture f;
+        f.seed({a, b});
+        MachineListViewController *list = f.launch();
+        QVERIFY(list);
+        QTRY_COMPARE(f.stateOf(a), QStringLiteral("111"));
+        f.app->setMachineApp(list->machines()->first());
+        const QString opened = *list->machines()->first()->machineUUID();
+        f.app->setVersionCmd(QStringLiteral("303"));
+        auto *next = qobject_cast<NavigationController *>(
+            Storyboard::storyboardWithName(QStringLiteral("MainStoryboard"))
+                ->instantiateInitialViewController());
+        f.navigation->presentViewController(next, false);
+        QTRY_COMPARE(f.sent(QStringLiteral("A303"), opened), 1);
+        QCOMPARE(f.app->versionCmd(), QString());
+        QTest::qWait(200);
+        QCOMPARE(f.sent(QStringLiteral("A303"), opened), 1);
+    }
+
     void tapByState_data()
     {
         QTest::addColumn<QString>("state"); // "-": none yet
