@@ -511,7 +511,9 @@ void MachineListViewController::alertViewClickedButtonAtIndex(AlertView *alertVi
 
 void MachineListViewController::onResult(int type, const QVariantMap &value)
 {
-    if (value.isEmpty()) {
+    // The relay's connected and closed events come without a value (received text always has one,
+    // empty when the bytes could not be read as text).
+    if (value.isEmpty() && type != VALUE_MSG_RECEIVER) {
         // Connected or closed: no purifier is known to be online until the relay says so.
         MachineStatusUpdate::setAllOffline(*m_machines);
         m_tableView->reloadData();

@@ -101,6 +101,8 @@ private Q_SLOTS:
         MachineListViewController *list = f.launch();
         QVERIFY(list);
         QTRY_COMPARE(f.stateOf(a), QStringLiteral("111"));
+        // What the link hands on for bytes it could not read as text: no "data" at all.
+        list->onResult(VALUE_MSG_RECEIVER, {});
         list->onResult(VALUE_MSG_RECEIVER, {{QStringLiteral("other"), 1}});
         list->onResult(VALUE_MSG_RECEIVER, {{QStringLiteral("data"), QVariant()}});
         list->onResult(VALUE_MSG_RECEIVER, {{QStringLiteral("data"), QStringLiteral("$0SA")}});
