@@ -1,14 +1,22 @@
 // A device list of many purifiers: merging the cloud's list into the local store, sorting the rows
 // by name, and the list's first frame. Run under the offscreen platform:
 //   QT_QPA_PLATFORM=offscreen build/dev/bench/launch/bench_launch_list
+#include "core/app/AppDelegate.h"
 #include "core/app/AppTools.h"
 #include "core/model/Machine.h"
 #include "launch/LocalListMerge.h"
 #include "launch/MachineListOrder.h"
 #include "platform/AppDataLocation.h"
 #include "platform/Log.h"
+#include "platform/NavigationController.h"
+#include "platform/Settings.h"
+#include "platform/Storyboard.h"
+#include "platform/Window.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -78,6 +86,48 @@ void BM_SortByName(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SortByName)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The list's first frame: the storyboard's device list built over a stored list of that many
+// purifiers, loaded, sorted and painted once. The cloud and relay it asks are a loopback port
+// that takes every connection and never answers.
+void BM_FirstFrame(benchmark::State &state)
+{
+    const int count = int(state.range(0));
+    QTcpServer silent;
+    silent.listen(QHostAddress::LocalHost, 0);
+    Settings::setOverride(QStringLiteral("cloud/server"), QStringLiteral("127.0.0.1"));
+    Settings::setOverride(QStringLiteral("cloud/httpPort"), silent.serverPort());
+    Settings::setOverride(QStringLiteral("cloud/relayPort"), silent.serverPort());
+    QTemporaryDir documents;
+    AppDataLocation::setPath(documents.path());
+    AppTools::updateMachines(cloudList(count));
+
+    AppDelegate delegate;
+    for (auto _ : state) {
+        auto window = std::make_unique<Window>();
+        delegate.setWindow(window.get());
+        auto *navigation = qobject_cast<NavigationController *>(
+            Storyboard::storyboardWithName(QStringLiteral("MainStoryboard"))->instantiateInitialViewController());
+        window->setRootViewController(navigation);
+        window->show();
+        // What the event loop does before a first paint: polish and lay out what was built.
+        QCoreApplication::sendPostedEvents();
+        QImage frame(window->size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&frame);
+        window->render(&painter);
+        painter.end();
+        benchmark::DoNotOptimize(frame.constBits());
+        // Tearing the screens down is not the first frame.
+        state.PauseTiming();
+        delegate.setWindow(nullptr);
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    AppDataLocation::setPath(QString());
+    Settings::clearOverrides();
+}
+BENCHMARK(BM_FirstFrame)->Arg(3)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -18,6 +18,14 @@ public:
         setUserInteractionEnabled(false);
     }
 
+    void setColor(const QColor &color)
+    {
+        if (color == m_color)
+            return;
+        m_color = color;
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
@@ -153,8 +161,12 @@ void TableView::layoutRows()
             s.header->setContentsMargins(15, 0, 15, 0);
         }
         y += headerHeight;
-        qDeleteAll(s.separators);
-        s.separators.clear();
+        // Separators are kept from one layout to the next: a table of many rows is laid out again
+        // on every resize, and making its lines anew each time is what would cost.
+        const bool lines = m_separatorStyle == SeparatorStyle::SingleLine;
+        const qsizetype lineCount = lines ? s.cells.size() : 0;
+        while (s.separators.size() > lineCount)
+            delete s.separators.takeLast();
         s.tops.clear();
         for (int row = 0; row < s.cells.size(); ++row) {
             qreal h = delegate ? delegate->heightForRowAtIndexPath(this, {sec, row}) : -1;
@@ -164,12 +176,19 @@ void TableView::layoutRows()
             s.tops.append(y);
             cell->setFrame(QRectF(0, y, w, h));
             cell->show();
-            if (m_separatorStyle == SeparatorStyle::SingleLine) {
+            if (lines) {
                 const bool last = row == s.cells.size() - 1;
                 const qreal inset = last && m_style == Style::Grouped ? 0 : 15;
-                auto *line = new Hairline(QRectF(inset, y + h - 1, w - inset, 1), m_separatorColor);
-                addSubview(line);
-                s.separators.append(line);
+                const QRectF frame(inset, y + h - 1, w - inset, 1);
+                if (row < s.separators.size()) {
+                    auto *line = static_cast<Hairline *>(s.separators.at(row));
+                    line->setFrame(frame);
+                    line->setColor(m_separatorColor);
+                } else {
+                    auto *line = new Hairline(frame, m_separatorColor);
+                    addSubview(line);
+                    s.separators.append(line);
+                }
             }
             y += h;
         }
