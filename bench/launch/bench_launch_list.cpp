@@ -107,7 +107,8 @@ void BM_FirstFrame(benchmark::State &state)
         auto window = std::make_unique<Window>();
         delegate.setWindow(window.get());
         auto *navigation = qobject_cast<NavigationController *>(
-            Storyboard::storyboardWithName(QStringLiteral("MainStoryboard"))->instantiateInitialViewController());
+            Storyboard::storyboardWithName(QStringLiteral("MainStoryboard"))
+                ->instantiateInitialViewController());
         window->setRootViewController(navigation);
         window->show();
         // What the event loop does before a first paint: polish and lay out what was built.
