@@ -3,10 +3,10 @@
 #include "control/ControlImages.h"
 #include "control/StatusFields.h"
 #include "control/TimerNavigation.h"
+#include "control/TimerPacketFilter.h"
 #include "control/TimerText.h"
 #include "core/app/AppDelegate.h"
 #include "core/model/Machine.h"
-#include "core/protocol/Codes.h"
 #include "platform/BarButtonItem.h"
 #include "platform/Bundle.h"
 #include "platform/Button.h"
@@ -198,15 +198,12 @@ void NewMainViewController::onResult(int type, const QVariantMap &value)
         const QVariant text = value.value(QStringLiteral("data"));
         if (!text.canConvert<QString>())
             return;
-        const CommandData data(text.toString());
-        if (data.controlCMDType == CMD_TYPE_APP && data.controlCMD == CMD_STATUS_RECORD
-            && data.machineId == m_machineId) {
-            // A record without its status fields would draw the purifier off with spent filters.
-            if (data.powerStatus)
-                setContentView(data);
-        }
-        if (data.controlCMD == MACHINE_STATE_OFFLINE || data.controlCMD == MACHINE_STATE_UPGRADING
-            || data.controlCMD == MACHINE_STATE_UPGRADE_FAILED)
+        const QString packet = text.toString();
+        const CommandData data(packet);
+        // A record without its status fields would draw the purifier off with spent filters.
+        if (TimerPacketFilter::isFullRecordFor(data, packet, m_machineId))
+            setContentView(data);
+        if (TimerPacketFilter::isGoneCode(data))
             machineOffline(data.machineId.value_or(QString()));
         break;
     }

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// Which relay packets the timer and filter screens act on: status records of their own purifier,
+// Which relay packets the control, timer and filter screens act on: status records of their own purifier,
 // and packets that say a purifier has gone (offline, upgrading, upgrade failed), whatever their family.
 class TimerPacketFilter
 {

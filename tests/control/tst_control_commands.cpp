@@ -7,6 +7,7 @@
 #include "platform/BarButtonItem.h"
 #include "platform/NavigationController.h"
 #include "platform/NavigationItem.h"
+#include "platform/Settings.h"
 #include "platform/TimeSource.h"
 
 #include <QTest>
@@ -49,6 +50,8 @@ private Q_SLOTS:
     void presses();
     void filterLivesHandedOver_data();
     void filterLivesHandedOver();
+    void filterScreenVariant_data();
+    void filterScreenVariant();
     void comingBack_data();
     void comingBack();
     void backAndSwipe_data();
@@ -196,6 +199,38 @@ void TstControlCommands::filterLivesHandedOver()
     const auto shown = [](const QString &v) { return v.isNull() ? QStringLiteral("null") : v; };
     QCOMPARE((QStringList {shown(f.app->curCTO()), shown(f.app->curHEPA()), shown(f.app->curPRE())}), lives);
     QCOMPARE(f.app->machineId(), ControlFixture::kMachineId);
+}
+
+void TstControlCommands::filterScreenVariant_data()
+{
+    QTest::addColumn<QSize>("mode"); // the screen's mode in pixels; empty: it reports none
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("interfaceFile");
+    const QString small = QStringLiteral("FilterInfoViewController_iPhone4");
+    QTest::newRow("4-inch") << QSize(640, 1136) << "iPhone"
+                            << "FilterInfoViewController";
+    QTest::newRow("3.5-inch") << QSize(640, 960) << "iPhone" << small;
+    QTest::newRow("iPad") << QSize(1536, 2048) << "iPad" << small;
+    QTest::newRow("no mode, iPhone") << QSize() << "iPhone"
+                                     << "FilterInfoViewController";
+}
+
+void TstControlCommands::filterScreenVariant()
+{
+    QFETCH(QSize, mode);
+    QFETCH(QString, model);
+    QFETCH(QString, interfaceFile);
+    ControlFixture f;
+    QVERIFY(f.start());
+    NewMainViewController *s = f.open();
+    Settings::setOverride(
+        QStringLiteral("screen/width"), mode.isEmpty() ? QVariant(QString()) : mode.width());
+    Settings::setOverride(
+        QStringLiteral("screen/height"), mode.isEmpty() ? QVariant(QString()) : mode.height());
+    Settings::setOverride(QStringLiteral("screen/model"), model);
+    tap(s->cmdStrainerBtn());
+    QTRY_COMPARE(topClass(f), QStringLiteral("FilterInfoViewController"));
+    QCOMPARE(f.nav->topViewController()->nibName(), interfaceFile);
 }
 
 void TstControlCommands::comingBack_data()

@@ -64,6 +64,8 @@ private Q_SLOTS:
     void bubble_data();
     void bubble();
     void outdoorViews();
+    void aqiSource_data();
+    void aqiSource();
     void firmwareFromSim_data();
     void firmwareFromSim();
     void firmwareReplies_data();
@@ -143,6 +145,51 @@ void TstControlOutdoor::outdoorViews()
     QCOMPARE(o.outdoorAirRankImageView()->image().name(), QStringLiteral("main_smail_rank_1"));
 }
 
+void TstControlOutdoor::aqiSource_data()
+{
+    QTest::addColumn<QByteArray>("data"); // the reply's "d"
+    QTest::addColumn<QString>("source"); // what the source label shows afterwards
+    QTest::addColumn<QString>("rank"); // "--": the interface file's text, no figure yet
+    const QString configured = QStringLiteral("配置里的来源");
+    const QString named = QStringLiteral("市环境监测站");
+    QTest::newRow("the reply names its source")
+        << QByteArray(R"({"aqi":"80","source":"市环境监测站"})") << named << "良";
+    QTest::newRow("an empty source keeps the shown one")
+        << QByteArray(R"({"aqi":"80","source":""})") << configured << "良";
+    QTest::newRow("no source keeps the shown one") << QByteArray(R"({"aqi":"80"})") << configured << "良";
+    // Without a figure the reply says nothing, not even where it came from.
+    QTest::newRow("no aqi changes nothing")
+        << QByteArray(R"({"source":"市环境监测站"})") << configured << "--";
+}
+
+void TstControlOutdoor::aqiSource()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, source);
+    QFETCH(QString, rank);
+    ControlFixture f;
+    QVERIFY(f.start());
+    const QString configured = QStringLiteral("配置里的来源");
+    f.app->setAqiComeFrom(configured);
+    const QByteArray reply = R"({"c":0,"m":"广州","d":)" + data + '}';
+    ScriptedCloud cloud([&reply](const HttpRequest &request) {
+        if (request.path.endsWith(QLatin1String("getApparatusInfo.do")))
+            return ScriptedCloud::Answer {QByteArray("{}"), false};
+        return ScriptedCloud::Answer {reply, true};
+    });
+    QVERIFY(cloud.listen());
+    Settings::setOverride(QStringLiteral("cloud/httpPort"), cloud.port());
+    NewMainViewController *s = f.open();
+    const OutdoorAirPanel &o = s->outdoor();
+    QTRY_COMPARE(cloud.heldCount(), 1);
+    QCOMPARE(o.aqiFromeLabel()->text(), configured);
+    cloud.release(QStringLiteral("getCityAqi"));
+    QTRY_COMPARE(cloud.heldCount(), 0);
+    QTest::qWait(50);
+    QCOMPARE(o.aqiFromeLabel()->text(), source);
+    QCOMPARE(o.outdoorAirRankLabel()->text(), rank);
+}
+
 void TstControlOutdoor::firmwareFromSim_data()
 {
     QTest::addColumn<QString>("loca"); // where the cloud has the purifier
@@ -214,23 +261,35 @@ void TstControlOutdoor::firmwareReplies_data()
 {
     QTest::addColumn<QByteArray>("body"); // empty: the cloud is gone
     QTest::addColumn<QString>("version");
-    QTest::newRow("no d: nothing changes") << QByteArray("{}") << "marker";
-    QTest::newRow("d null: as no d") << QByteArray(R"({"c":0,"d":null})") << "marker";
-    QTest::newRow("d a list: as no d") << QByteArray(R"({"d":[1]})") << "marker";
-    QTest::newRow("no deivce: cleared") << QByteArray(R"({"d":{}})") << "none";
-    QTest::newRow("deivce null: cleared") << QByteArray(R"({"d":{"deivce":null}})") << "none";
-    QTest::newRow("deivce a list: cleared") << QByteArray(R"({"d":{"deivce":[{"upType":"1"}]}})") << "none";
-    QTest::newRow("not JSON: cleared") << QByteArray("<html>busy</html>") << "none";
-    QTest::newRow("a list at the top: cleared") << QByteArray("[{}]") << "none";
+    QTest::addColumn<QString>("city"); // the bubble's city afterwards
+    const QString here = QStringLiteral("广州");
+    const QString unknown = QStringLiteral("未知");
+    QTest::newRow("no d: nothing changes") << QByteArray("{}") << "marker" << here;
+    QTest::newRow("d null: as no d") << QByteArray(R"({"c":0,"d":null})") << "marker" << here;
+    QTest::newRow("d a list: as no d") << QByteArray(R"({"d":[1]})") << "marker" << here;
+    QTest::newRow("no deivce: cleared") << QByteArray(R"({"d":{}})") << "none" << here;
+    QTest::newRow("deivce null: cleared") << QByteArray(R"({"d":{"deivce":null}})") << "none" << here;
+    QTest::newRow("deivce a list: cleared")
+        << QByteArray(R"({"d":{"deivce":[{"upType":"1"}]}})") << "none" << here;
+    QTest::newRow("not JSON: cleared") << QByteArray("<html>busy</html>") << "none" << here;
+    QTest::newRow("a list at the top: cleared") << QByteArray("[{}]") << "none" << here;
     QTest::newRow("failed envelope code is not read")
-        << QByteArray(R"({"c":5,"d":{"deivce":{"upType":"4","loca":"广州"}}})") << "4";
-    QTest::newRow("cloud gone: cleared") << QByteArray() << "none";
+        << QByteArray(R"({"c":5,"d":{"deivce":{"upType":"4","loca":"广州"}}})") << "4" << here;
+    // A purifier the cloud has no place for: the record is stored all the same.
+    QTest::newRow("no loca: unknown place")
+        << QByteArray(R"({"d":{"deivce":{"upType":"2"}}})") << "2" << unknown;
+    QTest::newRow("loca null: unknown place")
+        << QByteArray(R"({"d":{"deivce":{"upType":"2","loca":null}}})") << "2" << unknown;
+    QTest::newRow("loca not a text: unknown place")
+        << QByteArray(R"({"d":{"deivce":{"upType":"2","loca":7}}})") << "2" << unknown;
+    QTest::newRow("cloud gone: cleared") << QByteArray() << "none" << here;
 }
 
 void TstControlOutdoor::firmwareReplies()
 {
     QFETCH(QByteArray, body);
     QFETCH(QString, version);
+    QFETCH(QString, city);
     ControlFixture f;
     QVERIFY(f.start());
     ScriptedCloud cloud([&body](const HttpRequest &request) {
@@ -248,7 +307,7 @@ void TstControlOutdoor::firmwareReplies()
     QTRY_COMPARE(versionState(f.app.get()), version);
     QTest::qWait(50);
     QCOMPARE(versionState(f.app.get()), version);
-    QCOMPARE(s->machineCity(), QStringLiteral("广州"));
+    QCOMPARE(s->machineCity(), city);
 }
 
 void TstControlOutdoor::redressedBarKeepsTheMenuOff()

@@ -165,6 +165,9 @@ void TstControlStatus::recordFilter_data()
     QTest::newRow("cut to 64 characters") << record.left(64) << false;
     QTest::newRow("cut to 123 characters") << record.left(123) << false;
     QTest::newRow("exactly 124 characters") << record.left(124) << true;
+    // The line feed ends the record; it is no status field.
+    QTest::newRow("123 characters and a line feed") << record.left(123) + u'\n' << false;
+    QTest::newRow("a header, then another packet") << record.left(64) + u'\n' + record << false;
     QTest::newRow("not a packet") << QStringLiteral("hello") << false;
 }
 
@@ -177,7 +180,8 @@ void TstControlStatus::recordFilter()
     NewMainViewController *s = f.open();
     // A record that is applied turns the purifier off: the default wind and power pictures would change.
     QString off = packet;
-    if (off.size() > 66)
+    const qsizetype lineEnd = packet.indexOf(u'\n');
+    if ((lineEnd < 0 ? packet.size() : lineEnd) > 66)
         off.replace(64, 3, QStringLiteral("013"));
     f.deliver(off);
     const QStringList expected = applied
