@@ -18,6 +18,7 @@
 #include "launch/MultiSelectTableViewCell.h"
 #include "launch/UpFailureUIView.h"
 #include "platform/Animator.h"
+#include "platform/Application.h"
 #include "platform/Bundle.h"
 #include "platform/Button.h"
 #include "platform/ImageView.h"
@@ -170,6 +171,7 @@ void MachineListViewController::customNav()
         statusBack->show();
         bar->setProperty(statusBackKey, true);
     }
+    Application::sharedApplication()->setStatusBarStyle(Application::StatusBarStyle::LightContent);
     bar->setTintColor(Qt::white);
 }
 

@@ -138,8 +138,10 @@ void MainLoadingViewController::jumpMainViewController()
 
 void MainLoadingViewController::setIPhone5Compatible()
 {
+    // The view still has its interface file's 3.5-inch size here and the picture would not follow
+    // when the window stretches it: give the picture the whole screen the view is shown on.
     if (MainScreen::isFourInchScreen() && m_myImageView)
-        m_myImageView->setFrame(view()->frame());
+        m_myImageView->setFrame(QRectF(QPointF(0, 0), MainScreen::bounds().size()));
 }
 
 void MainLoadingViewController::requestAppStore(const QString &storeAppId)

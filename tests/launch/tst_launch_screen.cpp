@@ -4,7 +4,9 @@
 #include "launch/AppIdKeychainItem.h"
 #include "launch/MachineListViewController.h"
 #include "launch/MainLoadingViewController.h"
+#include "platform/ImageView.h"
 #include "platform/Log.h"
+#include "platform/MainScreen.h"
 #include "platform/NavigationController.h"
 #include "platform/ProgressHud.h"
 #include "platform/TimeSource.h"
@@ -159,6 +161,40 @@ private Q_SLOTS:
         }
         const ProgressHud *hud = f.app->HUD();
         QCOMPARE(hud != nullptr && hud->labelText() == QStringLiteral("应用Id注册失败"), toast);
+    }
+
+    // On a 4-inch screen the launch picture covers the whole screen; elsewhere it keeps the layout of
+    // its interface file.
+    void launchPicture_data()
+    {
+        QTest::addColumn<QSize>("mode");
+        QTest::addColumn<QRectF>("frame");
+        const QRectF fileLayout(0, -44, 320, 568);
+        QTest::newRow("4-inch") << QSize(640, 1136) << QRectF(0, 0, 320, 568);
+        QTest::newRow("3.5-inch") << QSize(640, 960) << fileLayout;
+        QTest::newRow("4.7-inch") << QSize(750, 1334) << fileLayout;
+        QTest::newRow("no mode reported") << QSize() << fileLayout;
+    }
+    void launchPicture()
+    {
+        QFETCH(QSize, mode);
+        QFETCH(QRectF, frame);
+        Settings::setOverride(QStringLiteral("screen/width"), mode.isValid() ? mode.width() : 0);
+        Settings::setOverride(QStringLiteral("screen/height"), mode.isValid() ? mode.height() : 0);
+        LaunchFixture f;
+        QVERIFY(CHKeychain::save(AppIdKeychainItem::itemKey(), AppIdKeychainItem::item(oldId)));
+        f.cloud.setResponder([](const LoopbackHttpServer::Request &) {
+            LoopbackHttpServer::Response response;
+            response.silent = true; // the launch stays on its picture
+            return response;
+        });
+        auto *launch = new MainLoadingViewController();
+        f.window->setRootViewController(launch);
+        f.window->show();
+        QTest::qWait(50);
+        QCOMPARE(launch->myImageView()->frame(), frame);
+        if (MainScreen::isFourInchScreen())
+            QVERIFY(launch->myImageView()->frame().contains(QRectF(launch->view()->rect())));
     }
 
     // The version request ends the launch; a configuration request still on its way does not hold it.

@@ -35,8 +35,15 @@ void silentCloud(Window *window)
     Settings::setOverride(QStringLiteral("cloud/relayPort"), cloud->serverPort());
 }
 
+struct Purifier
+{
+    QString id;
+    QString name;
+    int icon; // 0 to 4: the purifier, sitting room, bedroom, study, office
+};
+
 // A local purifier list of its own for the case.
-void localList(Window *window, const QList<std::pair<QString, QString>> &purifiers)
+void localList(Window *window, const QList<Purifier> &purifiers)
 {
     auto *documents = new QTemporaryDir();
     QObject::connect(window, &QObject::destroyed, [documents] {
@@ -45,12 +52,11 @@ void localList(Window *window, const QList<std::pair<QString, QString>> &purifie
     });
     AppDataLocation::setPath(documents->path());
     auto list = std::make_shared<MachineList>();
-    int icon = 0;
-    for (const auto &[id, name] : purifiers) {
+    for (const Purifier &purifier : purifiers) {
         auto machine = std::make_shared<Machine>();
-        machine->setMachineUUID(id);
-        machine->setName(name);
-        machine->setIcon(AppTools::getImageIconForIndex(icon++ % 5));
+        machine->setMachineUUID(purifier.id);
+        machine->setName(purifier.name);
+        machine->setIcon(AppTools::getImageIconForIndex(purifier.icon));
         list->append(machine);
     }
     AppTools::updateMachines(list);
@@ -75,12 +81,12 @@ void setStates(MachineListViewController *list, const QStringList &states)
     list->tableView()->reloadData();
 }
 
-const QList<std::pair<QString, QString>> kRooms {
-    {QStringLiteral("ZVAA00000001PASA"), QStringLiteral("Bedroom")},
-    {QStringLiteral("ZVBB00000002PASB"), QStringLiteral("办公室")},
-    {QStringLiteral("ZVCC00000003PASC"), QStringLiteral("沁澜宝-1")},
-    {QStringLiteral("ZVDD00000004PASD"), QStringLiteral("客厅")},
-    {QStringLiteral("ZVEE00000005PASE"), QStringLiteral("Study")}};
+// Each room with its own room icon, as the icon editor gives them; the default name keeps the first.
+const QList<Purifier> kRooms {{QStringLiteral("ZVAA00000001PASA"), QStringLiteral("Bedroom"), 2},
+    {QStringLiteral("ZVBB00000002PASB"), QStringLiteral("办公室"), 4},
+    {QStringLiteral("ZVCC00000003PASC"), QStringLiteral("沁澜宝-1"), 0},
+    {QStringLiteral("ZVDD00000004PASD"), QStringLiteral("客厅"), 1},
+    {QStringLiteral("ZVEE00000005PASE"), QStringLiteral("Study"), 3}};
 
 } // namespace
 
