@@ -137,8 +137,12 @@ private Q_SLOTS:
 
         const QByteArray firstRequest = registers ? "/zever/user/reg.do" : "/zever/version/now.do";
         QTRY_VERIFY_WITH_TIMEOUT(f.asked(firstRequest) > 0, 5000);
+        const auto toastShown
+            = [&f] { return f.app->HUD() && f.app->HUD()->labelText() == QStringLiteral("应用Id注册失败"); };
         if (jumps)
             QTRY_VERIFY_WITH_TIMEOUT(launch->presentedViewController() != nullptr, 5000);
+        else if (toast)
+            QTRY_VERIFY_WITH_TIMEOUT(toastShown(), 5000); // a loaded machine may take its time
         else
             QTest::qWait(300);
 
@@ -159,8 +163,7 @@ private Q_SLOTS:
             QCOMPARE(navigation->viewControllers().size(), 1);
             QVERIFY(qobject_cast<MachineListViewController *>(navigation->viewControllers().first()));
         }
-        const ProgressHud *hud = f.app->HUD();
-        QCOMPARE(hud != nullptr && hud->labelText() == QStringLiteral("应用Id注册失败"), toast);
+        QCOMPARE(toastShown(), toast);
     }
 
     // On a 4-inch screen the launch picture covers the whole screen; elsewhere it keeps the layout of
