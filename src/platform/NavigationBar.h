@@ -5,13 +5,16 @@
 
 #include <QPointer>
 
+class NavigationBarContent;
 class NavigationItem;
 class Button;
 
 // The navigation bar with the status bar strip above it: 64 points in all, the bar itself the lower
 // 44. Its coordinates start at the top of the strip, so a view added at y 0, 20 high, lies behind the
-// status bar. It shows the top screen's title and items; without a left item a back button (when
-// there is a screen to go back to and the screen does not hide it).
+// status bar (the window draws the strip itself over it). It shows the top screen's title and items;
+// without a left item a back button (when there is a screen to go back to and the screen does not
+// hide it). When the top screen changes with an animation, the old title and items fade out while
+// the new ones fade in.
 class NavigationBar : public View
 {
     Q_OBJECT
@@ -34,13 +37,20 @@ public:
     Image backgroundImage() const { return m_background; }
     void setBackgroundImage(const Image &image);
 
-    // What the bar shows; `backTitle` is empty when there is nothing to go back to.
-    void showItem(NavigationItem *item, const QString &backTitle);
-    NavigationItem *item() const { return m_item; }
+    // What the bar shows; `backTitle` is empty when there is nothing to go back to. With `fade` the
+    // title and items shown so far stay, untouchable, and fade out as setFadeProgress goes from 0 to
+    // 1 while the new ones fade in; at 1 (or at the next showItem) the old ones are gone.
+    void showItem(NavigationItem *item, const QString &backTitle, bool fade = false);
+    void setFadeProgress(qreal progress);
+    bool isFading() const;
+
+    NavigationItem *item() const;
     // The rectangle of the bar below the status strip.
     QRectF barRect() const { return QRectF(0, kStatusBarHeight, width(), kBarHeight); }
-    Button *backButton() const { return m_back; }
+    Button *backButton() const;
     QString shownTitle() const;
+    // The item views the top screen shows in the bar, the back button included.
+    QList<QWidget *> shownViews() const;
 
 Q_SIGNALS:
     void backPressed();
@@ -50,15 +60,15 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void relayout();
+    void applyStyle(NavigationBarContent *content);
+    void endFade();
 
     QColor m_titleColor = Qt::black;
     QFont m_titleFont;
     QColor m_tintColor = QColor(0, 122, 255);
     QColor m_barTintColor = QColor(247, 247, 247);
     Image m_background;
-    QPointer<NavigationItem> m_item;
-    QString m_backTitle;
-    Button *m_back = nullptr;
-    QList<QPointer<QWidget>> m_shown;
+    // The top screen's content, and the one fading out (hidden when nothing fades).
+    NavigationBarContent *m_current = nullptr;
+    NavigationBarContent *m_leaving = nullptr;
 };

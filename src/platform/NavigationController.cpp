@@ -123,6 +123,11 @@ void NavigationController::releaseLater(ViewController *controller)
     });
 }
 
+qreal NavigationController::barExtent() const
+{
+    return NavigationBar::kHeight * m_barShown;
+}
+
 void NavigationController::layoutChild(ViewController *controller)
 {
     View *host = view();
@@ -130,9 +135,11 @@ void NavigationController::layoutChild(ViewController *controller)
     if (child->parentWidget() != host) {
         child->setParent(host);
         child->hide();
+        child->move(0, child->y());
     }
-    const qreal top = (controller->extendsUnderBars() || m_barHidden) ? 0 : NavigationBar::kHeight;
-    child->setGeometry(QRectF(0, top, host->width(), host->height() - top).toRect());
+    // The x stays: a push or pop may be sliding the view.
+    const qreal top = controller->extendsUnderBars() ? 0 : barExtent();
+    child->setGeometry(QRectF(child->x(), top, host->width(), host->height() - top).toRect());
 }
 
 void NavigationController::layoutAll()
@@ -140,8 +147,9 @@ void NavigationController::layoutAll()
     if (!isViewLoaded())
         return;
     View *host = view();
-    m_bar->setGeometry(0, 0, host->width(), int(NavigationBar::kHeight));
-    m_bar->setVisible(!m_barHidden);
+    const int barTop = qRound(barExtent() - NavigationBar::kHeight);
+    m_bar->setGeometry(0, barTop, host->width(), int(NavigationBar::kHeight));
+    m_bar->setVisible(!m_barHidden || m_barShown > 0);
     for (const QPointer<ViewController> &c : std::as_const(m_stack)) {
         if (c && c->isViewLoaded())
             layoutChild(c);
@@ -149,7 +157,7 @@ void NavigationController::layoutAll()
     m_bar->raise();
 }
 
-void NavigationController::updateBar()
+void NavigationController::updateBar(bool fade)
 {
     if (!m_bar)
         return;
@@ -161,15 +169,31 @@ void NavigationController::updateBar()
         if (back.isEmpty() || back.size() > 10)
             back = QStringLiteral("Back");
     }
-    m_bar->showItem(top ? top->navigationItem() : nullptr, back);
+    m_bar->showItem(top ? top->navigationItem() : nullptr, back, fade);
     m_bar->raise();
 }
 
 void NavigationController::setNavigationBarHidden(bool hidden, bool animated)
 {
-    Q_UNUSED(animated)
+    if (hidden == m_barHidden)
+        return;
     m_barHidden = hidden;
-    layoutAll();
+    // A slide the other way turns back from where the bar is now.
+    delete m_barSlide.data();
+    const qreal to = hidden ? 0.0 : 1.0;
+    if (!animated || !isViewLoaded() || !view()->isVisible()) {
+        m_barShown = to;
+        layoutAll();
+        return;
+    }
+    const qreal from = m_barShown;
+    QPointer<NavigationController> self = this;
+    m_barSlide = Animator::run(this, kBarSlideSeconds, [self, from, to](qreal p) {
+        if (!self)
+            return;
+        self->m_barShown = from + (to - from) * p;
+        self->layoutAll();
+    });
 }
 
 void NavigationController::finishTransition()
@@ -267,15 +291,16 @@ void NavigationController::changeStack(
         return;
     }
     const bool onScreen = isOnScreen();
+    const bool animate
+        = animated && onScreen && oldTop && newTop && oldTop != newTop && direction != Direction::None;
     if (newTop)
         layoutChild(newTop);
-    updateBar();
+    updateBar(animate);
     layoutAll();
     if (oldTop == newTop) {
         release();
         return;
     }
-    const bool animate = animated && onScreen && oldTop && newTop && direction != Direction::None;
     if (onScreen && oldTop)
         oldTop->beginAppearanceTransition(false, animate);
     if (newTop) {
@@ -287,6 +312,8 @@ void NavigationController::changeStack(
     QPointer<ViewController> incoming = newTop;
     QPointer<NavigationController> self = this;
     auto done = [self, outgoing, incoming, onScreen, release] {
+        if (self && self->m_bar)
+            self->m_bar->setFadeProgress(1.0);
         if (outgoing) {
             if (!self || outgoing != self->topViewController())
                 outgoing->view()->hide();
@@ -317,9 +344,12 @@ void NavigationController::changeStack(
     const int w = view()->width();
     QPointer<View> guardIn = inView;
     QPointer<View> guardOut = outView;
+    QPointer<NavigationBar> bar = m_bar;
     m_transition = Animator::run(
         this, kSlideSeconds,
-        [guardIn, guardOut, forward, w](qreal p) {
+        [guardIn, guardOut, bar, forward, w](qreal p) {
+            if (bar)
+                bar->setFadeProgress(p);
             if (forward) {
                 if (guardIn)
                     guardIn->move(qRound((1 - p) * w), guardIn->y());

@@ -1,5 +1,6 @@
 #include "platform/View.h"
 
+#include "platform/StatusBar.h"
 #include "platform/ViewController.h"
 
 #include <QGraphicsOpacityEffect>
@@ -155,7 +156,8 @@ QList<QWidget *> View::subviews() const
 {
     QList<QWidget *> out;
     for (QObject *child : children()) {
-        if (auto *w = qobject_cast<QWidget *>(child); w && !w->isWindow())
+        // The status strip is the phone's, above the app's views, not one of them.
+        if (auto *w = qobject_cast<QWidget *>(child); w && !w->isWindow() && !qobject_cast<StatusBar *>(w))
             out.append(w);
     }
     return out;

@@ -56,7 +56,7 @@ public:
     void removeFromSuperview();
     void bringSubviewToFront(QWidget *view);
     void sendSubviewToBack(QWidget *view);
-    // Child widgets, back to front.
+    // Child widgets, back to front (a window's status strip is not among them).
     QList<QWidget *> subviews() const;
 
     // The screen whose root view this is (none for other views).

@@ -1,11 +1,14 @@
 #include "platform/Window.h"
 
 #include "platform/MainScreen.h"
+#include "platform/StatusBar.h"
 #include "platform/TransitionOverlay.h"
 #include "platform/ViewController.h"
 
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QTimer>
 
 namespace {
 
@@ -37,6 +40,7 @@ Window::Window(QWidget *over)
         setFixedSize(qRound(size.width()), qRound(size.height()));
         setBackgroundColor(Qt::black);
         setWindowTitle(QStringLiteral("purifier"));
+        m_statusBar = new StatusBar(this);
     }
 }
 
@@ -88,7 +92,11 @@ void Window::makeKeyAndVisible()
 
 void Window::raiseOverlays()
 {
-    for (QObject *child : children()) {
+    if (m_statusBar)
+        m_statusBar->raise();
+    // raise() reorders the children, so walk a copy.
+    const QObjectList kids = children();
+    for (QObject *child : kids) {
         if (auto *w = qobject_cast<QWidget *>(child);
             w && (qobject_cast<Window *>(w) || w->property(TransitionOverlay::kOverlayProperty).toBool()))
             w->raise();
@@ -129,6 +137,8 @@ void Window::resizeEvent(QResizeEvent *event)
 {
     if (m_root && m_root->isViewLoaded())
         m_root->view()->setGeometry(rect());
+    if (m_statusBar)
+        m_statusBar->setGeometry(0, 0, width(), int(StatusBar::kHeight));
     View::resizeEvent(event);
 }
 
@@ -137,6 +147,20 @@ bool Window::eventFilter(QObject *watched, QEvent *event)
     if (m_overlay && watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
     return View::eventFilter(watched, event);
+}
+
+void Window::childEvent(QChildEvent *event)
+{
+    View::childEvent(event);
+    // Whatever is put straight into the window goes under the strip and the alerts, once its adder
+    // has shown and raised it.
+    if (event->type() != QEvent::ChildAdded || !m_statusBar || m_raisePending)
+        return;
+    m_raisePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_raisePending = false;
+        raiseOverlays();
+    });
 }
 
 void Window::setAway(bool away)

@@ -4,12 +4,14 @@
 
 #include <QPointer>
 
+class StatusBar;
 class ViewController;
 
 // The phone's window. The app's main window is a top-level widget as big as the screen in points;
 // alerts put up windows of their own over it (child windows that cover it), so "more than one window"
 // means an alert is up, as on the phone. The root screen's view fills the window; presented screens
-// are stacked over it inside the same window.
+// are stacked over it inside the same window. The main window's status strip stays above them all,
+// alert windows and transitions above it.
 class Window : public View
 {
     Q_OBJECT
@@ -25,8 +27,10 @@ public:
     void makeKeyAndVisible();
 
     bool isOverlay() const { return m_overlay; }
-    // Keeps alert windows above the screens presented in this window.
+    // Keeps the status strip above the screens presented in this window, and alert windows above that.
     void raiseOverlays();
+    // The status strip of a main window (none for alert windows).
+    StatusBar *statusBar() const { return m_statusBar; }
 
     // The window that shows `widget` (none when it is in no window).
     static Window *windowOf(const QWidget *widget);
@@ -47,6 +51,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void childEvent(QChildEvent *event) override;
 
 private:
     void setAway(bool away);
@@ -54,4 +59,6 @@ private:
     QPointer<ViewController> m_root;
     bool m_overlay = false;
     bool m_away = true;
+    StatusBar *m_statusBar = nullptr;
+    bool m_raisePending = false;
 };

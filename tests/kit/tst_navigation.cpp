@@ -1,4 +1,10 @@
+#include "platform/Application.h"
+#include "platform/BarButtonItem.h"
+#include "platform/Button.h"
+#include "platform/NavigationBar.h"
 #include "platform/NavigationController.h"
+#include "platform/NavigationItem.h"
+#include "platform/StatusBar.h"
 #include "platform/TimeSource.h"
 #include "platform/View.h"
 #include "platform/ViewController.h"
@@ -86,9 +92,27 @@ QStringList presentedChain(ViewController *from)
 
 using Step = std::function<void(Fixture &)>;
 
+// A bar item: a plain button with a name to find it by.
+BarButtonItem *namedItem(const char *name)
+{
+    auto *button = new Button(QRectF(0, 0, 40, 30));
+    button->setObjectName(QString::fromLatin1(name));
+    return new BarButtonItem(button);
+}
+
+// What the bar shows for the top screen: the back button by its text, other items by their names.
+QStringList barViews(NavigationBar *bar)
+{
+    QStringList out;
+    for (QWidget *view : bar->shownViews())
+        out << (view == bar->backButton() ? bar->backButton()->title() : view->objectName());
+    return out;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Step)
+Q_DECLARE_METATYPE(Application::StatusBarStyle)
 
 class TestNavigation : public QObject
 {
@@ -246,6 +270,195 @@ private Q_SLOTS:
         QVERIFY(completed);
         QVERIFY(f.nav->view()->isVisible());
         QTRY_VERIFY(!f.c);
+    }
+
+    void barFollowsTheTopScreen_data()
+    {
+        QTest::addColumn<Step>("setUp");
+        QTest::addColumn<Step>("step");
+        QTest::addColumn<bool>("animated");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("shown");
+
+        // A shows a right item, B none of its own (the back button to A), C a left item.
+        const Step none = [](Fixture &) {};
+        const QString backToA = QStringLiteral("\u2039 A");
+        for (bool animated : {false, true}) {
+            const QByteArray tag = animated ? " animated" : "";
+            QTest::newRow(QByteArray("push" + tag).constData())
+                << none << Step([animated](Fixture &f) { f.nav->pushViewController(f.c, animated); })
+                << animated << QStringLiteral("C") << QStringList {"C left"};
+            QTest::newRow(QByteArray("push of a screen without items" + tag).constData())
+                << none << Step([animated](Fixture &f) { f.nav->pushViewController(f.make("D"), animated); })
+                << animated << QStringLiteral("D") << QStringList {QStringLiteral("\u2039 B")};
+            QTest::newRow(QByteArray("pop" + tag).constData())
+                << none << Step([animated](Fixture &f) { f.nav->popViewController(animated); }) << animated
+                << QStringLiteral("A") << QStringList {"A right"};
+            QTest::newRow(QByteArray("pop to root from three" + tag).constData())
+                << Step([](Fixture &f) { f.nav->pushViewController(f.c, false); })
+                << Step([animated](Fixture &f) { f.nav->popToRootViewController(animated); }) << animated
+                << QStringLiteral("A") << QStringList {"A right"};
+            QTest::newRow(QByteArray("set stack" + tag).constData()) << none << Step([animated](Fixture &f) {
+                f.nav->setViewControllers({f.a, f.c}, animated);
+            }) << animated << QStringLiteral("C") << QStringList {"C left"};
+        }
+        QTest::newRow("the back button pops") << none << Step([](Fixture &f) {
+            Button *back = f.nav->navigationBar()->backButton();
+            QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
+        }) << true << QStringLiteral("A") << QStringList {"A right"};
+        QTest::newRow("a hidden back button")
+            << none << Step([](Fixture &f) { f.b->navigationItem()->setHidesBackButton(true); }) << false
+            << QStringLiteral("B") << QStringList();
+        QTest::newRow("an item set on the top screen shows at once") << none << Step([](Fixture &f) {
+            f.b->navigationItem()->setRightBarButtonItem(namedItem("B right"));
+        }) << false << QStringLiteral("B") << QStringList {backToA, "B right"};
+        QTest::newRow("an item set while the push fades in shows") << none << Step([](Fixture &f) {
+            f.nav->pushViewController(f.make("D"), true);
+            f.nav->topViewController()->navigationItem()->setRightBarButtonItem(namedItem("D right"));
+        }) << true << QStringLiteral("D") << QStringList {QStringLiteral("\u2039 B"), "D right"};
+    }
+
+    void barFollowsTheTopScreen()
+    {
+        QFETCH(Step, setUp);
+        QFETCH(Step, step);
+        QFETCH(bool, animated);
+        QFETCH(QString, title);
+        QFETCH(QStringList, shown);
+
+        Fixture f;
+        f.a->navigationItem()->setRightBarButtonItem(namedItem("A right"));
+        f.c->navigationItem()->setLeftBarButtonItem(namedItem("C left"));
+        setUp(f);
+        NavigationBar *bar = f.nav->navigationBar();
+        QList<QPointer<QWidget>> before;
+        for (QWidget *view : bar->shownViews())
+            before << view;
+        step(f);
+        if (animated) {
+            // The outgoing title and items fade out over the incoming ones.
+            QVERIFY(bar->isFading());
+            for (const QPointer<QWidget> &view : std::as_const(before))
+                QVERIFY(view && view->isVisible());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!bar->isFading() && !f.nav->isInTransition(), 3000);
+        QCOMPARE(bar->shownTitle(), title);
+        QCOMPARE(barViews(bar), shown);
+        for (QWidget *view : bar->shownViews()) {
+            QVERIFY(view->isVisible());
+            QVERIFY(bar->barRect().contains(QRectF(view->mapTo(bar, QPoint(0, 0)), view->size())));
+        }
+        for (const QPointer<QWidget> &view : std::as_const(before)) {
+            if (view && !bar->shownViews().contains(view))
+                QVERIFY(!view->isVisible());
+        }
+    }
+
+    void theOutgoingBackButtonIsDeadOnceThePushBegins()
+    {
+        Fixture f;
+        QPointer<Button> oldBack = f.nav->navigationBar()->backButton();
+        QVERIFY(oldBack->isVisible());
+        f.nav->pushViewController(f.c, true);
+        QVERIFY(oldBack->isVisible());
+        Q_EMIT oldBack->touchUpInside();
+        QTRY_VERIFY(!f.nav->isInTransition());
+        QCOMPARE(names(f.nav->viewControllers()), (QStringList {"A", "B", "C"}));
+    }
+
+    void barHidesAndShows_data()
+    {
+        QTest::addColumn<bool>("animated");
+        QTest::addColumn<QList<bool>>("calls");
+        QTest::addColumn<bool>("hidden");
+
+        for (bool animated : {false, true}) {
+            const QByteArray tag = animated ? " animated" : "";
+            QTest::newRow(QByteArray("hide" + tag).constData()) << animated << QList<bool> {true} << true;
+            QTest::newRow(QByteArray("hide and show" + tag).constData())
+                << animated << QList<bool> {true, false} << false;
+            QTest::newRow(QByteArray("hide twice" + tag).constData())
+                << animated << QList<bool> {true, true} << true;
+            QTest::newRow(QByteArray("show while shown" + tag).constData())
+                << animated << QList<bool> {false} << false;
+        }
+    }
+
+    void barHidesAndShows()
+    {
+        QFETCH(bool, animated);
+        QFETCH(QList<bool>, calls);
+        QFETCH(bool, hidden);
+
+        Fixture f;
+        f.c->setExtendsUnderBars(false);
+        f.nav->pushViewController(f.c, false);
+        NavigationBar *bar = f.nav->navigationBar();
+        for (bool call : calls) {
+            const bool wasOnScreen = bar->isVisible();
+            f.nav->setNavigationBarHidden(call, animated);
+            // The state asked for holds at once; an animated bar is still on its way.
+            QCOMPARE(f.nav->isNavigationBarHidden(), call);
+            if (animated)
+                QCOMPARE(bar->isVisible(), wasOnScreen || !call);
+        }
+        const qreal top = hidden ? 0 : NavigationBar::kHeight;
+        QTRY_COMPARE_WITH_TIMEOUT(f.c->view()->y(), int(top), 3000);
+        QTRY_COMPARE(bar->isVisible(), !hidden);
+        QCOMPARE(f.nav->isNavigationBarHidden(), hidden);
+        if (!hidden)
+            QCOMPARE(bar->geometry(), QRect(0, 0, f.window.width(), int(NavigationBar::kHeight)));
+        // A screen pushed afterwards is laid out for the bar as it is now.
+        Recorder *d = f.make("D");
+        d->setExtendsUnderBars(false);
+        f.nav->pushViewController(d, false);
+        QCOMPARE(d->view()->geometry(), QRect(0, int(top), f.window.width(), f.window.height() - int(top)));
+    }
+
+    void statusStripStaysOverTheScreens()
+    {
+        Fixture f;
+        StatusBar *strip = f.window.statusBar();
+        QVERIFY(strip && strip->isVisible());
+        QCOMPARE(strip->geometry(), QRect(0, 0, f.window.width(), int(StatusBar::kHeight)));
+        // Not one of the window's views, and touches go through it to the bar.
+        QVERIFY(!f.window.subviews().contains(strip));
+        QVERIFY(f.window.childAt(QPoint(f.window.width() / 2, 10)) != strip);
+        QVERIFY(f.nav->navigationBar()->isAncestorOf(f.window.childAt(QPoint(f.window.width() / 2, 10))));
+
+        f.b->presentViewController(f.c, true);
+        QTRY_VERIFY(f.c->isAppeared());
+        QTest::qWait(10);
+        const QObjectList order = f.window.children();
+        QVERIFY(order.indexOf(strip) > order.indexOf(f.c->view()));
+        // So is a view put straight into the window, once its adder is done.
+        auto *cover = new View(QRectF(0, 0, 320, 100));
+        f.window.addSubview(cover);
+        QTRY_VERIFY(f.window.children().indexOf(strip) > f.window.children().indexOf(cover));
+    }
+
+    void statusStripFollowsTheStyle_data()
+    {
+        QTest::addColumn<Application::StatusBarStyle>("style");
+        QTest::addColumn<QColor>("glyphs");
+        QTest::newRow("default") << Application::StatusBarStyle::Default << QColor(Qt::black);
+        QTest::newRow("light content") << Application::StatusBarStyle::LightContent << QColor(Qt::white);
+    }
+
+    void statusStripFollowsTheStyle()
+    {
+        QFETCH(Application::StatusBarStyle, style);
+        QFETCH(QColor, glyphs);
+        Window window;
+        window.makeKeyAndVisible();
+        Application::sharedApplication()->setStatusBarStyle(style);
+        const QImage picture = window.statusBar()->grab().toImage();
+        Application::sharedApplication()->setStatusBarStyle(Application::StatusBarStyle::Default);
+        // The middle of the battery's charge, 6 points in from the right edge.
+        const qreal dpr = picture.devicePixelRatio();
+        const QColor charge = picture.pixelColor(int((window.width() - 19) * dpr), int(10 * dpr));
+        QCOMPARE(charge.rgb(), glyphs.rgb());
+        QVERIFY(charge.alpha() > 200);
     }
 
     void contentUnderOrBelowTheBar()

@@ -6,6 +6,7 @@
 #include "core/ui/FDAlertView.h"
 #include "platform/ActionSheet.h"
 #include "platform/AlertView.h"
+#include "platform/Application.h"
 #include "platform/BarButtonItem.h"
 #include "platform/Bundle.h"
 #include "platform/Button.h"
@@ -83,6 +84,40 @@ GALLERY_CASE("kit_navigation_default_back")
     window->setRootViewController(nav);
     nav->pushViewController(
         sampleScreen(QStringLiteral("Timer"), QStringLiteral("The system back button.")), false);
+}
+
+namespace {
+// The light status strip for as long as its window lives; the next picture has the default again.
+class LightStatusStrip : public QObject
+{
+public:
+    explicit LightStatusStrip(QObject *window)
+        : QObject(window)
+    {
+        Application::sharedApplication()->setStatusBarStyle(Application::StatusBarStyle::LightContent);
+    }
+    ~LightStatusStrip() override
+    {
+        Application::sharedApplication()->setStatusBarStyle(Application::StatusBarStyle::Default);
+    }
+};
+} // namespace
+
+GALLERY_CASE("kit_status_strip_light_on_dark_bar")
+{
+    new LightStatusStrip(window);
+    NavigationController *nav = dressedStack(window);
+    auto *behind
+        = new View(QRectF(0, 0, window->width(), NavigationBar::kStatusBarHeight), nav->navigationBar());
+    behind->setBackgroundColor(Qt::black);
+    behind->show();
+    nav->navigationBar()->setTitleColor(Qt::white);
+}
+
+GALLERY_CASE("kit_navigation_bar_hidden")
+{
+    NavigationController *nav = dressedStack(window);
+    nav->setNavigationBarHidden(true, true);
 }
 
 GALLERY_CASE("kit_progress_overlay")
