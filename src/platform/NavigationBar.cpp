@@ -65,8 +65,13 @@ void NavigationBar::setBackgroundImage(const Image &image)
 
 void NavigationBar::showItem(NavigationItem *item, const QString &backTitle, bool fade)
 {
+    if (item == m_current->item()) {
+        // The same screen with a new way back: a fade to it runs on.
+        m_current->showItem(item, backTitle);
+        return;
+    }
     endFade();
-    if (fade && m_current->item() != item) {
+    if (fade) {
         // The shown content stays as it is and fades out; the other one takes the new item.
         std::swap(m_current, m_leaving);
         m_leaving->setUserInteractionEnabled(false);

@@ -251,7 +251,10 @@ QList<ViewController *> NavigationController::popToRootViewController(bool anima
 
 void NavigationController::setViewControllers(const QList<ViewController *> &controllers, bool animated)
 {
-    finishTransition();
+    // A change below the screen that is sliding in (a screen that pushed another takes itself off)
+    // lets the slide run on.
+    if (controllers.isEmpty() || controllers.last() != topViewController())
+        finishTransition();
     const QList<ViewController *> old = viewControllers();
     // A new top that was already in the stack below is a way back; anything else goes forward.
     Direction direction = Direction::Forward;
@@ -298,7 +301,11 @@ void NavigationController::changeStack(
     updateBar(animate);
     layoutAll();
     if (oldTop == newTop) {
-        release();
+        // Screens taken off while the top one slides in go when the slide is over.
+        if (m_transition)
+            connect(m_transition, &QObject::destroyed, this, release);
+        else
+            release();
         return;
     }
     if (onScreen && oldTop)

@@ -354,6 +354,23 @@ private Q_SLOTS:
         }
     }
 
+    void takingTheScreenBelowOffLetsThePushRun()
+    {
+        Fixture f;
+        f.nav->pushViewController(f.c, true);
+        g_log.clear();
+        f.nav->setViewControllers({f.a, f.c}, false);
+        QVERIFY(f.nav->isInTransition());
+        QVERIFY(f.nav->navigationBar()->isFading());
+        QCOMPARE(names(f.nav->viewControllers()), (QStringList {"A", "C"}));
+        QVERIFY(f.b);
+        QTRY_VERIFY(!f.nav->isInTransition());
+        // The screen taken off still hears the end of its way out, then goes.
+        QCOMPARE(g_log, (QStringList {"B didDisappear", "C didAppear"}));
+        QCOMPARE(f.nav->navigationBar()->backButton()->title(), QStringLiteral("\u2039 A"));
+        QTRY_VERIFY(!f.b);
+    }
+
     void theOutgoingBackButtonIsDeadOnceThePushBegins()
     {
         Fixture f;

@@ -87,19 +87,20 @@ GALLERY_CASE("kit_navigation_default_back")
 }
 
 namespace {
-// The light status strip for as long as its window lives; the next picture has the default again.
+// The light status strip for as long as its window lives; the next picture has the style it had.
 class LightStatusStrip : public QObject
 {
 public:
     explicit LightStatusStrip(QObject *window)
         : QObject(window)
+        , m_before(Application::sharedApplication()->statusBarStyle())
     {
         Application::sharedApplication()->setStatusBarStyle(Application::StatusBarStyle::LightContent);
     }
-    ~LightStatusStrip() override
-    {
-        Application::sharedApplication()->setStatusBarStyle(Application::StatusBarStyle::Default);
-    }
+    ~LightStatusStrip() override { Application::sharedApplication()->setStatusBarStyle(m_before); }
+
+private:
+    Application::StatusBarStyle m_before;
 };
 } // namespace
 
