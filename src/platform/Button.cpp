@@ -7,6 +7,13 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+namespace {
+
+// How much of a disabled button's normal pictures shows through.
+constexpr qreal kDisabledOpacity = 0.4;
+
+} // namespace
+
 Button::Button(QWidget *parent)
     : View(parent)
     , m_font(Font::systemFont(15))
@@ -218,6 +225,9 @@ void Button::paintEvent(QPaintEvent *)
     // Pressed without a picture of its own: the phone darkens the picture's pixels, not its box.
     const bool dim = m_adjustsWhenHighlighted && (s & Highlighted) && !m_backgrounds.contains(s)
         && !m_images.contains(s) && (!background.isNull() || !picture.isNull());
+    // Disabled without a picture of its own: the phone draws the normal pictures faded.
+    const bool faded = m_adjustsWhenDisabled && s == Disabled && !m_backgrounds.contains(Disabled)
+        && !m_images.contains(Disabled);
     const qreal dpr = devicePixelRatioF();
     QImage layer(QSizeF(size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
     layer.setDevicePixelRatio(dpr);
@@ -243,7 +253,10 @@ void Button::paintEvent(QPaintEvent *)
             pictures.fillRect(rect(), QColor(0, 0, 0, 90));
         }
     }
+    if (faded)
+        painter.setOpacity(kDisabledOpacity);
     painter.drawImage(QPointF(0, 0), layer);
+    painter.setOpacity(1.0);
     if (!text.isEmpty()) {
         painter.setFont(m_font);
         painter.setPen(titleColor(s));

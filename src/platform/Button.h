@@ -41,6 +41,11 @@ public:
     void setTitleEdgeInsets(const QMargins &insets);
     void setTitleAlignment(Qt::Alignment alignment);
     void setAdjustsImageWhenHighlighted(bool adjusts) { m_adjustsWhenHighlighted = adjusts; }
+    void setAdjustsImageWhenDisabled(bool adjusts)
+    {
+        m_adjustsWhenDisabled = adjusts;
+        update();
+    }
 
     bool isHighlighted() const { return m_highlighted; }
     void setHighlighted(bool highlighted);
@@ -92,6 +97,7 @@ private:
     bool m_highlighted = false;
     bool m_selected = false;
     bool m_adjustsWhenHighlighted = true;
+    bool m_adjustsWhenDisabled = true;
     QString m_backgroundName;
     QString m_highlightedBackgroundName;
     QString m_imageName;

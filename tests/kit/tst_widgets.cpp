@@ -223,6 +223,38 @@ private Q_SLOTS:
         QCOMPARE(clicks.size(), 0);
     }
 
+    // A disabled button with no picture of its own for that state shows its normal picture faded,
+    // so that a key the user cannot use looks it; one with a disabled picture shows that as it is.
+    void disabledButtonFadesItsPicture_data()
+    {
+        QTest::addColumn<bool>("ownDisabledPicture");
+        QTest::addColumn<bool>("adjusts");
+        QTest::addColumn<bool>("faded");
+        QTest::newRow("normal picture only") << false << true << true;
+        QTest::newRow("its own disabled picture") << true << true << false;
+        QTest::newRow("fading turned off") << false << false << false;
+    }
+
+    void disabledButtonFadesItsPicture()
+    {
+        QFETCH(bool, ownDisabledPicture);
+        QFETCH(bool, adjusts);
+        QFETCH(bool, faded);
+        QImage solid(20, 20, QImage::Format_ARGB32_Premultiplied);
+        solid.fill(QColor(0, 0, 255));
+        Button button(QRectF(0, 0, 20, 20));
+        button.setBackgroundColor(Qt::white);
+        button.setImage(Image::fromImage(solid));
+        if (ownDisabledPicture)
+            button.setImage(Image::fromImage(solid), Button::Disabled);
+        button.setAdjustsImageWhenDisabled(adjusts);
+        const QColor enabled = button.grab().toImage().pixelColor(10, 10);
+        button.setEnabled(false);
+        const QColor disabled = button.grab().toImage().pixelColor(10, 10);
+        QCOMPARE(enabled, QColor(0, 0, 255));
+        QCOMPARE(disabled != enabled, faded);
+    }
+
     void keyboardComesWithTheFirstFieldAndGoesWithTheLast()
     {
         Window window;
