@@ -161,6 +161,34 @@ private Q_SLOTS:
         QCOMPARE(log.count(QStringLiteral("ReceiverData=")), 1);
     }
 
+    // A read that begins a message and does not close it is held for the next one.
+    void heldReads_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("the rest opens inside a packet text")
+            << QByteArray(R"({"data":[")") << QByteArray(R"($0D1","$0D2"]})")
+            << QStringList {"1:$0D1", "1:$0D2"};
+        QTest::newRow("a message cut short does not swallow the next one")
+            << QByteArray(R"({"online":["$0S1",)") << QByteArray(R"({"data":["$0D1"]})")
+            << QStringList {R"(1:{"online":["$0S1",)", "1:$0D1"};
+    }
+    void heldReads()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QFETCH(QStringList, expected);
+        LoopbackServer server;
+        connectRelay(server);
+        server.send(first);
+        QTRY_VERIFY(manager->isHoldingRead());
+        QCOMPARE(recorder.relay, QStringList {"2"});
+        server.send(second);
+        QTRY_COMPARE(recorder.relay.mid(1), expected);
+        QVERIFY(!manager->isHoldingRead());
+    }
+
     void commandsSentWhileDownAllArriveInOrder_data()
     {
         QTest::addColumn<QString>("how");

@@ -1,5 +1,8 @@
 #include "core/link/ReadJoiner.h"
 
+#include <QJsonDocument>
+#include <utility>
+
 namespace {
 
 bool isSpace(char c)
@@ -19,6 +22,14 @@ bool beginsObject(const QByteArray &bytes)
 {
     const qsizetype i = firstNonSpace(bytes);
     return i < bytes.size() && bytes.at(i) == '{';
+}
+
+// A read that opens with a whole relay message of its own. No message of the relay nests an
+// object, so a genuine continuation never does: the bytes held before it were a message cut short.
+bool beginsWholeMessage(const QByteArray &bytes)
+{
+    const qsizetype end = ReadJoiner::objectEnd(bytes);
+    return end > 0 && QJsonDocument::fromJson(bytes.left(end)).isObject();
 }
 
 } // namespace
@@ -53,6 +64,10 @@ qsizetype ReadJoiner::objectEnd(const QByteArray &bytes)
 QList<QByteArray> ReadJoiner::feed(const QByteArray &bytes)
 {
     QList<QByteArray> out;
+    if (!m_held.isEmpty() && beginsWholeMessage(bytes)) {
+        // Held for ever, the fragment would swallow every message after it up to the bound.
+        out.append(std::exchange(m_held, {}));
+    }
     bool joining = !m_held.isEmpty();
     QByteArray data = joining ? m_held + bytes : bytes;
     m_held.clear();

@@ -5,8 +5,9 @@
 
 // The relay writes each JSON message in one piece, but TCP may hand it over in two reads. A read
 // that begins a JSON object whose braces do not close yet is held and joined with what follows,
-// up to a bound. A read of several whole objects back to back is handed on one object at a time.
-// Every other read passes through exactly as it came.
+// up to a bound, or until a read comes that opens with a whole message of its own (the held bytes
+// were then a message cut short, handed on as they are). A read of several whole objects back to
+// back is handed on one object at a time. Every other read passes through exactly as it came.
 class ReadJoiner
 {
 public:

@@ -67,10 +67,12 @@ public:
     QObject *machineDelegate() const { return m_machineDelegate.data(); }
     void setMachineDelegate(QObject *delegate) { m_machineDelegate = delegate; }
 
-    // For tests and the log: the pending reconnect, the heartbeat, the packets waiting.
+    // For tests and the log: the pending reconnect, the heartbeat, the packets waiting, a relay
+    // read held until the rest of its message comes.
     bool isReconnectPending() const { return m_connectionTimer.isActive(); }
     bool isHeartRunning() const { return m_heartTimer.isActive(); }
     int backlogSize() const { return int(m_backlog.size()); }
+    bool isHoldingRead() const { return m_relayJoiner.isHolding(); }
 
     // A packet as the log may show it: a Wi-Fi account packet only as its header.
     static QString loggable(const QString &packet);
