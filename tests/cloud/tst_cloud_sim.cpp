@@ -14,6 +14,7 @@
 #include "core/cloud/WeatherService.h"
 #include "core/model/AppRegisterInfo.h"
 #include "core/model/Machine.h"
+#include "core/model/MachineVersionBean.h"
 #include "core/model/SystemVersionInfo.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
@@ -205,15 +206,17 @@ private Q_SLOTS:
         QCOMPARE(pm->respData()->value(QStringLiteral("aqi")), QStringLiteral("80"));
         QCOMPARE(pm->respData()->value(QStringLiteral("city")), QStringLiteral("广州"));
 
-        // This cloud sends the firmware record as one object, not a list: a success with nothing read.
+        // This cloud sends the firmware record as one object: it is read as the one record.
         m_sim->offerFirmware(kPurifier, QStringLiteral("2.0"), QStringLiteral("1"));
         Wait f;
         auto fw = MachineVersionService::create(kPurifier, f.ok(), f.error());
         fw->start();
         QVERIFY(f.done());
         QVERIFY(f.succeeded);
-        QVERIFY(!fw->versionInfo());
-        QVERIFY(!m_app->machineVersion());
+        QVERIFY(fw->versionInfo());
+        QCOMPARE(fw->versionInfo()->upType(), QStringLiteral("1"));
+        QCOMPARE(fw->versionInfo()->lastIcVer(), QStringLiteral("2.0"));
+        QCOMPARE(m_app->machineVersion(), fw->versionInfo());
     }
 
     void weather()

@@ -311,6 +311,12 @@ private Q_SLOTS:
             << "machineVersion"
             << "{'c':0,'d':{'deivce':[{'upType':'0'},{'upType':'1','icVer':'2'}]}}"
             << "up=1,shared=1";
+        QTest::newRow("firmware as one record") << "machineVersion"
+                                                << "{'c':0,'d':{'deivce':{'upType':'1','icVer':'2'}}}"
+                                                << "up=1,shared=1";
+        QTest::newRow("firmware neither list nor record") << "machineVersion"
+                                                          << "{'c':0,'d':{'deivce':'1'}}"
+                                                          << "none";
         QTest::newRow("firmware empty list") << "machineVersion"
                                              << "{'c':0,'d':{'deivce':[]}}"
                                              << "none";
@@ -360,6 +366,28 @@ private Q_SLOTS:
         QFETCH(QString, reply);
         QFETCH(QString, result);
         QCOMPARE(runAgainst(kind, body(reply)), result);
+    }
+
+    // The configuration's word on the app-update notice, from either state the notice may be in.
+    void versionNotice_data()
+    {
+        QTest::addColumn<bool>("shownBefore");
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<bool>("shownAfter");
+        QTest::newRow("the text true hides it") << true << "{'version_invisible':'true'}" << false;
+        QTest::newRow("a JSON true hides it too") << true << "{'version_invisible':true}" << false;
+        QTest::newRow("a JSON false shows it") << false << "{'version_invisible':false}" << true;
+        QTest::newRow("any other text shows it") << false << "{'version_invisible':'yes'}" << true;
+        QTest::newRow("no word leaves it shown") << true << "{}" << true;
+    }
+    void versionNotice()
+    {
+        QFETCH(bool, shownBefore);
+        QFETCH(QString, ini);
+        QFETCH(bool, shownAfter);
+        m_app->setIsShowVersion(shownBefore);
+        runAgainst("configuration", body("{'c':0,'d':{'ini':" + ini + "}}"));
+        QCOMPARE(m_app->isShowVersion(), shownAfter);
     }
 
     void failedServiceLeavesSharedStateAlone()

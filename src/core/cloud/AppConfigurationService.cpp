@@ -30,9 +30,13 @@ void AppConfigurationService::parseResponseResult(const QString &, const QJsonOb
     if (!ini.isObject() || !app)
         return;
     const QJsonObject config = ini.toObject();
-    if (config.contains(QStringLiteral("version_invisible")))
-        app->setIsShowVersion(
-            config.value(QStringLiteral("version_invisible")).toString() != QStringLiteral("true"));
+    if (config.contains(QStringLiteral("version_invisible"))) {
+        // The cloud writes the flag as text; a JSON true says the same and hides the notice too.
+        const QJsonValue invisible = config.value(QStringLiteral("version_invisible"));
+        const bool hidden
+            = invisible.isBool() ? invisible.toBool() : invisible.toString() == QStringLiteral("true");
+        app->setIsShowVersion(!hidden);
+    }
     app->setAqiComeFrom(config.contains(QStringLiteral("aqi_source"))
             ? JsonFields::text(config, QStringLiteral("aqi_source"))
             : QString());

@@ -25,10 +25,16 @@ void MachineVersionService::parseResponseResult(const QString &, const QJsonObje
     const auto d = data(jsonObject);
     if (!d)
         return;
-    // The cloud spells the key so.
-    const QJsonValue list = d->value(QStringLiteral("deivce"));
-    if (!list.isArray())
+    // The cloud spells the key so. It is read as a list of records, the last one winning; the
+    // cloud answers this path with one record, as the control screen's own request reads it,
+    // and that record counts as a list of one.
+    const QJsonValue records = d->value(QStringLiteral("deivce"));
+    if (records.isObject()) {
+        m_versionInfo = MachineVersionBean::machineVersionInfoWithDictionay(records);
         return;
-    for (const QJsonValue &element : list.toArray())
+    }
+    if (!records.isArray())
+        return;
+    for (const QJsonValue &element : records.toArray())
         m_versionInfo = MachineVersionBean::machineVersionInfoWithDictionay(element);
 }

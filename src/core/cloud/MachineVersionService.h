@@ -12,7 +12,7 @@ public:
     static std::shared_ptr<MachineVersionService> create(
         const QString &machineUUID, OnSuccess onSuccess, ErrorBlock onError);
 
-    // The last record of the reply's "deivce" list; unset when the list is missing or empty.
+    // The last record of the reply's "deivce" list, or its one record; unset when there is none.
     const MachineVersionBeanPtr &versionInfo() const { return m_versionInfo; }
 
     std::optional<RequestParams> buildRequestParams() override;
