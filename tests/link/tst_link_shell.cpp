@@ -3,6 +3,7 @@
 #include "ResultRecorder.h"
 #include "ShellFixture.h"
 #include "SimServer.h"
+#include "StalledListener.h"
 #include "core/link/SocketManager.h"
 #include "core/ui/ViewUtil.h"
 #include "platform/DeviceIdentity.h"
@@ -142,6 +143,34 @@ private Q_SLOTS:
         QTRY_VERIFY(app->networkIsConnected());
         QTRY_VERIFY(app->isConnected());
         QCOMPARE(screen.relay, QStringList {"2"});
+    }
+
+    // A reachability change gives its connect 3000 s; becoming active gives 5 s like every other.
+    void connectTimeOuts_data()
+    {
+        QTest::addColumn<bool>("reachabilityChange");
+        QTest::newRow("becoming active: 5 s") << false;
+        QTest::newRow("a reachability change: 3000 s") << true;
+    }
+    void connectTimeOuts()
+    {
+        QFETCH(bool, reachabilityChange);
+        ShellFixture shell;
+        StalledListener stalled; // the connect neither succeeds nor fails until its time-out
+        Settings::setOverride(QStringLiteral("cloud/relayPort"), stalled.port());
+        AppDelegate *app = shell.launch(kAppId);
+        TimeSource::setScale(0.1); // 5 s are 500 ms, 3000 s are 300 s
+        app->setCanConnectSocket(true);
+        if (reachabilityChange)
+            Reachability::setStatusOverride(Reachability::ReachableViaWWAN);
+        else
+            app->didBecomeActive();
+        QTRY_VERIFY(app->socketManager()->isConnecting());
+        // Given up after its time-out, the connect leaves the retry pending.
+        const bool gaveUp
+            = QTest::qWaitFor([app] { return app->socketManager()->isReconnectPending(); }, 2000);
+        QCOMPARE(gaveUp, !reachabilityChange);
+        QCOMPARE(app->socketManager()->isConnecting(), reachabilityChange);
     }
 
     void location_data()
