@@ -27,10 +27,12 @@ private Q_SLOTS:
             QSKIP("needs a secret service: run through scripts/with-keyring");
     }
 
+    // Only the items this suite writes: the app-id item belongs to the launch suites, which run
+    // beside it on the same secret service.
     void cleanup()
     {
-        for (const QString &key : {QStringLiteral("password"), QStringLiteral("onekey_password"),
-                 QStringLiteral("com.company.app.usernamepassword"), QStringLiteral("test.item")})
+        for (const QString &key :
+            {QStringLiteral("password"), QStringLiteral("onekey_password"), QStringLiteral("test.item")})
             CHKeychain::remove(key);
     }
 
