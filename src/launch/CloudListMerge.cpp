@@ -2,9 +2,7 @@
 
 CloudListMerge::Outcome CloudListMerge::decide(bool cloudPresent, qsizetype cloudCount, qsizetype rowCount)
 {
-    if (!cloudPresent || cloudCount == 0)
-        return Outcome::ShowNoData;
-    if (cloudCount != rowCount)
+    if (cloudPresent && cloudCount > 0)
         return Outcome::AddToLocal;
-    return Outcome::KeepRows;
+    return rowCount > 0 ? Outcome::CloudEmpty : Outcome::ShowNoData;
 }

@@ -264,11 +264,13 @@ void MachineListViewController::loadMachineList()
                 self->m_notMachineLabel->show();
                 app()->showProgressWithText(self->view(), L(QStringLiteral("machine_list_no_data")));
                 break;
+            case CloudListMerge::Outcome::CloudEmpty:
+                self->showLoadSuccessView();
+                app()->showProgressWithText(self->view(), L(QStringLiteral("machine_list_no_data")));
+                break;
             case CloudListMerge::Outcome::AddToLocal:
                 LocalListMerge::addMachinesToLocal(*cloud);
                 self->loadLocalMachineList();
-                break;
-            case CloudListMerge::Outcome::KeepRows:
                 break;
             }
         },

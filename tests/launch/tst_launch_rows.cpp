@@ -93,12 +93,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("cloud");
         QTest::addColumn<int>("rows");
         QTest::addColumn<O>("outcome");
-        QTest::newRow("no list in the reply") << false << 0 << 3 << O::ShowNoData;
-        QTest::newRow("empty list, local rows") << true << 0 << 3 << O::ShowNoData;
+        QTest::newRow("no list in the reply, local rows") << false << 0 << 3 << O::CloudEmpty;
+        QTest::newRow("no list in the reply, no rows") << false << 0 << 0 << O::ShowNoData;
+        QTest::newRow("empty list, local rows") << true << 0 << 3 << O::CloudEmpty;
         QTest::newRow("empty everywhere") << true << 0 << 0 << O::ShowNoData;
         QTest::newRow("first launch") << true << 2 << 0 << O::AddToLocal;
         QTest::newRow("cloud has fewer") << true << 2 << 3 << O::AddToLocal;
-        QTest::newRow("equal counts") << true << 3 << 3 << O::KeepRows;
+        QTest::newRow("equal counts") << true << 3 << 3 << O::AddToLocal;
     }
     void mergeOutcome()
     {

@@ -202,11 +202,12 @@ private Q_SLOTS:
             << QStringList {b + "|沁澜宝-1|0", a + "|沁澜宝-2|0"}
             << QStringList {"沁澜宝-1|BB00000002|" + offline, "沁澜宝-2|AA00000001|" + offline} << canEdit
             << true << false;
-        QTest::newRow("equal counts, other purifiers: nothing merged")
+        QTest::newRow("equal counts, other purifiers: merged all the same")
             << QStringList {a + "|客厅|1", b + "|Bedroom|2"} << QStringList {} << cloudList({c, d})
-            << QStringList {a + "|客厅|1", b + "|Bedroom|2"}
+            << QStringList {a + "|客厅|1", b + "|Bedroom|2", c + "|沁澜宝-1|0", d + "|沁澜宝-2|0"}
             << QStringList {L("Bedroom") + "|BB00000002|" + offline,
-                   L("Sitting Room") + "|AA00000001|" + offline}
+                   L("Sitting Room") + "|AA00000001|" + offline, "沁澜宝-1|CC00000003|" + offline,
+                   "沁澜宝-2|DD00000004|" + offline}
             << canEdit << true << false;
         // Stored names and icons win; the records the cloud sent again move to the end of the store;
         // the reloaded rows keep the states the relay reported.
@@ -218,15 +219,19 @@ private Q_SLOTS:
                    L("Bedroom") + "|BB00000002|update_failure",
                    L("Sitting Room") + "|AA00000001|device_list_online_icon"}
             << canEdit << true << false;
-        QTest::newRow("cloud knows none: table hidden, store kept")
+        // The stored purifiers stay on show and can be tapped; only the toast tells what the cloud said.
+        QTest::newRow("cloud knows none: rows and store kept")
             << QStringList {a + "|客厅|1", b + "|卧室|2"} << QStringList {} << cloudList({})
             << QStringList {a + "|客厅|1", b + "|卧室|2"}
             << QStringList {L("Bedroom") + "|BB00000002|" + offline,
                    L("Sitting Room") + "|AA00000001|" + offline}
-            << noData << false << true;
+            << noData << true << false;
         QTest::newRow("reply without a list")
             << QStringList {a + "|客厅|1"} << QStringList {} << QByteArray(R"({"c":0,"m":"ok","d":{}})")
             << QStringList {a + "|客厅|1"} << QStringList {L("Sitting Room") + "|AA00000001|" + offline}
+            << noData << true << false;
+        QTest::newRow("nothing stored, cloud knows none")
+            << QStringList {} << QStringList {} << cloudList({}) << QStringList {} << QStringList {}
             << noData << false << true;
         QTest::newRow("cloud error: the rows stay")
             << QStringList {a + "|客厅|1"} << QStringList {a + "|222"} << QByteArray(R"({"c":5,"m":"x"})")
@@ -275,6 +280,28 @@ private Q_SLOTS:
         QCOMPARE(!list->notMachineLabel()->isHidden(), notMachineShown);
         for (int row = 0; row < rows.size(); ++row)
             QCOMPARE(list->heightForRowAtIndexPath(list->tableView(), {0, row}), 70.0);
+    }
+
+    // One empty reply must not hide the rows from the replies after it, whatever their length.
+    void emptyReplyThenList()
+    {
+        const QString a = QStringLiteral("ZVAA00000001PASA"), b = QStringLiteral("ZVBB00000002PASB");
+        LaunchFixture f;
+        storeLocally({a + "|客厅|1", b + "|卧室|2"});
+        const auto listReply = std::make_shared<std::optional<QByteArray>>(cloudList({}));
+        answerCloud(f, listReply);
+        MachineListViewController *list = showList(f);
+        QVERIFY(list);
+        QTest::qWait(300); // the empty reply of the list's appearance lands
+
+        *listReply = cloudList({b, a});
+        const int asked = f.asked(kListPath.toLatin1());
+        list->loadMachineList();
+        QTRY_VERIFY_WITH_TIMEOUT(f.asked(kListPath.toLatin1()) > asked, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->tableView()->isHidden(), 2000);
+        QVERIFY(list->noDataMainView()->isHidden());
+        QVERIFY(list->notMachineLabel()->isHidden());
+        QCOMPARE(list->tableView()->numberOfRowsInSection(0), 2);
     }
 
     void layout_data()
