@@ -1,6 +1,7 @@
 #include "platform/UrlOpener.h"
 
 #include "platform/Log.h"
+#include "platform/Telephone.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -14,6 +15,10 @@ bool UrlOpener::canOpenURL(const QString &address)
 
 bool UrlOpener::openURL(const QString &address)
 {
+    if (Telephone::handles(address)) {
+        Telephone::offerCall(address);
+        return false;
+    }
     if (!canOpenURL(address)) {
         Log::write(QStringLiteral("open url (not handled on this desktop): ") + address);
         return false;

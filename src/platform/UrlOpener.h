@@ -3,7 +3,8 @@
 #include <QString>
 
 // Opens addresses the way the phone hands them to other apps: what the desktop can open (web pages)
-// is opened, the rest ("telprompt://" numbers) is logged.
+// is opened, telephone numbers go to the desktop's stand-in for the call offer (Telephone.h), the
+// rest is logged.
 class UrlOpener
 {
 public:

@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/NavigationController.h"
 #include "platform/Storyboard.h"
+#include "platform/Telephone.h"
 #include "platform/UrlOpener.h"
 #include "platform/View.h"
 #include "platform/ViewController.h"
@@ -178,6 +179,8 @@ private Q_SLOTS:
         Log::setSink({});
         QCOMPARE(lines.size(), 1);
         QVERIFY(lines.first().contains(QStringLiteral("telprompt://400-000-0000")));
+        QCOMPARE(Telephone::lastOfferedCall(), QStringLiteral("telprompt://400-000-0000"));
+        Telephone::forgetOfferedCall();
         QVERIFY(UrlOpener::canOpenURL(QStringLiteral("https://www.example.com/app")));
     }
 };
