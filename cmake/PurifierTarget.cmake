@@ -39,6 +39,8 @@ function(purifier_layer_library target)
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
   purifier_target_defaults(${target})
+  # Its log lines go out in the layer's own category (platform/Log.h).
+  target_compile_definitions(${target} PRIVATE PURIFIER_LOG_LAYER=${target})
 endfunction()
 
 # A QtTest suite registered with CTest, run under the offscreen platform.

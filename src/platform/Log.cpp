@@ -23,7 +23,32 @@ State &state()
 
 const QString kHidden = QStringLiteral("****");
 
+// Where a packet header begins, its purifier id stands at 16-31 and its pass at 28-31.
+constexpr qsizetype kPassInHeader = 28;
+constexpr qsizetype kPassLength = 4;
+
+// Every "$0" opens a packet header, whatever bytes follow it and however many packets share the text.
+void maskHeaderPasses(QString &text)
+{
+    const QLatin1String mark("$0");
+    for (qsizetype at = text.indexOf(mark); at >= 0; at = text.indexOf(mark, at + mark.size())) {
+        const qsizetype pass = at + kPassInHeader;
+        if (pass >= text.size())
+            break;
+        const qsizetype length = qMin(kPassLength, text.size() - pass);
+        text.replace(pass, length, QString(length, QLatin1Char('*')));
+    }
+}
+
 } // namespace
+
+namespace Log {
+Q_LOGGING_CATEGORY(platform, "purifier.platform")
+Q_LOGGING_CATEGORY(core, "purifier.core")
+Q_LOGGING_CATEGORY(screens, "purifier.screens")
+Q_LOGGING_CATEGORY(sim, "purifier.sim")
+Q_LOGGING_CATEGORY(app, "purifier.app")
+} // namespace Log
 
 QString Log::maskId(const QString &id)
 {
@@ -34,9 +59,6 @@ QString Log::maskId(const QString &id)
 
 QString Log::mask(const QString &text)
 {
-    // A packet header: 16 characters of framing, then the purifier id (12 + 4 pass).
-    static const QRegularExpression packet(
-        QStringLiteral(R"((\$0[A-Z0-9][A-Z0-9][0-9A-Za-z]{12})([0-9A-Za-z]{12})[0-9A-Za-z]{4})"));
     // A purifier id on its own: exactly 16 letters and digits, at least one a digit
     // (so that words such as "getApparatusInfo" stay readable).
     static const QRegularExpression bareId(QStringLiteral(
@@ -52,7 +74,7 @@ QString Log::mask(const QString &text)
         for (const QString &secret : std::as_const(s.secrets))
             out.replace(secret, kHidden);
     }
-    out.replace(packet, QStringLiteral("\\1\\2") + kHidden);
+    maskHeaderPasses(out);
     out.replace(bareId, QStringLiteral("\\1") + kHidden);
     out.replace(jsonPw, QStringLiteral("\"pw\":\"") + kHidden + QStringLiteral("\""));
     out.replace(jsonPwBare, QStringLiteral("\"pw\":\"") + kHidden + QStringLiteral("\""));
@@ -77,8 +99,10 @@ void Log::setSink(Sink sink)
     s.sink = std::move(sink);
 }
 
-void Log::write(const QString &text)
+void Log::write(const QLoggingCategory &category, const QString &text)
 {
+    if (!category.isDebugEnabled())
+        return;
     const QString line = mask(text);
     Sink sink;
     {
@@ -89,5 +113,5 @@ void Log::write(const QString &text)
     if (sink)
         sink(line);
     else
-        qDebug().noquote() << line;
+        QMessageLogger(nullptr, 0, nullptr, category.categoryName()).debug().noquote() << line;
 }

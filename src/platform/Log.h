@@ -1,27 +1,50 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QString>
 #include <functional>
 
 // The app's one debug-log line: free text, no levels.
 //
-// Every line is masked before it leaves: the pass (last 4 characters) of every purifier id,
+// Each layer writes through its own logging category ("purifier.platform", "purifier.core",
+// "purifier.screens", "purifier.sim"; "purifier.app" for the program and the suites), so
+// QT_LOGGING_RULES keeps or drops them as in any Qt program. A line that is dropped is never masked.
+//
+// Every kept line is masked before it leaves: the pass (last 4 characters) of every purifier id,
 // whether it stands alone or inside a packet header; every "pw" value in JSON or a query;
 // the map service's access key ("ak="); and every value registered with addSecret().
 // A Wi-Fi password must never be handed to it.
-class Log
+namespace Log {
+
+Q_DECLARE_LOGGING_CATEGORY(platform)
+Q_DECLARE_LOGGING_CATEGORY(core)
+Q_DECLARE_LOGGING_CATEGORY(screens)
+Q_DECLARE_LOGGING_CATEGORY(sim)
+Q_DECLARE_LOGGING_CATEGORY(app)
+
+void write(const QLoggingCategory &category, const QString &text);
+
+QString mask(const QString &text);
+// A purifier id with its pass hidden: the first 12 characters and "****".
+QString maskId(const QString &id);
+
+// A value (app password, access key) that must never appear in a log line.
+void addSecret(const QString &secret);
+
+// Tests capture lines here; an empty function restores the default (qDebug in the line's category).
+using Sink = std::function<void(const QString &line)>;
+void setSink(Sink sink);
+
+// A line in the category of the layer being compiled: each layer's build names it
+// (PURIFIER_LOG_LAYER). Internal to each file, so no two layers' definitions ever meet.
+#ifndef PURIFIER_LOG_LAYER
+#define PURIFIER_LOG_LAYER app
+#endif
+inline namespace {
+inline void write(const QString &text)
 {
-public:
-    static void write(const QString &text);
+    Log::write(Log::PURIFIER_LOG_LAYER(), text);
+}
+} // namespace
 
-    static QString mask(const QString &text);
-    // A purifier id with its pass hidden: the first 12 characters and "****".
-    static QString maskId(const QString &id);
-
-    // A value (app password, access key) that must never appear in a log line.
-    static void addSecret(const QString &secret);
-
-    // Tests capture lines here; an empty function restores the default (qDebug).
-    using Sink = std::function<void(const QString &line)>;
-    static void setSink(Sink sink);
-};
+} // namespace Log

@@ -15,21 +15,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
 
         const QString app = QStringLiteral("0123456789abcdef0123456789abcdef");
-        QTest::newRow("command packet hides the pass")
-            << QStringLiteral("$0AM0000T000A011ZVAB12345678PASS") + app
-            << QStringLiteral("$0AM0000T000A011ZVAB12345678****") + app;
-        QTest::newRow("server status packet")
-            << QStringLiteral("$0SA0000T000S111ZVAB12345678PASS") + app
-            << QStringLiteral("$0SA0000T000S111ZVAB12345678****") + app;
+        QTest::newRow("command packet hides the pass") << QStringLiteral("$0AM0000T000A011ZVAB12345678PASS")
+                + app << QStringLiteral("$0AM0000T000A011ZVAB12345678****") + app;
+        QTest::newRow("server status packet") << QStringLiteral("$0SA0000T000S111ZVAB12345678PASS") + app
+                                              << QStringLiteral("$0SA0000T000S111ZVAB12345678****") + app;
+        QTest::newRow("header with bytes outside letters and digits")
+            << QStringLiteral("$0SA0000T000S#1-ZV-B1234.678PASS") + app
+            << QStringLiteral("$0SA0000T000S#1-ZV-B1234.678****") + app;
+        QTest::newRow("several packets in one text") << QStringLiteral("$0SA0000T000S000ZVAB12345678PASS")
+                + app + QStringLiteral("$0MA0000T000A101ZVAB87654321WORD") + app
+                + QStringLiteral("1300\n$0SA0000T000S111ZVAB11112222CODE") + app
+                                                     << QStringLiteral("$0SA0000T000S000ZVAB12345678****")
+                + app + QStringLiteral("$0MA0000T000A101ZVAB87654321****") + app
+                + QStringLiteral("1300\n$0SA0000T000S111ZVAB11112222****") + app;
+        QTest::newRow("packet cut inside its pass")
+            << QStringLiteral("{\"online\":[\"$0SA0000T000S111ZVAB12345678PA")
+            << QStringLiteral("{\"online\":[\"$0SA0000T000S111ZVAB12345678**");
         QTest::newRow("bare id in a sentence")
             << QStringLiteral("open ZVAB12345678PASS now") << QStringLiteral("open ZVAB12345678**** now");
         QTest::newRow("id in a query") << QStringLiteral("getApparatusInfo.do?a=ZVAB12345678PASS")
-                                      << QStringLiteral("getApparatusInfo.do?a=ZVAB12345678****");
+                                       << QStringLiteral("getApparatusInfo.do?a=ZVAB12345678****");
         QTest::newRow("app id untouched") << app << app;
         QTest::newRow("json pw") << QStringLiteral(R"({"uc":"x","pw":"hunter2","m":"ok"})")
                                  << QStringLiteral(R"({"uc":"x","pw":"****","m":"ok"})");
-        QTest::newRow("json pw number") << QStringLiteral(R"({"pw": 123456})")
-                                        << QStringLiteral(R"({"pw":"****"})");
+        QTest::newRow("json pw number")
+            << QStringLiteral(R"({"pw": 123456})") << QStringLiteral(R"({"pw":"****"})");
         QTest::newRow("query pw and key") << QStringLiteral("reg.do?pw=abc&x=1&ak=KEYVALUE&output=json")
                                           << QStringLiteral("reg.do?pw=****&x=1&ak=****&output=json");
         QTest::newRow("plain text") << QStringLiteral("连接成功 code=2") << QStringLiteral("连接成功 code=2");
@@ -50,6 +60,17 @@ private Q_SLOTS:
         Log::write(QStringLiteral("using s3cr3t-key twice: s3cr3t-key"));
         QCOMPARE(lines.size(), 1);
         QVERIFY(!lines.first().contains(QStringLiteral("s3cr3t")));
+    }
+
+    void categoryRulesDropLines()
+    {
+        QStringList lines;
+        Log::setSink([&lines](const QString &line) { lines << line; });
+        QLoggingCategory::setFilterRules(QStringLiteral("purifier.core.debug=false"));
+        Log::write(Log::core(), QStringLiteral("dropped"));
+        Log::write(Log::platform(), QStringLiteral("kept"));
+        QLoggingCategory::setFilterRules(QString());
+        QCOMPARE(lines, QStringList {QStringLiteral("kept")});
     }
 
     void maskId()
