@@ -4,6 +4,9 @@
 #include "platform/Label.h"
 
 #include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -54,14 +57,21 @@ TableView::TableView(const QRectF &frame, Style style, QWidget *parent)
 
 void TableView::setSeparatorStyle(SeparatorStyle style)
 {
+    if (style == m_separatorStyle)
+        return;
     m_separatorStyle = style;
     layoutRows();
 }
 
 void TableView::setSeparatorColor(const QColor &color)
 {
+    if (color == m_separatorColor)
+        return;
     m_separatorColor = color;
-    layoutRows();
+    for (auto &[key, shown] : m_shown) {
+        if (shown.line)
+            static_cast<Hairline *>(shown.line)->setColor(color);
+    }
 }
 
 void TableView::setTableHeaderView(QWidget *view)
@@ -86,49 +96,103 @@ void TableView::setTableFooterView(QWidget *view)
 
 int TableView::numberOfRowsInSection(int section) const
 {
-    return section >= 0 && section < m_sections.size() ? int(m_sections.at(section).cells.size()) : 0;
+    return section >= 0 && section < m_sections.size() ? int(m_sections.at(section).tops.size()) : 0;
+}
+
+void TableView::setNeedsReload()
+{
+    if (m_reloadPending)
+        return;
+    m_reloadPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_reloadPending)
+            reloadData();
+    });
 }
 
 void TableView::reloadData()
 {
-    for (Section &s : m_sections) {
-        for (TableViewCell *c : s.cells) {
-            c->hide();
-            c->deleteLater();
-        }
-        qDeleteAll(s.separators);
+    m_reloadPending = false;
+    while (!m_shown.empty())
+        retireRow(m_shown.begin());
+    for (Section &s : m_sections)
         delete s.header;
-    }
     m_sections.clear();
     m_pressed = nullptr;
     TableViewDataSource *source = m_source.get();
-    if (!source) {
-        layoutRows();
-        return;
-    }
-    const int sections = qMax(0, source->numberOfSectionsInTableView(this));
-    for (int sec = 0; sec < sections; ++sec) {
-        Section s;
-        s.title = source->titleForHeaderInSection(this, sec);
-        const int rows = qMax(0, source->numberOfRowsInSection(this, sec));
-        for (int row = 0; row < rows; ++row) {
-            TableViewCell *cell = source->cellForRowAtIndexPath(this, {sec, row});
-            if (!cell)
-                cell = new TableViewCell();
-            addSubview(cell);
-            s.cells.append(cell);
+    if (source) {
+        // The data source may set the table's looks while it answers; one layout follows.
+        m_reloading = true;
+        const int sections = qMax(0, source->numberOfSectionsInTableView(this));
+        for (int sec = 0; sec < sections; ++sec) {
+            Section s;
+            s.title = source->titleForHeaderInSection(this, sec);
+            const int rows = qMax(0, source->numberOfRowsInSection(this, sec));
+            s.tops.resize(rows);
+            s.heights.resize(rows);
+            m_sections.append(s);
         }
-        m_sections.append(s);
+        m_reloading = false;
     }
     if (m_selected
-        && (m_selected->section >= sections || m_selected->row >= numberOfRowsInSection(m_selected->section)))
+        && (m_selected->section >= m_sections.size()
+            || m_selected->row >= numberOfRowsInSection(m_selected->section)))
         m_selected.reset();
     layoutRows();
-    applyEditing(false);
+}
+
+void TableView::reloadRowsAtIndexPaths(const QList<IndexPath> &paths)
+{
+    TableViewDelegate *delegate = m_tableDelegate.get();
+    bool heightChanged = false;
+    for (const IndexPath &path : paths) {
+        if (path.section < 0 || path.section >= m_sections.size() || path.row < 0
+            || path.row >= numberOfRowsInSection(path.section))
+            continue;
+        qreal h = delegate ? delegate->heightForRowAtIndexPath(this, path) : -1;
+        if (h < 0)
+            h = m_rowHeight;
+        if (h != m_sections.at(path.section).heights.at(path.row))
+            heightChanged = true;
+        const auto row = m_shown.find(keyOf(path));
+        if (row == m_shown.end())
+            continue;
+        // Its cell and separator wait to be taken again: the data source dequeues the one, the
+        // row takes the other.
+        retireRow(row);
+        showRow(path);
+    }
+    if (heightChanged)
+        layoutRows();
+}
+
+TableViewCell *TableView::dequeueReusableCellWithIdentifier(const QString &identifier)
+{
+    const auto queue = m_reusable.find(identifier);
+    if (queue == m_reusable.end() || queue->isEmpty())
+        return nullptr;
+    TableViewCell *cell = queue->takeLast();
+    cell->prepareForReuse();
+    return cell;
+}
+
+void TableView::resizeEvent(QResizeEvent *event)
+{
+    ScrollView::resizeEvent(event);
+    layoutRows();
+}
+
+void TableView::scrolled()
+{
+    if (!m_laying)
+        updateShownRows();
 }
 
 void TableView::layoutRows()
 {
+    if (m_reloading || m_laying)
+        return;
+    m_laying = true;
     const qreal w = width();
     qreal y = 0;
     if (m_header) {
@@ -161,35 +225,13 @@ void TableView::layoutRows()
             s.header->setContentsMargins(15, 0, 15, 0);
         }
         y += headerHeight;
-        // Separators are kept from one layout to the next: a table of many rows is laid out again
-        // on every resize, and making its lines anew each time is what would cost.
-        const bool lines = m_separatorStyle == SeparatorStyle::SingleLine;
-        const qsizetype lineCount = lines ? s.cells.size() : 0;
-        while (s.separators.size() > lineCount)
-            delete s.separators.takeLast();
-        s.tops.clear();
-        for (int row = 0; row < s.cells.size(); ++row) {
+        // Heights are asked of every row (they place the rows below), cells only of rows in view.
+        for (int row = 0; row < s.tops.size(); ++row) {
             qreal h = delegate ? delegate->heightForRowAtIndexPath(this, {sec, row}) : -1;
             if (h < 0)
                 h = m_rowHeight;
-            TableViewCell *cell = s.cells.at(row);
-            s.tops.append(y);
-            cell->setFrame(QRectF(0, y, w, h));
-            cell->show();
-            if (lines) {
-                const bool last = row == s.cells.size() - 1;
-                const qreal inset = last && m_style == Style::Grouped ? 0 : 15;
-                const QRectF frame(inset, y + h - 1, w - inset, 1);
-                if (row < s.separators.size()) {
-                    auto *line = static_cast<Hairline *>(s.separators.at(row));
-                    line->setFrame(frame);
-                    line->setColor(m_separatorColor);
-                } else {
-                    auto *line = new Hairline(frame, m_separatorColor);
-                    addSubview(line);
-                    s.separators.append(line);
-                }
-            }
+            s.tops[row] = y;
+            s.heights[row] = h;
             y += h;
         }
     }
@@ -199,44 +241,160 @@ void TableView::layoutRows()
         y += m_footer->height();
     }
     setContentSize(QSizeF(w, y));
-    if (m_selected) {
-        if (TableViewCell *c = cellForRowAtIndexPath(*m_selected))
-            c->setSelected(true);
+    m_laying = false;
+    // Rows that keep their cells may have moved or changed their looks.
+    for (auto row = m_shown.begin(); row != m_shown.end(); ++row)
+        placeRow({row->first.first, row->first.second}, row->second);
+    updateShownRows();
+}
+
+void TableView::updateShownRows()
+{
+    if (m_reloading || m_laying)
+        return;
+    const qreal top = contentOffset().y() - height();
+    const qreal bottom = contentOffset().y() + 2.0 * height();
+    const auto inRange = [&](const IndexPath &path) {
+        const Section &s = m_sections.at(path.section);
+        const qreal rowTop = s.tops.at(path.row);
+        return rowTop + s.heights.at(path.row) > top && rowTop < bottom;
+    };
+    for (auto row = m_shown.begin(); row != m_shown.end();) {
+        const IndexPath path {row->first.first, row->first.second};
+        const bool keep = path.section < m_sections.size() && path.row < numberOfRowsInSection(path.section)
+            && inRange(path);
+        const auto next = std::next(row);
+        if (!keep)
+            retireRow(row);
+        row = next;
     }
+    for (int sec = 0; sec < m_sections.size(); ++sec) {
+        const Section &s = m_sections.at(sec);
+        // The first row that ends below the top of the range.
+        auto first = std::upper_bound(s.tops.cbegin(), s.tops.cend(), top);
+        int row = int(first - s.tops.cbegin());
+        if (row > 0)
+            --row;
+        for (; row < s.tops.size() && s.tops.at(row) < bottom; ++row) {
+            if (inRange({sec, row}) && !m_shown.contains({sec, row}))
+                showRow({sec, row});
+        }
+    }
+}
+
+void TableView::showRow(const IndexPath &path)
+{
+    TableViewDataSource *source = m_source.get();
+    TableViewCell *cell = source ? source->cellForRowAtIndexPath(this, path) : nullptr;
+    if (!cell)
+        cell = new TableViewCell();
+    // A cell the data source took from the queue is no longer waiting there.
+    if (!cell->reuseIdentifier().isEmpty()) {
+        const auto queue = m_reusable.find(cell->reuseIdentifier());
+        if (queue != m_reusable.end())
+            queue->removeOne(cell);
+    }
+    addSubview(cell);
+    Shown &shown = m_shown[keyOf(path)];
+    shown.cell = cell;
+    placeRow(path, shown);
+    cell->setSelected(m_selected && *m_selected == path);
+    applyEditing(cell, path, false);
+}
+
+void TableView::placeRow(const IndexPath &path, Shown &shown)
+{
+    const Section &s = m_sections.at(path.section);
+    const qreal w = width();
+    const qreal y = s.tops.at(path.row);
+    const qreal h = s.heights.at(path.row);
+    shown.cell->setFrame(QRectF(0, y, w, h));
+    shown.cell->show();
+    if (m_separatorStyle != SeparatorStyle::SingleLine) {
+        if (shown.line) {
+            shown.line->hide();
+            m_spareLines.append(shown.line);
+            shown.line = nullptr;
+        }
+        return;
+    }
+    const bool last = path.row == s.tops.size() - 1;
+    const qreal inset = last && m_style == Style::Grouped ? 0 : 15;
+    const QRectF frame(inset, y + h - 1, w - inset, 1);
+    // Separators are kept from one row to the next: making lines anew is what would cost.
+    if (!shown.line && !m_spareLines.isEmpty())
+        shown.line = m_spareLines.takeLast();
+    if (shown.line) {
+        auto *line = static_cast<Hairline *>(shown.line);
+        line->setFrame(frame);
+        line->setColor(m_separatorColor);
+        line->show();
+        line->raise();
+    } else {
+        shown.line = new Hairline(frame, m_separatorColor);
+        addSubview(shown.line);
+    }
+}
+
+void TableView::retireRow(std::map<Key, Shown>::iterator row)
+{
+    if (row->second.line) {
+        row->second.line->hide();
+        m_spareLines.append(row->second.line);
+    }
+    TableViewCell *cell = row->second.cell;
+    m_shown.erase(row);
+    retireCell(cell);
+}
+
+void TableView::retireCell(TableViewCell *cell)
+{
+    if (m_pressed == cell)
+        m_pressed = nullptr;
+    cell->hide();
+    if (cell->reuseIdentifier().isEmpty()) {
+        cell->deleteLater();
+        return;
+    }
+    m_reusable[cell->reuseIdentifier()].append(cell);
 }
 
 TableViewCell *TableView::cellForRowAtIndexPath(const IndexPath &path) const
 {
-    if (path.section < 0 || path.section >= m_sections.size())
-        return nullptr;
-    const Section &s = m_sections.at(path.section);
-    return path.row >= 0 && path.row < s.cells.size() ? s.cells.at(path.row) : nullptr;
+    const auto row = m_shown.find(keyOf(path));
+    return row == m_shown.end() ? nullptr : row->second.cell;
 }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell *cell) const
 {
-    for (int sec = 0; sec < m_sections.size(); ++sec) {
-        const qsizetype row = m_sections.at(sec).cells.indexOf(cell);
-        if (row >= 0)
-            return IndexPath {sec, int(row)};
+    for (const auto &[key, shown] : m_shown) {
+        if (shown.cell == cell)
+            return IndexPath {key.first, key.second};
     }
     return std::nullopt;
 }
 
 QRectF TableView::rectForRowAtIndexPath(const IndexPath &path) const
 {
-    TableViewCell *cell = cellForRowAtIndexPath(path);
-    return cell ? cell->frame() : QRectF();
+    if (path.section < 0 || path.section >= m_sections.size() || path.row < 0
+        || path.row >= numberOfRowsInSection(path.section))
+        return QRectF();
+    const Section &s = m_sections.at(path.section);
+    return QRectF(0, s.tops.at(path.row), width(), s.heights.at(path.row));
 }
 
 std::optional<IndexPath> TableView::indexPathForRowAtPoint(const QPointF &point) const
 {
+    if (point.x() < 0 || point.x() >= width())
+        return std::nullopt;
     for (int sec = 0; sec < m_sections.size(); ++sec) {
         const Section &s = m_sections.at(sec);
-        for (int row = 0; row < s.cells.size(); ++row) {
-            if (s.cells.at(row)->frame().contains(point))
-                return IndexPath {sec, row};
-        }
+        const auto after = std::upper_bound(s.tops.cbegin(), s.tops.cend(), point.y());
+        if (after == s.tops.cbegin())
+            continue;
+        const int row = int(after - s.tops.cbegin()) - 1;
+        if (point.y() < s.tops.at(row) + s.heights.at(row))
+            return IndexPath {sec, row};
     }
     return std::nullopt;
 }
@@ -245,11 +403,9 @@ QList<TableViewCell *> TableView::visibleCells() const
 {
     QList<TableViewCell *> out;
     const QRectF shown(contentOffset(), QSizeF(size()));
-    for (const Section &s : m_sections) {
-        for (TableViewCell *c : s.cells) {
-            if (c->frame().intersects(shown))
-                out.append(c);
-        }
+    for (const auto &[key, row] : m_shown) {
+        if (row.cell->frame().intersects(shown))
+            out.append(row.cell);
     }
     return out;
 }
@@ -284,22 +440,21 @@ void TableView::setEditing(bool editing, bool animated)
 
 void TableView::applyEditing(bool animated)
 {
+    for (const auto &[key, shown] : m_shown)
+        applyEditing(shown.cell, {key.first, key.second}, animated);
+}
+
+void TableView::applyEditing(TableViewCell *cell, const IndexPath &path, bool animated)
+{
     TableViewDataSource *source = m_source.get();
     TableViewDelegate *delegate = m_tableDelegate.get();
-    for (int sec = 0; sec < m_sections.size(); ++sec) {
-        const Section &s = m_sections.at(sec);
-        for (int row = 0; row < s.cells.size(); ++row) {
-            TableViewCell *cell = s.cells.at(row);
-            const bool canEdit = !source || source->canEditRowAtIndexPath(this, {sec, row});
-            cell->setIndentsWhileEditing(canEdit);
-            cell->setEditingStyle(canEdit && delegate
-                    ? delegate->editingStyleForRowAtIndexPath(this, {sec, row})
-                    : canEdit ? TableViewCell::EditingStyle::Delete
-                              : TableViewCell::EditingStyle::None);
-            if (cell->isEditing() != (m_editing && canEdit))
-                cell->setEditing(m_editing && canEdit, animated);
-        }
-    }
+    const bool canEdit = !source || source->canEditRowAtIndexPath(this, path);
+    cell->setIndentsWhileEditing(canEdit);
+    cell->setEditingStyle(canEdit && delegate ? delegate->editingStyleForRowAtIndexPath(this, path)
+            : canEdit                         ? TableViewCell::EditingStyle::Delete
+                                              : TableViewCell::EditingStyle::None);
+    if (cell->isEditing() != (m_editing && canEdit))
+        cell->setEditing(m_editing && canEdit, animated);
 }
 
 TableViewCell *TableView::cellAt(const QPointF &point) const

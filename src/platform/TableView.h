@@ -4,7 +4,11 @@
 #include "platform/TableViewCell.h"
 #include "platform/WeakDelegate.h"
 
+#include <QHash>
 #include <QList>
+
+#include <map>
+#include <optional>
 
 class TableView;
 
@@ -25,7 +29,8 @@ public:
         return 1;
     }
     virtual int numberOfRowsInSection(TableView *table, int section) = 0;
-    // A new cell for the row; the table owns it.
+    // The cell for the row: one the table gives back (dequeueReusableCellWithIdentifier) or a new
+    // one; the table owns it. Asked only for rows that come into view.
     virtual TableViewCell *cellForRowAtIndexPath(TableView *table, const IndexPath &path) = 0;
     virtual QString titleForHeaderInSection(TableView *table, int section)
     {
@@ -79,8 +84,10 @@ public:
 };
 
 // A table: sections of rows from its data source, header titles, row heights from its delegate (else
-// `rowHeight`), separators, selection and edit mode. reloadData() asks the data source again for every
-// row; the cells it gave before are deleted.
+// `rowHeight`), separators, selection and edit mode. Only the rows in view, and a margin of one view
+// height above and below, have cells: a row that scrolls out gives its cell to the reuse queue of its
+// reuse identifier (a cell without one is deleted), and the data source takes it back with
+// dequeueReusableCellWithIdentifier. reloadData() asks the data source again for the rows in view.
 class TableView : public ScrollView
 {
     Q_OBJECT
@@ -105,9 +112,18 @@ public:
     void setAllowsSelectionDuringEditing(bool allows) { m_allowsSelectionDuringEditing = allows; }
 
     void reloadData();
+    // One reloadData() at the next turn of the event loop however often it is asked for; a
+    // reloadData() before then makes it needless.
+    void setNeedsReload();
+    bool needsReload() const { return m_reloadPending; }
+    // Asks the data source again for those rows that have cells (rows out of view ask when they
+    // come into view); each row's old cell waits in the reuse queue for it.
+    void reloadRowsAtIndexPaths(const QList<IndexPath> &paths);
+    // A cell that left the table, made ready for another row; none when the queue is empty.
+    TableViewCell *dequeueReusableCellWithIdentifier(const QString &identifier);
     int numberOfSections() const { return int(m_sections.size()); }
     int numberOfRowsInSection(int section) const;
-    // The cell shown for the row; none when there is no such row.
+    // The cell shown for the row; none when there is no such row or it is out of view.
     TableViewCell *cellForRowAtIndexPath(const IndexPath &path) const;
     std::optional<IndexPath> indexPathForCell(const TableViewCell *cell) const;
     std::optional<IndexPath> indexPathForRowAtPoint(const QPointF &point) const;
@@ -125,17 +141,37 @@ public:
     void touchesEnded(const QPointF &point) override;
     void touchesCancelled() override;
 
+protected:
+    void scrolled() override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     struct Section
     {
         QString title;
         qreal headerHeight = 0;
-        QList<TableViewCell *> cells;
+        // Row tops in content coordinates and row heights, one per row.
         QList<qreal> tops;
-        QList<View *> separators;
+        QList<qreal> heights;
         View *header = nullptr;
     };
+    // A row that has a cell: the cell and its separator (none without separators).
+    struct Shown
+    {
+        TableViewCell *cell = nullptr;
+        View *line = nullptr;
+    };
+    using Key = std::pair<int, int>;
+    static Key keyOf(const IndexPath &path) { return {path.section, path.row}; }
+
     void layoutRows();
+    // Gives the rows that came into view their cells and takes them from those that left.
+    void updateShownRows();
+    void showRow(const IndexPath &path);
+    void placeRow(const IndexPath &path, Shown &shown);
+    void retireCell(TableViewCell *cell);
+    void retireRow(std::map<Key, Shown>::iterator row);
+    void applyEditing(TableViewCell *cell, const IndexPath &path, bool animated);
     void applyEditing(bool animated);
     TableViewCell *cellAt(const QPointF &point) const;
 
@@ -143,6 +179,12 @@ private:
     WeakDelegate<TableViewDataSource> m_source;
     WeakDelegate<TableViewDelegate> m_tableDelegate;
     QList<Section> m_sections;
+    std::map<Key, Shown> m_shown;
+    QHash<QString, QList<TableViewCell *>> m_reusable;
+    QList<View *> m_spareLines;
+    bool m_reloading = false;
+    bool m_laying = false;
+    bool m_reloadPending = false;
     qreal m_rowHeight = 44;
     SeparatorStyle m_separatorStyle = SeparatorStyle::SingleLine;
     QColor m_separatorColor = QColor(200, 199, 204);

@@ -61,6 +61,13 @@ void TableViewCell::setHighlighted(bool highlighted)
     update();
 }
 
+void TableViewCell::prepareForReuse()
+{
+    m_selected = false;
+    m_highlighted = false;
+    update();
+}
+
 void TableViewCell::setEditing(bool editing, bool animated)
 {
     const QRect before = m_contentView->geometry();

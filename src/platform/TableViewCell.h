@@ -47,6 +47,10 @@ public:
     // Whether the content moves right in edit mode (set by the table).
     void setIndentsWhileEditing(bool indents) { m_indents = indents; }
 
+    // The table is about to hand the cell out again for another row: it is neither selected nor
+    // highlighted any more. Subclasses reset their own row state; call the base.
+    virtual void prepareForReuse();
+
     // Lays out the standard views; call the base first when overriding.
     virtual void layoutSubviews();
 

@@ -51,6 +51,33 @@ public:
     }
 };
 
+// Many rows of one reuse identifier; counts the cells it has had to make and what it was asked.
+class LongRows : public QObject, public TableViewDataSource
+{
+public:
+    int count = 1000;
+    int made = 0;
+    QList<int> asked;
+    int rowCounts = 0;
+    QString prefix;
+    int numberOfRowsInSection(TableView *, int) override
+    {
+        ++rowCounts;
+        return count;
+    }
+    TableViewCell *cellForRowAtIndexPath(TableView *table, const IndexPath &path) override
+    {
+        asked << path.row;
+        TableViewCell *cell = table->dequeueReusableCellWithIdentifier(QStringLiteral("Row"));
+        if (!cell) {
+            cell = new TableViewCell(TableViewCell::Style::Default, QStringLiteral("Row"));
+            ++made;
+        }
+        cell->textLabel()->setText(prefix + QString::number(path.row));
+        return cell;
+    }
+};
+
 class SheetLog : public QObject, public ActionSheetDelegate
 {
 public:
@@ -133,6 +160,97 @@ private Q_SLOTS:
         table->setAllowsSelectionDuringEditing(true);
         tapAt(cell, QPoint(200, cell->height() / 2));
         QCOMPARE(rows.events.last(), QStringLiteral("select 0.1"));
+    }
+
+    void tableGivesCellsOnlyToRowsNearTheViewAndReusesThem()
+    {
+        Window window;
+        window.show();
+        LongRows rows;
+        auto *table = new TableView(QRectF(0, 0, 320, 440));
+        window.addSubview(table);
+        table->setDataSource(&rows);
+        table->reloadData();
+        QCOMPARE(table->numberOfRowsInSection(0), 1000);
+        QCOMPARE(table->contentSize().height(), 44000.0);
+        // The view and one view's height below it (none above the top): 20 rows of 44.
+        QCOMPARE(rows.made, 20);
+        QVERIFY(table->cellForRowAtIndexPath({0, 19}));
+        QVERIFY(!table->cellForRowAtIndexPath({0, 20}));
+        QCOMPARE(table->rectForRowAtIndexPath({0, 500}), QRectF(0, 22000, 320, 44));
+        QCOMPARE(table->visibleCells().size(), 10);
+
+        tapAt(table->cellForRowAtIndexPath({0, 3}), QPoint(100, 10));
+        QCOMPARE(table->indexPathForSelectedRow(), std::optional<IndexPath>(IndexPath {0, 3}));
+
+        // Far down, a view's height above and below as well: the rows take the cells that
+        // scrolled out, and only the third view's worth is made.
+        table->setContentOffset(QPointF(0, 44 * 600));
+        QCOMPARE(rows.made, 30);
+        QVERIFY(!table->cellForRowAtIndexPath({0, 3}));
+        TableViewCell *far = table->cellForRowAtIndexPath({0, 600});
+        QVERIFY(far);
+        QCOMPARE(far->textLabel()->text(), QStringLiteral("600"));
+        QCOMPARE(far->y(), 44 * 600);
+        QVERIFY(far->isVisible());
+        // A reused cell does not carry the selection of the row it showed before.
+        for (TableViewCell *cell : table->visibleCells())
+            QVERIFY(!cell->isSelected());
+        table->setContentOffset(QPointF(0, 44 * 300));
+        QCOMPARE(rows.made, 30);
+        tapAt(table->cellForRowAtIndexPath({0, 305}), QPoint(100, 40));
+        QCOMPARE(table->indexPathForSelectedRow(), std::optional<IndexPath>(IndexPath {0, 305}));
+        QCOMPARE(table->indexPathForRowAtPoint(QPointF(100, 44 * 305 + 43)),
+            std::optional<IndexPath>(IndexPath {0, 305}));
+
+        // Back at the top the selected row shows selected again.
+        table->setContentOffset(QPointF(0, 0));
+        QVERIFY(!table->cellForRowAtIndexPath({0, 3})->isSelected());
+        table->setContentOffset(QPointF(0, 44 * 300));
+        QVERIFY(table->cellForRowAtIndexPath({0, 305})->isSelected());
+
+        // Fewer rows than before: rows past the end lose their cells.
+        rows.count = 302;
+        table->reloadData();
+        QVERIFY(table->cellForRowAtIndexPath({0, 301}));
+        QVERIFY(!table->cellForRowAtIndexPath({0, 305}));
+        QCOMPARE(table->contentOffset(), QPointF(0, 302 * 44 - 440));
+        QCOMPARE(rows.made, 30);
+    }
+
+    void tableReloadsOneRowAndCoalescesReloads()
+    {
+        Window window;
+        window.show();
+        LongRows rows;
+        rows.count = 5;
+        auto *table = new TableView(QRectF(0, 0, 320, 440));
+        window.addSubview(table);
+        table->setDataSource(&rows);
+        table->reloadData();
+        const QList<TableViewCell *> before = table->visibleCells();
+        rows.asked.clear();
+        rows.prefix = QStringLiteral("new ");
+        table->reloadRowsAtIndexPaths({{0, 2}, {0, 9}});
+        QCOMPARE(rows.asked, QList<int> {2});
+        QCOMPARE(table->visibleCells(), before);
+        QCOMPARE(table->cellForRowAtIndexPath({0, 2})->textLabel()->text(), QStringLiteral("new 2"));
+        QCOMPARE(table->cellForRowAtIndexPath({0, 1})->textLabel()->text(), QStringLiteral("1"));
+
+        rows.rowCounts = 0;
+        rows.count = 7;
+        for (int n = 0; n < 50; ++n)
+            table->setNeedsReload();
+        QCOMPARE(table->numberOfRowsInSection(0), 5);
+        QTRY_COMPARE(table->numberOfRowsInSection(0), 7);
+        QCOMPARE(rows.rowCounts, 1);
+        QCOMPARE(table->cellForRowAtIndexPath({0, 6})->textLabel()->text(), QStringLiteral("new 6"));
+        // A reload done in between leaves nothing for the pending one to do.
+        table->setNeedsReload();
+        table->reloadData();
+        QCOMPARE(rows.rowCounts, 2);
+        QTest::qWait(20);
+        QCOMPARE(rows.rowCounts, 2);
     }
 
     void recognizers()
