@@ -44,6 +44,10 @@ const QCommandLineOption kBareAnswers(
 const QCommandLineOption kTimeScale(QStringLiteral("time-scale"),
     QStringLiteral("Scale of every fixed interval (timer minutes, update time, delays)."),
     QStringLiteral("factor"));
+const QCommandLineOption kSetupPorts(QStringLiteral("setup-ports"),
+    QStringLiteral("Ports of the set-up purifiers: provisioning datagrams, the phone's reply port, the app's UDP port "
+                   "(default 7001:18266:2525)."),
+    QStringLiteral("p:r:a"));
 const QCommandLineOption kControl(QStringLiteral("control"),
     QStringLiteral("Sends ACTION [NAME=VALUE ...] to the admin endpoint of a running simulation."),
     QStringLiteral("http-port"));
@@ -83,7 +87,7 @@ void configure(QCommandLineParser &parser)
     parser.addHelpOption();
     parser.addOptions({kHttpPort, kRelayPort, kSeed, kAdd, kBind, kOffline, kFailBinds, kUpdateFails,
         kFirmware, kAqi, kLoca, kHttpDelay, kRelayDelay, kWithholdHttp, kWithholdRelay, kBareAnswers,
-        kTimeScale, kControl});
+        kTimeScale, kSetupPorts, kControl});
     parser.addPositionalArgument(QStringLiteral("action"),
         QStringLiteral("With --control: the admin action."), QStringLiteral("[ACTION [NAME=VALUE ...]]"));
 }
@@ -135,6 +139,13 @@ bool SimCommandLine::apply(SimServer &sim, QString *error) const
         if (!ok || scale <= 0)
             return fail(error, QStringLiteral("--time-scale takes a positive number"));
         TimeSource::setScale(scale);
+    }
+    if (parser.isSet(kSetupPorts)) {
+        const QStringList ports = parser.value(kSetupPorts).split(QLatin1Char(':'));
+        SimSetupPurifier::Ports &into = sim.setupPorts;
+        if (ports.size() != 3 || !parsePort(ports.at(0), &into.provisioning) || !parsePort(ports.at(1), &into.reply)
+            || !parsePort(ports.at(2), &into.app))
+            return fail(error, QStringLiteral("--setup-ports takes three ports, as 7001:18266:2525"));
     }
     if (parser.isSet(kSeed) && !sim.loadSeedFile(parser.value(kSeed), error))
         return false;

@@ -32,6 +32,11 @@ QString SimPacket::purifierAnswer(
     return header(PEER_MACHINE, PEER_APP, CMD_TYPE_APP, code, machineId, appId) + payload + QLatin1Char('\n');
 }
 
+QString SimPacket::setupReply(const QString &code, const QString &machineId, const QString &payload)
+{
+    return header(PEER_MACHINE, PEER_APP, CMD_TYPE_SETUP, code, machineId, QString()) + payload + QLatin1Char('\n');
+}
+
 QString SimPacket::serverStatus(const QString &code, const QString &machineId, const QString &appId)
 {
     return header(PEER_SERVER, PEER_APP, CMD_TYPE_SERVER, code, machineId, appId) + QLatin1Char('\n');

@@ -13,6 +13,9 @@ QString noAppId();
 QString purifierAnswer(
     const QString &code, const QString &machineId, const QString &appId, const QString &payload = QString());
 
+// A purifier's set-up reply in family "P" ("106" joined, "107" progress), naming no app.
+QString setupReply(const QString &code, const QString &machineId, const QString &payload = QString());
+
 // A server status packet ("$0SA...", family "S"): "111", "000", "222", "333" or "444".
 QString serverStatus(const QString &code, const QString &machineId, const QString &appId = QString());
 

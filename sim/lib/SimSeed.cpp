@@ -114,6 +114,19 @@ bool SimSeed::apply(SimServer &sim, const QJsonObject &seed, QString *error)
         if (!addPurifier(sim, v.toObject(), error))
             return false;
     }
+    const QJsonArray setup = seed.value(QLatin1String("setupPurifiers")).toArray();
+    for (const QJsonValue &v : setup) {
+        const QJsonObject entry = v.toObject();
+        SimSetupPurifier::Refusal refusal = SimSetupPurifier::Refusal::None;
+        if (!SimSetupPurifier::parseRefusal(entry.value(QLatin1String("refuse")).toString(), &refusal))
+            return fail(error, QStringLiteral("\"refuse\" is \"wrongPassword\", \"silent\" or \"neverJoins\""));
+        SimSetupPurifier *purifier = sim.addSetupPurifier(
+            entry.value(QLatin1String("id")).toString(), entry.value(QLatin1String("address")).toString());
+        if (!purifier)
+            return fail(error, QStringLiteral("a set-up purifier needs a new 16-character id and a free loopback address"));
+        purifier->refusal = refusal;
+        purifier->networkName = entry.value(QLatin1String("network")).toString();
+    }
     const QJsonArray cities = seed.value(QLatin1String("cities")).toArray();
     for (const QJsonValue &v : cities) {
         const QJsonObject city = v.toObject();

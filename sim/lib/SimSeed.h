@@ -18,6 +18,8 @@ struct PurifierStatus;
 //                             "humidity": 45, "temperature": 24, "pm25": 35, "tvoc": 12, "brightness": 300,
 //                             "pre": 90, "hepa": 80, "cto": 70, "childLock": false, "darkScreen": false,
 //                             "ion": false, "tvocAlert": 0, "timerMinutes": 0}}],
+//   "setupPurifiers": [{"id": "16 characters", "address": "127.0.0.3", "network": "only this SSID (optional)",
+//                       "refuse": "" | "wrongPassword" | "silent" | "neverJoins"}],
 //   "cities":    [{"city": "广州", "aqi": 68, "source": "..."}],
 //   "geocoder":  {"locality": "广州市", "area": "广东省"},
 //   "failNextBinds": {"count": 2, "code": 12},

@@ -55,8 +55,34 @@ bool SimServer::start(quint16 httpPort, quint16 relayPort)
 
 void SimServer::stop()
 {
+    for (SimSetupPurifier *purifier : std::as_const(m_setupPurifiers))
+        purifier->stop();
     m_relay->close();
     m_http->close();
+}
+
+SimSetupPurifier *SimServer::addSetupPurifier(const QString &machineId, const QString &address)
+{
+    if (machineId.size() != 16 || setupPurifier(machineId)) {
+        Log::write(QStringLiteral("sim: a set-up purifier needs a new 16-character id, not \"%1\"").arg(machineId));
+        return nullptr;
+    }
+    auto *purifier = new SimSetupPurifier(this, machineId, address, this);
+    if (!purifier->start(setupPorts)) {
+        delete purifier;
+        return nullptr;
+    }
+    m_setupPurifiers.append(purifier);
+    return purifier;
+}
+
+SimSetupPurifier *SimServer::setupPurifier(const QString &machineId) const
+{
+    for (SimSetupPurifier *purifier : m_setupPurifiers) {
+        if (purifier->machineId().left(12) == machineId.left(12))
+            return purifier;
+    }
+    return nullptr;
 }
 
 quint16 SimServer::httpPort() const

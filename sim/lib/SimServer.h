@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SimSetupPurifier.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QObject>
@@ -59,6 +61,12 @@ public:
     // After a test changed purifier(id)->status: re-arms its timer and sends the record to its apps.
     bool reportStatus(const QString &machineId);
 
+    // Purifiers in their set-up mode, each on a loopback address of its own (127.0.0.2 and up), waiting
+    // for one-touch provisioning on setupPorts (set them before adding). None when it cannot listen.
+    SimSetupPurifier *addSetupPurifier(const QString &machineId, const QString &address);
+    SimSetupPurifier *setupPurifier(const QString &machineId) const;
+    SimSetupPurifier::Ports setupPorts;
+
     // Apps and binding.
     QString registerPhone(const QString &phoneId);
     bool bindToApp(const QString &machineId, const QString &appId);
@@ -113,4 +121,5 @@ private:
     std::unique_ptr<AdminApi> m_adminApi;
     HttpServer *m_http;
     RelayServer *m_relay;
+    QList<SimSetupPurifier *> m_setupPurifiers;
 };
