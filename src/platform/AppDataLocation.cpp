@@ -1,6 +1,7 @@
 #include "platform/AppDataLocation.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStandardPaths>
@@ -19,11 +20,22 @@ QString AppDataLocation::path()
         + QStringLiteral("/purifier");
 }
 
+QString AppDataLocation::folder(const QString &name)
+{
+    // The folders hold the owner's purifier list and settings: nobody else may list or enter them.
+    constexpr QFileDevice::Permissions ownerOnly
+        = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    const QString root = path();
+    const QString dir = root + QLatin1Char('/') + name;
+    QDir().mkpath(dir);
+    QFile::setPermissions(root, ownerOnly);
+    QFile::setPermissions(dir, ownerOnly);
+    return dir;
+}
+
 QString AppDataLocation::documents()
 {
-    const QString dir = path() + QStringLiteral("/Documents");
-    QDir().mkpath(dir);
-    return dir;
+    return folder(QStringLiteral("Documents"));
 }
 
 void AppDataLocation::setPath(const QString &path)

@@ -10,6 +10,9 @@ class AppDataLocation
 public:
     static QString path();
     static QString documents();
+    // A folder inside the app's data folder, made when missing; it and the data folder are the
+    // owner's alone (0700).
+    static QString folder(const QString &name);
 
     // Tests: use this folder from now on (an empty path restores the default).
     static void setPath(const QString &path);

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTimeZone>
 #include <limits>
@@ -166,11 +167,81 @@ plist_t fromVariant(const QVariant &value, int depth)
     }
 }
 
+// Big-endian unsigned integer of `size` bytes at `at`; nothing when it runs past the end.
+std::optional<quint64> readBigEndian(const QByteArray &data, qsizetype at, int size)
+{
+    if (at < 0 || size < 1 || size > 8 || at > data.size() - size)
+        return std::nullopt;
+    quint64 value = 0;
+    for (int i = 0; i < size; ++i)
+        value = (value << 8) | static_cast<quint8>(data.at(at + i));
+    return value;
+}
+
+// The length of a binary object whose marker's low nibble is `nibble` (0xF: an integer follows),
+// and where its contents start; nothing when the length runs past the end.
+std::optional<std::pair<quint64, qsizetype>> objectLength(const QByteArray &data, qsizetype marker, int nibble)
+{
+    if (nibble != 0xF)
+        return std::pair<quint64, qsizetype>(quint64(nibble), marker + 1);
+    const auto intMarker = readBigEndian(data, marker + 1, 1);
+    if (!intMarker || (*intMarker & 0xF0) != 0x10 || (*intMarker & 0x0F) > 3)
+        return std::nullopt;
+    const int size = 1 << (*intMarker & 0x0F);
+    const auto length = readBigEndian(data, marker + 2, size);
+    if (!length)
+        return std::nullopt;
+    return std::pair<quint64, qsizetype>(*length, marker + 2 + size);
+}
+
+// The library keeps texts as C strings and asserts (aborting the app) on a UTF-16 text with
+// U+0000 in it, and silently cuts other texts short at one. So a U+0000 in any text or key of a
+// binary list, or anywhere in an XML list, makes the bytes no list this reader takes; so does a
+// binary list whose object table cannot be walked.
+bool holdsNul(const QByteArray &data)
+{
+    if (!data.startsWith("bplist"))
+    {
+        static const QRegularExpression nulReference(QStringLiteral("&#[xX]?0+;"));
+        return data.contains('\0') || QString::fromLatin1(data).contains(nulReference);
+    }
+    constexpr qsizetype kTrailer = 32;
+    if (data.size() < 8 + kTrailer)
+        return true;
+    const qsizetype trailer = data.size() - kTrailer;
+    const int offsetSize = static_cast<quint8>(data.at(trailer + 6));
+    const auto count = readBigEndian(data, trailer + 8, 8);
+    const auto table = readBigEndian(data, trailer + 24, 8);
+    if (offsetSize < 1 || offsetSize > 8 || !count || !table || *table >= quint64(trailer)
+        || *count > quint64(trailer - *table) / quint64(offsetSize))
+        return true;
+    for (quint64 i = 0; i < *count; ++i) {
+        const auto offset = readBigEndian(data, qsizetype(*table + i * offsetSize), offsetSize);
+        if (!offset || *offset >= quint64(trailer))
+            return true;
+        const qsizetype marker = qsizetype(*offset);
+        const int type = static_cast<quint8>(data.at(marker)) >> 4;
+        const int unitSize = type == 0x6 ? 2 : (type == 0x5 || type == 0x7) ? 1 : 0;
+        if (unitSize == 0)
+            continue;
+        const auto length = objectLength(data, marker, static_cast<quint8>(data.at(marker)) & 0x0F);
+        if (!length || length->first > quint64(trailer - length->second) / quint64(unitSize))
+            return true;
+        const qsizetype start = length->second;
+        for (quint64 unit = 0; unit < length->first; ++unit) {
+            const qsizetype at = start + qsizetype(unit) * unitSize;
+            if (data.at(at) == 0 && (unitSize == 1 || data.at(at + 1) == 0))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<QVariant> PropertyList::fromData(const QByteArray &data)
 {
-    if (data.isEmpty() || data.size() > std::numeric_limits<int32_t>::max())
+    if (data.isEmpty() || data.size() > std::numeric_limits<int32_t>::max() || holdsNul(data))
         return std::nullopt;
     plist_t root = nullptr;
     plist_from_memory(data.constData(), static_cast<uint32_t>(data.size()), &root);
@@ -207,6 +278,8 @@ bool PropertyList::write(const QString &path, const QVariant &value)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    // The lists the app writes hold its owner's data (purifier passes among them).
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (file.write(xml) != xml.size()) {
         file.cancelWriting();
         return false;

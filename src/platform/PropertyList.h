@@ -13,13 +13,14 @@
 class PropertyList
 {
 public:
-    // Nothing when the bytes are no property list.
+    // Nothing when the bytes are no property list, or one with U+0000 in a text or key.
     static std::optional<QVariant> fromData(const QByteArray &data);
     // Nothing when the file is missing, unreadable or no property list (resources ":/..." too).
     static std::optional<QVariant> read(const QString &path);
 
     // The XML form; empty when the value holds something a property list cannot carry.
     static QByteArray toXml(const QVariant &value);
-    // Writes the XML form atomically: the old file stays whole until the new one is complete.
+    // Writes the XML form atomically, readable by the owner only: the old file stays whole until
+    // the new one is complete.
     static bool write(const QString &path, const QVariant &value);
 };

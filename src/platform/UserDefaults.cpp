@@ -19,7 +19,7 @@ constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDe
 
 QString pathLocked()
 {
-    return g_path.isEmpty() ? AppDataLocation::path() + QStringLiteral("/Preferences/userdefaults.ini")
+    return g_path.isEmpty() ? AppDataLocation::folder(QStringLiteral("Preferences")) + QStringLiteral("/userdefaults.ini")
                             : g_path;
 }
 

@@ -293,6 +293,13 @@ private Q_SLOTS:
             << "boundList"
             << "{'c':1,'d':{'list':[{'uc':'AAAABBBBCCCC','pw':'1111'},5,'x',{'uc':'DDDDEEEEFFFF'}]}}"
             << "n=2:AAAABBBBCCCC1111,DDDDEEEEFFFF";
+        // Each record the list gives is stored for good: one that names no purifier is skipped.
+        QTest::newRow("list skips ids that are no twelve letters and digits")
+            << "boundList"
+            << "{'c':0,'d':{'list':[{'uc':123456789012,'pw':'1111'},{'uc':'AAAABBBBCCC','pw':'1111'},"
+               "{'uc':'AAAABBBBCCCCD'},{'uc':'AAAA-BBBCCCC'},{'pw':'1111'},{'uc':null},"
+               "{'uc':'AAAABBBBCCCC','pw':'1111'}]}}"
+            << "n=1:AAAABBBBCCCC1111";
         QTest::newRow("bind answered") << "bind"
                                        << "{'c':0,'d':{'a':{'uc':'ABCDEF123456','pw':'9z8y'}}}"
                                        << "ABCDEF1234569z8y";

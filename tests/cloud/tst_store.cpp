@@ -4,6 +4,7 @@
 #include "core/model/Machine.h"
 #include "core/store/CacheManager.h"
 #include "platform/Bundle.h"
+#include "platform/Log.h"
 #include "platform/PropertyList.h"
 
 #include <QDir>
@@ -34,6 +35,30 @@ MachinePtr machine(const QString &id, const std::optional<QString> &loc = std::n
 QVariantList storedEntries()
 {
     return PropertyList::read(AppTools::machinesFilePath()).value_or(QVariant()).toList();
+}
+
+void writeListFile(const QByteArray &bytes)
+{
+    QFile f(AppTools::machinesFilePath());
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+QByteArray listFileBytes(const QString &path = AppTools::machinesFilePath())
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The copies of the list kept aside as "machines.plist.<kind>-<time>", full paths.
+QStringList keptAside(const QString &kind)
+{
+    const QDir documents(AppDataLocation::documents());
+    QStringList paths;
+    for (const QString &name :
+        documents.entryList({QStringLiteral("machines.plist.") + kind + QStringLiteral("-*")}, QDir::Files))
+        paths.append(documents.filePath(name));
+    return paths;
 }
 
 } // namespace
@@ -121,36 +146,137 @@ private Q_SLOTS:
         QVERIFY(!storedEntries().first().toMap().contains("machine_loc"));
     }
 
+    // A file the app cannot read faithfully reads as empty and is kept aside whole before a new
+    // list takes its place. U+0000 cannot pass through the property-list library's C strings, so
+    // a file holding one is no list the app can keep faithfully either.
+    void unreadableListIsKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("cut short") << QByteArray("<?xml version=\"1.0\"?><plist><array><dict><key>machine_id");
+        QTest::newRow("binary, in a text") << QByteArray::fromHex(
+            "62706c6973743030a101d2020304055a6d616368696e655f69645c6d616368696e655f6e616d655f1011414141"
+            "41424242424343434300313131315161080a0f1a273b00000000000001010000000000000006000000000000000000"
+            "0000000000003d");
+        QTest::newRow("binary, in a key") << QByteArray::fromHex(
+            "62706c6973743030a101d2020304055c6d616368696e65006e616d655a6d616368696e655f69645161"
+            "5f101041414141424242424343434331313131080a0f1c2729000000000000010100000000000000060000000000"
+            "000000000000000000003c");
+        QTest::newRow("binary, in a UTF-16 text") << QByteArray::fromHex(
+            "62706c6973743030a101d2020304055a6d616368696e655f69645c6d616368696e655f6e616d655f10104141414142"
+            "4242424343434331313131635ba200005385080a0f1a273a00000000000001010000000000000006000000000000"
+            "00000000000000000041");
+        QTest::newRow("binary, in a UTF-16 key") << QByteArray::fromHex(
+            "62706c6973743030a101d2020304055a6d616368696e655f6964625ba200005f101041414141424242424343434331"
+            "3131315161080a0f1a1f3200000000000001010000000000000006000000000000000000000000000000"
+            "34");
+        const QByteArray head("<?xml version=\"1.0\"?><plist version=\"1.0\"><array><dict>");
+        const QByteArray tail("</dict></array></plist>");
+        QTest::newRow("XML, a character reference in a text")
+            << head + "<key>machine_id</key><string>AAAABBBBCCCC&#0;1111</string>" + tail;
+        QTest::newRow("XML, a character reference in a key")
+            << head + "<key>machine_id</key><string>AAAABBBBCCCC1111</string><key>a&#x0;b</key><string>x</string>" + tail;
+        QTest::newRow("XML, a raw byte in a text")
+            << head + QByteArray("<key>machine_id</key><string>AAAABBBBCCCC@1111</string>").replace('@', '\0') + tail;
+        QTest::newRow("XML, a raw byte in a key")
+            << head + QByteArray("<key>machine@id</key><string>AAAABBBBCCCC1111</string>").replace('@', '\0') + tail;
+    }
     void unreadableListIsKeptAside()
     {
+        QFETCH(QByteArray, file);
         StoreFixture store;
-        const QByteArray damaged("<?xml version=\"1.0\"?><plist><array><dict><key>machine_id");
-        {
-            QFile f(AppTools::machinesFilePath());
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(damaged);
-        }
+        writeListFile(file);
+        QVERIFY(!PropertyList::fromData(file));
         QVERIFY(AppTools::getMachineToLocal()->isEmpty());
         AppTools::addMachineToLocal(machine("AAAABBBBCCCC1111"));
         QCOMPARE(storedEntries().size(), 1);
-        const QStringList aside
-            = QDir(AppDataLocation::documents())
-                  .entryList({QStringLiteral("machines.plist.unreadable-*")}, QDir::Files);
+        const QStringList aside = keptAside(QStringLiteral("unreadable"));
         QCOMPARE(aside.size(), 1);
-        QFile kept(AppDataLocation::documents() + QLatin1Char('/') + aside.first());
-        QVERIFY(kept.open(QIODevice::ReadOnly));
-        QCOMPARE(kept.readAll(), damaged);
+        QCOMPARE(listFileBytes(aside.first()), file);
 
         // A whole rewrite does the same for a file that went bad since.
-        QFile f(AppTools::machinesFilePath());
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write("garbage");
-        f.close();
+        writeListFile("garbage");
         AppTools::updateMachines(std::make_shared<MachineList>());
-        QCOMPARE(QDir(AppDataLocation::documents())
-                     .entryList({QStringLiteral("machines.plist.unreadable-*")}, QDir::Files)
-                     .size(),
-            2);
+        QCOMPARE(keptAside(QStringLiteral("unreadable")).size(), 2);
+    }
+
+    // What the app's records cannot carry survives a rewrite verbatim, or the old file is kept aside.
+    void damagedEntriesAreKeptAside_data()
+    {
+        QTest::addColumn<QVariantList>("before");
+        QTest::addColumn<bool>("rewrite"); // the list read back and rewritten; else a purifier added
+        QTest::addColumn<bool>("copyKept");
+
+        const QVariantMap sound = entry("AAAABBBBCCCC1111", QStringLiteral("客厅"));
+        QTest::newRow("integer id, rewritten")
+            << QVariantList {sound, QVariantMap {{"machine_id", qint64(42)}, {"machine_name", "Office"}}}
+            << true << true;
+        QTest::newRow("integer icon, rewritten")
+            << QVariantList {QVariantMap {{"machine_id", "DDDDEEEEFFFF2222"}, {"machine_icon", qint64(3)}}}
+            << true << true;
+        QTest::newRow("a stray text in the list, rewritten")
+            << QVariantList {sound, QStringLiteral("stray")} << true << true;
+        QTest::newRow("a key the app does not know, rewritten")
+            << QVariantList {QVariantMap {{"machine_id", "DDDDEEEEFFFF2222"}, {"note", "x"}}} << true << true;
+        QTest::newRow("data name of the purifier added again")
+            << QVariantList {QVariantMap {{"machine_id", "DDDDEEEEFFFF2222"}, {"machine_name", QByteArray("ab")}}}
+            << false << true;
+        QTest::newRow("damaged entry of another purifier, one added")
+            << QVariantList {QVariantMap {{"machine_id", qint64(42)}}} << false << false;
+        QTest::newRow("sound list, rewritten") << QVariantList {sound} << true << false;
+    }
+    void damagedEntriesAreKeptAside()
+    {
+        QFETCH(QVariantList, before);
+        QFETCH(bool, rewrite);
+        QFETCH(bool, copyKept);
+        StoreFixture store;
+        QVERIFY(PropertyList::write(AppTools::machinesFilePath(), before));
+        const QByteArray original = listFileBytes();
+        QStringList lines;
+        Log::setSink([&](const QString &line) { lines.append(line); });
+        if (rewrite)
+            AppTools::updateMachines(AppTools::getMachineToLocal());
+        else
+            AppTools::addMachineToLocal(machine("DDDDEEEEFFFF2222"));
+        Log::setSink({});
+
+        const QStringList aside = keptAside(QStringLiteral("damaged"));
+        QCOMPARE(aside.size(), copyKept ? 1 : 0);
+        QCOMPARE(lines.filter(QStringLiteral("kept as")).size(), copyKept ? 1 : 0);
+        if (copyKept) {
+            QCOMPARE(listFileBytes(aside.first()), original);
+        } else {
+            // Nothing kept aside: everything the file held is still in it.
+            const QVariantList after = storedEntries();
+            for (const QVariant &item : before)
+                if (!rewrite && item.toMap().value("machine_id") != "DDDDEEEEFFFF2222")
+                    QVERIFY(after.contains(item));
+        }
+        QVERIFY(!storedEntries().isEmpty());
+    }
+
+    // The list holds the purifier passes: the file is the owner's alone, and so are the folders
+    // above it, also when an earlier run left them open to others.
+    void listAndFoldersAreOwnerOnly()
+    {
+        StoreFixture store;
+        const QString app = store.path() + QStringLiteral("/app");
+        AppDataLocation::setPath(app);
+        QVERIFY(QDir().mkpath(app + QStringLiteral("/Documents")));
+        const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+            | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+            | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(app, open));
+        QVERIFY(QFile::setPermissions(app + QStringLiteral("/Documents"), open));
+        QVERIFY(PropertyList::write(AppTools::machinesFilePath(), QVariantList {}));
+        QVERIFY(QFile::setPermissions(AppTools::machinesFilePath(), open & ~QFileDevice::ExeOwner));
+
+        AppTools::addMachineToLocal(machine("AAAABBBBCCCC1111"));
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        for (const QString &path : {app, AppDataLocation::documents(), AppTools::machinesFilePath()})
+            QCOMPARE(QFileInfo(path).permissions() & others, QFileDevice::Permissions());
+        QCOMPARE(storedEntries().size(), 1);
     }
 
     void rewriteAndReadBack()

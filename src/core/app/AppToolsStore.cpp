@@ -4,14 +4,12 @@
 #include "core/model/Machine.h"
 #include "core/store/CHKeychain.h"
 #include "core/store/CacheManager.h"
+#include "core/store/MachinesFile.h"
 #include "platform/AppDataLocation.h"
 #include "platform/Bundle.h"
 #include "platform/Log.h"
-#include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
 
-#include <QDateTime>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QVariantMap>
@@ -24,10 +22,10 @@ const QString kUnbound = QStringLiteral("un_machine");
 const QString kWifiPasswordItem = QStringLiteral("password");
 const QString kOneKeyPasswordItem = QStringLiteral("onekey_password");
 
-const QString kId = QStringLiteral("machine_id");
-const QString kName = QStringLiteral("machine_name");
-const QString kIcon = QStringLiteral("machine_icon");
-const QString kLoc = QStringLiteral("machine_loc");
+const QString &kId = MachinesFile::kId;
+const QString &kName = MachinesFile::kName;
+const QString &kIcon = MachinesFile::kIcon;
+const QString &kLoc = MachinesFile::kLoc;
 
 const QString kIconPrefix = QStringLiteral("device_list_purifier_icon_");
 constexpr int kIconCount = 5;
@@ -52,36 +50,14 @@ void putText(QVariantMap &entry, const QString &key, const std::optional<QString
         entry.insert(key, *value);
 }
 
-// The list as stored; absent when the file exists but cannot be read as a list.
 std::optional<QVariantList> readEntries()
 {
-    const QString path = AppTools::machinesFilePath();
-    if (!QFile::exists(path))
-        return QVariantList();
-    const auto value = PropertyList::read(path);
-    if (!value || value->typeId() != QMetaType::QVariantList)
-        return std::nullopt;
-    return value->toList();
-}
-
-// A file that cannot be read still holds the user's purifiers as far as anyone knows: it is
-// kept aside under a new name before a fresh list takes its place.
-void keepUnreadableAside()
-{
-    const QString path = AppTools::machinesFilePath();
-    if (!QFile::exists(path) || readEntries())
-        return;
-    const QString aside = path + QStringLiteral(".unreadable-")
-        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    const bool moved = QFile::rename(path, aside);
-    Log::write(QStringLiteral("machines.plist unreadable, kept as %1 (%2)")
-                   .arg(aside, moved ? QStringLiteral("moved") : QStringLiteral("move failed")));
+    return MachinesFile::read(AppTools::machinesFilePath());
 }
 
 bool writeEntries(const QVariantList &entries)
 {
-    keepUnreadableAside();
-    return PropertyList::write(AppTools::machinesFilePath(), entries);
+    return MachinesFile::write(AppTools::machinesFilePath(), entries);
 }
 
 QString soleName(const std::optional<QVariantList> &entries, const QString &format)

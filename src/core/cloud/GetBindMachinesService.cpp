@@ -2,7 +2,10 @@
 
 #include "core/model/Machine.h"
 
+#include "platform/Log.h"
+
 #include <QJsonArray>
+#include <QRegularExpression>
 
 std::shared_ptr<GetBindMachinesService> GetBindMachinesService::create(
     const QString &appId, OnSuccess onSuccess, ErrorBlock onError)
@@ -28,8 +31,24 @@ void GetBindMachinesService::parseResponseResult(const QString &, const QJsonObj
     if (!list.isArray())
         return;
     auto machines = std::make_shared<MachineList>();
-    for (const QJsonValue &element : list.toArray())
-        if (MachinePtr machine = Machine::machineWithDictionay(element))
+    const QJsonArray elements = list.toArray();
+    for (qsizetype i = 0; i < elements.size(); ++i) {
+        if (elements.at(i).isObject() && !namesPurifier(elements.at(i).toObject())) {
+            Log::write(QStringLiteral("bound list: record %1 skipped, its \"uc\" is no id of 12 letters and digits")
+                           .arg(i));
+            continue;
+        }
+        if (MachinePtr machine = Machine::machineWithDictionay(elements.at(i)))
             machines->append(machine);
+    }
     m_machines = machines;
+}
+
+bool GetBindMachinesService::namesPurifier(const QJsonObject &record)
+{
+    // The list is merged into the local store for good: a record whose id is a number or no
+    // purifier's id would become a permanent row that nothing can reach.
+    static const QRegularExpression id(QStringLiteral("^[A-Za-z0-9]{12}$"));
+    const QJsonValue uc = record.value(QStringLiteral("uc"));
+    return uc.isString() && id.match(uc.toString()).hasMatch();
 }

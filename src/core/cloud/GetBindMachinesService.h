@@ -12,7 +12,8 @@ public:
         const QString &appId, OnSuccess onSuccess, ErrorBlock onError);
 
     const QString &appId() const { return m_appId; }
-    // In reply order; empty for an empty list, unset when the reply had no list.
+    // In reply order, without the records whose "uc" is no identity of 12 letters and digits
+    // (each skip is logged); empty for an empty list, unset when the reply had no list.
     const MachineListPtr &machines() const { return m_machines; }
 
     std::optional<RequestParams> buildRequestParams() override;
@@ -20,6 +21,8 @@ public:
 
 private:
     GetBindMachinesService() = default;
+    // Whether the record's "uc" is a purifier's identity: text of 12 letters and digits.
+    static bool namesPurifier(const QJsonObject &record);
     QString m_appId;
     MachineListPtr m_machines;
 };

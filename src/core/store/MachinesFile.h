@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <optional>
+
+// The purifier list file as stored: an array of dictionaries of four text entries.
+//
+// The file is the only copy of the user's names, icons and purifier passes, so a rewrite never
+// loses what it held without a copy: a file that cannot be read, or one whose damaged parts (an
+// entry that is no dictionary, a key the app does not know, a value that is not text) the new
+// list would drop or change, is kept aside under a new name before the new list takes its place.
+class MachinesFile
+{
+public:
+    static const QString kId;
+    static const QString kName;
+    static const QString kIcon;
+    static const QString kLoc;
+
+    // The entries as stored: empty when the file is missing; absent when it is unreadable.
+    static std::optional<QVariantList> read(const QString &path);
+    // Writes the entries atomically, keeping the old file aside first when that would lose any of it.
+    static bool write(const QString &path, const QVariantList &entries);
+
+    // What of these entries the app's records cannot carry, one description per part; empty
+    // when every entry is a dictionary of known keys with text values.
+    static QStringList damagedParts(const QVariantList &entries);
+};
