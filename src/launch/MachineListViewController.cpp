@@ -443,9 +443,16 @@ int MachineListViewController::numberOfRowsInSection(TableView *tableView, int)
 TableViewCell *MachineListViewController::cellForRowAtIndexPath(
     TableView *tableView, const IndexPath &indexPath)
 {
-    Q_UNUSED(tableView)
-    auto *cell = new MultiSelectTableViewCell(TableViewCell::Style::Subtitle, cellIdentifier);
-    cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
+    auto *cell = qobject_cast<MultiSelectTableViewCell *>(
+        tableView->dequeueReusableCellWithIdentifier(cellIdentifier));
+    if (cell) {
+        // A cell back from another row starts unmarked, as a new one does.
+        if (cell->mChecked())
+            cell->setChecked(false);
+    } else {
+        cell = new MultiSelectTableViewCell(TableViewCell::Style::Subtitle, cellIdentifier);
+        cell->setSelectionStyle(TableViewCell::SelectionStyle::None);
+    }
     const MachinePtr machine = m_machines->value(indexPath.row);
     if (!machine)
         return cell;
@@ -454,7 +461,12 @@ TableViewCell *MachineListViewController::cellForRowAtIndexPath(
     cell->detailTextLabel()->setText(MachineRowStyle::detailText(machine->machineUUID().value_or(QString())));
     cell->textLabel()->setTextColor(buttonTitleColor);
     cell->detailTextLabel()->setTextColor(buttonTitleColor);
-    auto *state = new ImageView(Bundle::imageNamed(MachineRowStyle::statePicture(machine->machineState())));
+    const Image picture = Bundle::imageNamed(MachineRowStyle::statePicture(machine->machineState()));
+    if (auto *state = qobject_cast<ImageView *>(cell->accessoryView())) {
+        state->setImage(picture);
+        return cell;
+    }
+    auto *state = new ImageView(picture);
     state->setFrame(QRectF(0, 0, MachineRowStyle::statePictureSize, MachineRowStyle::statePictureSize));
     cell->setAccessoryView(state);
     return cell;
@@ -520,7 +532,7 @@ void MachineListViewController::onResult(int type, const QVariantMap &value)
     if (value.isEmpty() && type != VALUE_MSG_RECEIVER) {
         // Connected or closed: no purifier is known to be online until the relay says so.
         MachineStatusUpdate::setAllOffline(*m_machines);
-        m_tableView->reloadData();
+        m_tableView->setNeedsReload();
         return;
     }
     switch (type) {
@@ -537,8 +549,9 @@ void MachineListViewController::onResult(int type, const QVariantMap &value)
         const CommandData packet(text);
         if (packet.controlCMDType == CMD_TYPE_SERVER && packet.controlCMD) {
             Log::write(QStringLiteral("机器状态 %1").arg(*packet.controlCMD));
-            setMachineStatus(packet.machineId, *packet.controlCMD);
-            m_tableView->reloadData();
+            // The relay's "online" message brings a record for every purifier at once: each
+            // redraws only its own rows' pictures.
+            updateStatePictures(applyMachineStatus(packet.machineId, *packet.controlCMD));
         }
         break;
     }
@@ -565,9 +578,30 @@ void MachineListViewController::onMachineResult(int type, const QVariantMap &val
 void MachineListViewController::setMachineStatus(
     const std::optional<QString> &machineId, const QString &machineState)
 {
+    applyMachineStatus(machineId, machineState);
+}
+
+QList<int> MachineListViewController::applyMachineStatus(
+    const std::optional<QString> &machineId, const QString &machineState)
+{
+    const QList<int> rows = machineId && machineId->size() >= 12
+        ? m_rowIndex.rowsOf(m_machines, machineId->left(12))
+        : QList<int>();
     if (const MachinePtr toOpen
-        = MachineStatusUpdate::setMachineStatus(*m_machines, machineId, machineState, *app()))
+        = MachineStatusUpdate::setMachineStatus(*m_machines, rows, machineId, machineState, *app()))
         jumpMainViewController(toOpen);
+    return rows;
+}
+
+void MachineListViewController::updateStatePictures(const QList<int> &rows)
+{
+    for (int row : rows) {
+        TableViewCell *cell = m_tableView->cellForRowAtIndexPath({0, row});
+        auto *state = cell ? qobject_cast<ImageView *>(cell->accessoryView()) : nullptr;
+        const MachinePtr machine = m_machines->value(row);
+        if (state && machine)
+            state->setImage(Bundle::imageNamed(MachineRowStyle::statePicture(machine->machineState())));
+    }
 }
 
 void MachineListViewController::jumpFailView()

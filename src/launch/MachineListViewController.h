@@ -6,6 +6,7 @@
 #include "platform/AlertView.h"
 #include "platform/TableView.h"
 
+#include "launch/MachineRowIndex.h"
 #include "launch/UpFailureUIView.h"
 #include "platform/Button.h"
 #include "platform/ImageView.h"
@@ -118,10 +119,15 @@ public:
 
 private:
     void takeOutlets();
+    // setMachineStatus, giving the rows it set.
+    QList<int> applyMachineStatus(const std::optional<QString> &machineId, const QString &machineState);
+    // Redraws the state picture of those rows that have a cell; the rest draw theirs when shown.
+    void updateStatePictures(const QList<int> &rows);
     // Pushes the screen registered under that identifier; false when none is registered yet.
     ViewController *instantiateScene(const QString &identifier) const;
 
     MachineListPtr m_machines;
+    MachineRowIndex m_rowIndex;
     bool m_isFristStart = false;
     QPointer<Button> m_addBtn;
     QPointer<Button> m_editBtn;

@@ -23,17 +23,28 @@ QHash<QString, QString> &reportedStates()
 MachinePtr MachineStatusUpdate::setMachineStatus(
     MachineList &rows, const std::optional<QString> &machineId, const QString &machineState, AppDelegate &app)
 {
+    QList<int> positions;
+    if (machineId && machineId->size() >= identityLength) {
+        const QString id12 = machineId->left(identityLength);
+        for (int row = 0; row < rows.size(); ++row) {
+            if (rows.at(row) && rows.at(row)->getMachineID12() == id12)
+                positions.append(row);
+        }
+    }
+    return setMachineStatus(rows, positions, machineId, machineState, app);
+}
+
+MachinePtr MachineStatusUpdate::setMachineStatus(MachineList &rows, const QList<int> &positions,
+    const std::optional<QString> &machineId, const QString &machineState, AppDelegate &app)
+{
     if (!machineId || machineId->size() < identityLength)
         return nullptr;
     const QString id12 = machineId->left(identityLength);
     reportedStates().insert(
         id12, machineState == MACHINE_STATE_UPGRADE_DONE ? QString(MACHINE_STATE_ONLINE) : machineState);
-    if (rows.isEmpty())
-        return nullptr;
     MachinePtr toOpen;
-    for (const MachinePtr &row : rows) {
-        if (!row || row->getMachineID12() != id12)
-            continue;
+    for (int position : positions) {
+        const MachinePtr &row = rows.at(position);
         row->setMachineState(machineState);
         if (machineState == MACHINE_STATE_UPGRADE_DONE) {
             row->setMachineState(QString(MACHINE_STATE_ONLINE));

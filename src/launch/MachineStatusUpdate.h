@@ -18,6 +18,9 @@ public:
     // it opens once.
     static MachinePtr setMachineStatus(MachineList &rows, const std::optional<QString> &machineId,
         const QString &machineState, AppDelegate &app);
+    // The same where the purifier's rows are known: `positions` are those of its rows in `rows`.
+    static MachinePtr setMachineStatus(MachineList &rows, const QList<int> &positions,
+        const std::optional<QString> &machineId, const QString &machineState, AppDelegate &app);
 
     // Every row offline: a relay link that has just (re)connected or closed vouches for none.
     static void setAllOffline(MachineList &rows);

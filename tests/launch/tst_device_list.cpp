@@ -6,6 +6,7 @@
 #include "core/model/Machine.h"
 #include "platform/AlertView.h"
 #include "platform/Button.h"
+#include "platform/ImageView.h"
 #include "platform/Log.h"
 #include "platform/ProgressHud.h"
 #include "platform/Storyboard.h"
@@ -92,6 +93,54 @@ private Q_SLOTS:
         QTRY_COMPARE(f.stateOf(a), state);
         QCOMPARE(f.stateOf(b), QStringLiteral("111"));
         QCOMPARE(f.app->isUpMachineVersion(), upgradingAfter);
+    }
+
+    // Many more purifiers than the list shows: a record redraws its own rows' pictures and nothing
+    // else; one scrolled out of view shows its state when it comes back; a reconnect redraws all
+    // rows once, however many events come in the same turn.
+    void recordsRedrawTheirOwnRows()
+    {
+        ListFixture f;
+        QStringList ids;
+        for (int n = 0; n < 40; ++n)
+            ids.append(QStringLiteral("ZV%1PAS%2").arg(n, 10, 10, QLatin1Char('0')).arg(QChar('A' + n % 26)));
+        f.seed(ids);
+        MachineListViewController *list = f.launch();
+        QVERIFY(list);
+        QTRY_COMPARE(list->machines()->size(), 40);
+        QTRY_COMPARE(f.stateOf(ids.last()), QStringLiteral("111"));
+        TableView *table = list->tableView();
+        QTRY_VERIFY(!table->needsReload());
+        const auto rowOf
+            = [&](int row) { return list->machines()->at(row)->machineUUID().value_or(QString()); };
+        const auto pictureOf = [&](int row) {
+            TableViewCell *cell = table->cellForRowAtIndexPath({0, row});
+            auto *state = cell ? qobject_cast<ImageView *>(cell->accessoryView()) : nullptr;
+            return state ? state->imageName() : QStringLiteral("?");
+        };
+        QCOMPARE(pictureOf(1), QStringLiteral("device_list_online_icon"));
+        const QList<TableViewCell *> shown = table->visibleCells();
+        const auto record = [&](const QString &code, const QString &id) {
+            list->onResult(VALUE_MSG_RECEIVER,
+                {{QStringLiteral("data"), SimPacket::serverStatus(code, id, f.app->appId())}});
+        };
+        record(QStringLiteral("000"), rowOf(1));
+        record(QStringLiteral("222"), rowOf(38));
+        QCOMPARE(pictureOf(1), QStringLiteral("device_list_offline_icon"));
+        QCOMPARE(pictureOf(2), QStringLiteral("device_list_online_icon"));
+        QVERIFY(!table->needsReload());
+        QCOMPARE(table->visibleCells(), shown);
+        QCOMPARE(table->cellForRowAtIndexPath({0, 38}), nullptr);
+        table->setContentOffset(table->maximumOffset());
+        QCOMPARE(pictureOf(38), QStringLiteral("update_ing"));
+        QCOMPARE(pictureOf(37), QStringLiteral("device_list_online_icon"));
+
+        list->onResult(VALUE_MSG_CONNECTED, {});
+        record(QStringLiteral("111"), rowOf(38));
+        QVERIFY(table->needsReload());
+        QTRY_VERIFY(!table->needsReload());
+        QCOMPARE(pictureOf(37), QStringLiteral("device_list_offline_icon"));
+        QCOMPARE(pictureOf(38), QStringLiteral("device_list_online_icon"));
     }
 
     void undecodableDataIsIgnored()

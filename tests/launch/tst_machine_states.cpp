@@ -1,6 +1,7 @@
 #include "core/app/AppDelegate.h"
 #include "core/model/Machine.h"
 #include "launch/MachineListOrder.h"
+#include "launch/MachineRowIndex.h"
 #include "launch/MachineStatusUpdate.h"
 
 #include <QtTest>
@@ -199,6 +200,39 @@ private Q_SLOTS:
         m_app->setIsUpMachineVersion(upgrading);
         m_app->setMachineApp(opened.isEmpty() ? nullptr : machine(opened));
         QCOMPARE(MachineStatusUpdate::isUpgradeRequestToAnswer(text, *m_app), answer);
+    }
+
+    // The rows of a purifier as the list finds them after the rows changed under the index.
+    void rowIndexFollowsTheRows_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QList<int>>("rows");
+        QTest::newRow("unchanged") << "" << QList<int> {1, 3};
+        QTest::newRow("a row added") << "add" << QList<int> {1, 3, 4};
+        QTest::newRow("a row removed before") << "remove" << QList<int> {0, 2};
+        QTest::newRow("rows re-sorted") << "reverse" << QList<int> {0, 2};
+        QTest::newRow("another list") << "replace" << QList<int> {0};
+    }
+    void rowIndexFollowsTheRows()
+    {
+        QFETCH(QString, change);
+        QFETCH(QList<int>, rows);
+        const QString x = QStringLiteral("ZVXX00000001");
+        auto list = std::make_shared<MachineList>(MachineList {machine("ZVAA00000001PASA"),
+            machine(x + "PASA"), machine("ZVBB00000001PASB"), machine(x + "PASB")});
+        MachineRowIndex index;
+        QCOMPARE(index.rowsOf(list, x), (QList<int> {1, 3}));
+        QCOMPARE(index.rowsOf(list, QStringLiteral("ZVCC00000001")), QList<int>());
+        if (change == "add")
+            list->append(machine(x + "PASC"));
+        else if (change == "remove")
+            list->removeFirst();
+        else if (change == "reverse")
+            std::reverse(list->begin(), list->end());
+        else if (change == "replace")
+            list = std::make_shared<MachineList>(MachineList {machine(x + "PASD"),
+                machine("ZVBB00000001PASB"), machine("ZVAA00000001PASA"), machine("ZVDD00000001PASD")});
+        QCOMPARE(index.rowsOf(list, x), rows);
     }
 
     void sortByName()
