@@ -55,11 +55,12 @@ function(purifier_test)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 120)
   endif()
+  # The simulated relay sends its messages back to back, as a busy relay does.
   # A person's own settings file (it may name a real cloud server) never reaches a suite: the
   # suites read the bundle's loopback defaults and their own overrides only.
   set_tests_properties(${ARG_NAME} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PURIFIER_BUILD_DIR=${CMAKE_BINARY_DIR};PURIFIER_SOURCE_DIR=${CMAKE_SOURCE_DIR};PURIFIER_SETTINGS_FILE=${CMAKE_BINARY_DIR}/no-user-settings.ini")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PURIFIER_BUILD_DIR=${CMAKE_BINARY_DIR};PURIFIER_SOURCE_DIR=${CMAKE_SOURCE_DIR};PURIFIER_SETTINGS_FILE=${CMAKE_BINARY_DIR}/no-user-settings.ini;PURIFIER_SIM_MESSAGEGAP=0")
   if(ARG_LABELS)
     set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${ARG_LABELS}")
   endif()

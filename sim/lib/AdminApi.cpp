@@ -159,6 +159,14 @@ HttpReply AdminApi::control(const QString &action, const HttpRequest &request)
             m_sim->setRelayWithholdReplies(flag(request, QStringLiteral("relay"), false));
         return done(true);
     }
+    if (action == QLatin1String("fault")) {
+        QVariantMap faults;
+        const QList<std::pair<QString, QString>> items = request.query.queryItems(QUrl::FullyDecoded);
+        for (const auto &[name, value] : items)
+            faults.insert(name, value);
+        QString error;
+        return done(m_sim->setFaults(faults, &error), error);
+    }
     return done(false, QStringLiteral("unknown control \"%1\"").arg(action));
 }
 

@@ -56,11 +56,15 @@ QByteArray HttpReply::serialized() const
         reason = "Bad Request";
     else if (status == 404)
         reason = "Not Found";
+    else if (status == 302)
+        reason = "Found";
     else if (status >= 500)
         reason = "Internal Server Error";
     QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
     out += "Content-Type: " + contentType + "\r\n";
     out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    if (!location.isEmpty())
+        out += "Location: " + location + "\r\n";
     out += "Connection: close\r\n\r\n";
     out += body;
     return out;

@@ -27,6 +27,7 @@ struct HttpReply
     int status = 200;
     QByteArray contentType = "application/json; charset=utf-8";
     QByteArray body;
+    QByteArray location; // a redirect's target, sent as "Location" when set
 
     static HttpReply json(const QByteArray &body, int status = 200);
     static HttpReply text(const QByteArray &body, int status);

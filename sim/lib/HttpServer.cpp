@@ -76,12 +76,66 @@ void HttpServer::readFrom(QTcpSocket *socket)
     answer(socket, request);
 }
 
+std::optional<HttpServer::Fault> HttpServer::faultNamed(const QString &name)
+{
+    static const QList<std::pair<QLatin1StringView, Fault>> names {{QLatin1StringView("none"), Fault::None},
+        {QLatin1StringView("trickle"), Fault::Trickle}, {QLatin1StringView("redirect"), Fault::Redirect},
+        {QLatin1StringView("oversized"), Fault::Oversized}};
+    for (const auto &[text, fault] : names) {
+        if (name == text)
+            return fault;
+    }
+    return std::nullopt;
+}
+
+void HttpServer::setFault(Fault fault, qint64 value, const QString &text)
+{
+    m_fault = fault;
+    m_faultValue = qMax<qint64>(0, value);
+    m_faultText = text;
+}
+
+HttpReply HttpServer::faulty(const HttpRequest &request) const
+{
+    if (m_fault == Fault::Redirect) {
+        HttpReply reply = HttpReply::text("", 302);
+        reply.location = m_faultText.toUtf8() + request.target.toUtf8();
+        return reply;
+    }
+    const QByteArray head = R"({"c":0,"m":"","d":{"pad":")";
+    const QByteArray tail = R"("}})";
+    const qint64 pad = qMax<qint64>(0, m_faultValue - head.size() - tail.size());
+    return HttpReply::json(head + QByteArray(pad, 'x') + tail);
+}
+
+void HttpServer::trickle(QTcpSocket *socket, const QByteArray &bytes)
+{
+    if (bytes.isEmpty()) {
+        socket->disconnectFromHost();
+        return;
+    }
+    socket->write(bytes.left(1));
+    QPointer<QTcpSocket> guard(socket);
+    QTimer::singleShot(int(qMax<qint64>(1, m_faultValue)), socket, [this, guard, rest = bytes.mid(1)] {
+        if (guard && guard->state() == QAbstractSocket::ConnectedState)
+            trickle(guard, rest);
+    });
+}
+
 void HttpServer::answer(QTcpSocket *socket, const HttpRequest &request)
 {
     const bool unheld = !m_unheldPrefix.isEmpty() && request.path.startsWith(m_unheldPrefix);
-    const HttpReply reply = m_handler ? m_handler(request) : HttpReply::text("no handler\n", 500);
+    const bool faulty = !unheld && (m_fault == Fault::Redirect || m_fault == Fault::Oversized);
+    const HttpReply reply = faulty ? this->faulty(request)
+        : m_handler                ? m_handler(request)
+                                   : HttpReply::text("no handler\n", 500);
     if (!unheld && m_withhold) {
         Log::write(QStringLiteral("sim http > (withheld) ") + request.path);
+        return;
+    }
+    if (!unheld && m_fault == Fault::Trickle) {
+        Log::write(QStringLiteral("sim http > (trickled) ") + QString::number(reply.status));
+        trickle(socket, reply.serialized());
         return;
     }
     if (unheld || m_delayMs == 0) {
@@ -98,7 +152,7 @@ void HttpServer::answer(QTcpSocket *socket, const HttpRequest &request)
 void HttpServer::writeAndClose(QTcpSocket *socket, const HttpReply &reply)
 {
     Log::write(QStringLiteral("sim http > ") + QString::number(reply.status) + QLatin1Char(' ')
-        + QString::fromUtf8(reply.body));
+        + QString::fromUtf8(reply.body.left(4096)));
     socket->write(reply.serialized());
     socket->disconnectFromHost();
 }

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <functional>
+#include <optional>
 
 class QTcpSocket;
 
@@ -32,8 +33,17 @@ public:
     // Requests are read and never answered; the connection stays open until the client gives up.
     void setWithholdReplies(bool withhold) { m_withhold = withhold; }
     bool withholdsReplies() const { return m_withhold; }
-    // Paths that are answered at once whatever the delay and withhold knobs say (the admin endpoint).
+    // Paths that are answered at once whatever the delay, withhold and fault knobs say (the admin endpoint).
     void setUnheldPrefix(const QString &prefix) { m_unheldPrefix = prefix; }
+
+    // A cloud that misbehaves:
+    //   Trickle    the reply goes out one byte every `value` milliseconds (real time)
+    //   Redirect   every request is sent on to `text` followed by its own path and query
+    //   Oversized  a cloud envelope that succeeds, padded to `value` bytes
+    enum class Fault { None, Trickle, Redirect, Oversized };
+    void setFault(Fault fault, qint64 value = 0, const QString &text = QString());
+    // "none", "trickle", "redirect", "oversized".
+    static std::optional<Fault> faultNamed(const QString &name);
 
 Q_SIGNALS:
     // Every request read, before it is answered.
@@ -44,10 +54,15 @@ private:
     void readFrom(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const HttpRequest &request);
     static void writeAndClose(QTcpSocket *socket, const HttpReply &reply);
+    HttpReply faulty(const HttpRequest &request) const;
+    void trickle(QTcpSocket *socket, const QByteArray &bytes);
 
     QTcpServer m_server;
     Handler m_handler;
     int m_delayMs = 0;
     bool m_withhold = false;
     QString m_unheldPrefix;
+    Fault m_fault = Fault::None;
+    qint64 m_faultValue = 0;
+    QString m_faultText;
 };

@@ -1,9 +1,11 @@
 #include "PurifierStatus.h"
 
+#include "SimCodes.h"
 #include "SimPacket.h"
-#include "core/protocol/Codes.h"
 
 #include <QtGlobal>
+
+using namespace SimCode;
 
 namespace {
 

@@ -6,10 +6,6 @@ namespace {
 
 // The longest line the relay keeps waiting for a line feed; packets are far shorter.
 constexpr qsizetype kMaxLineBytes = 8 * 1024;
-// The pause between two messages on one link. It keeps message boundaries on loopback, so it is not a
-// behaviour time and is not scaled.
-constexpr int kGapMs = 25;
-
 QByteArray encode(const QString &message)
 {
     for (const QChar c : message) {
@@ -37,9 +33,18 @@ bool RelayLink::isOpen() const
     return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
+void RelayLink::setStalled(bool stalled)
+{
+    m_stalled = stalled;
+    if (!stalled) {
+        readLines();
+        writeNext();
+    }
+}
+
 void RelayLink::readLines()
 {
-    if (!m_socket)
+    if (!m_socket || m_stalled)
         return;
     m_buffer += m_socket->readAll();
     qsizetype end;
@@ -77,10 +82,28 @@ void RelayLink::writeNext()
         m_outgoing.clear();
         return;
     }
-    if (m_outgoing.isEmpty())
+    if (m_outgoing.isEmpty() || m_stalled)
         return;
-    if (m_sinceWrite.isValid() && m_sinceWrite.elapsed() < kGapMs) {
-        m_gap.start(int(kGapMs - m_sinceWrite.elapsed()));
+    if (m_gapMs > 0 && m_sinceWrite.isValid() && m_sinceWrite.elapsed() < m_gapMs) {
+        m_gap.start(int(m_gapMs - m_sinceWrite.elapsed()));
+        return;
+    }
+    if (m_cut) {
+        const QByteArray whole = m_outgoing.dequeue();
+        const QByteArray half = whole.left(whole.size() / 2);
+        Log::write(QStringLiteral("sim relay > (cut) ") + QString::fromLatin1(half));
+        m_socket->write(half);
+        m_socket->disconnectFromHost();
+        m_outgoing.clear();
+        return;
+    }
+    if (m_gapMs == 0) {
+        // Everything waiting goes at once, as a busy relay's messages do.
+        while (!m_outgoing.isEmpty()) {
+            const QByteArray bytes = m_outgoing.dequeue();
+            Log::write(QStringLiteral("sim relay > ") + QString::fromLatin1(bytes).trimmed());
+            m_socket->write(bytes);
+        }
         return;
     }
     const QByteArray bytes = m_outgoing.dequeue();
@@ -88,7 +111,7 @@ void RelayLink::writeNext()
     m_socket->write(bytes);
     m_sinceWrite.start();
     if (!m_outgoing.isEmpty())
-        m_gap.start(kGapMs);
+        m_gap.start(m_gapMs);
 }
 
 void RelayLink::abort()

@@ -8,9 +8,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-// One app's link to the relay. Reads line-ended packet texts; writes whole messages one at a time with a
-// short pause between them, so that two messages never reach the app in one read (the app reads whatever
-// arrives as one message).
+// One app's link to the relay. Reads line-ended packet texts; writes whole messages one at a time, with a
+// pause between them when one is set (none: messages may reach the app back to back in one read, as they
+// do from a busy relay).
 class RelayLink : public QObject
 {
     Q_OBJECT
@@ -29,6 +29,13 @@ public:
     void abort();
     bool isOpen() const;
 
+    // Milliseconds between two messages (real time, not scaled).
+    void setGap(int ms) { m_gapMs = qMax(0, ms); }
+    // Faults: a stalled link reads and writes nothing more; a cut link writes the first half of its next
+    // message and closes.
+    void setStalled(bool stalled);
+    void setCut(bool cut) { m_cut = cut; }
+
 Q_SIGNALS:
     // One received line without its line feed.
     void lineReceived(RelayLink *link, const QString &line);
@@ -44,4 +51,7 @@ private:
     QQueue<QByteArray> m_outgoing;
     QTimer m_gap;
     QElapsedTimer m_sinceWrite;
+    int m_gapMs = 25;
+    bool m_stalled = false;
+    bool m_cut = false;
 };

@@ -2,10 +2,10 @@
 
 #include "RelayLink.h"
 #include "SimCloud.h"
+#include "SimCodes.h"
 #include "SimPacket.h"
-#include "core/protocol/BaseData.h"
-#include "core/protocol/Codes.h"
 #include "platform/Log.h"
+#include "platform/Settings.h"
 #include "platform/TimeSource.h"
 
 #include <QHostAddress>
@@ -14,6 +14,8 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QTimer>
+
+using namespace SimCode;
 
 namespace {
 
@@ -49,6 +51,64 @@ RelayServer::RelayServer(SimCloud *cloud, QObject *parent)
     const QList<SimPurifier *> existing = cloud->purifiers();
     for (SimPurifier *p : existing)
         watch(p);
+    m_gapMs = qMax(0, Settings::integer(QStringLiteral("sim/messageGap"), 25));
+    m_floodTimer.setInterval(10);
+    connect(&m_floodTimer, &QTimer::timeout, this, &RelayServer::flood);
+}
+
+void RelayServer::setMessageGap(int ms)
+{
+    m_gapMs = qMax(0, ms);
+    for (RelayLink *link : std::as_const(m_links))
+        link->setGap(m_gapMs);
+}
+
+std::optional<RelayServer::Fault> RelayServer::faultNamed(const QString &name)
+{
+    static const QList<std::pair<QLatin1StringView, Fault>> names {{QLatin1StringView("none"), Fault::None},
+        {QLatin1StringView("accept-close"), Fault::AcceptClose}, {QLatin1StringView("stall"), Fault::Stall},
+        {QLatin1StringView("cut"), Fault::Cut}, {QLatin1StringView("flood"), Fault::Flood}};
+    for (const auto &[text, fault] : names) {
+        if (name == text)
+            return fault;
+    }
+    return std::nullopt;
+}
+
+void RelayServer::setFault(Fault fault, int floodPerSecond)
+{
+    m_fault = fault;
+    m_floodPerSecond = qMax(0, floodPerSecond);
+    for (RelayLink *link : std::as_const(m_links))
+        applyFault(link);
+    m_floodOwed = 0;
+    m_sinceFlood.start();
+    if (fault == Fault::Flood && m_floodPerSecond > 0)
+        m_floodTimer.start();
+    else
+        m_floodTimer.stop();
+    Log::write(QStringLiteral("sim relay: fault %1").arg(int(fault)));
+}
+
+void RelayServer::applyFault(RelayLink *link)
+{
+    link->setCut(m_fault == Fault::Cut);
+    link->setStalled(m_fault == Fault::Stall);
+}
+
+void RelayServer::flood()
+{
+    m_floodOwed += m_floodPerSecond * (m_sinceFlood.restart() / 1000.0);
+    const int count = int(m_floodOwed);
+    m_floodOwed -= count;
+    for (RelayLink *link : std::as_const(m_links)) {
+        const QList<SimPurifier *> bound
+            = link->appId().isEmpty() ? QList<SimPurifier *> {} : m_cloud->boundPurifiers(link->appId());
+        for (int i = 0; i < count && !bound.isEmpty(); ++i) {
+            const SimPurifier *p = bound.at(i % bound.size());
+            link->send(jsonMessage(QStringLiteral("data"), {p->statusRecord(link->appId())}));
+        }
+    }
 }
 
 bool RelayServer::listen(quint16 port)
@@ -106,8 +166,16 @@ void RelayServer::accept()
 {
     while (QTcpSocket *socket = m_server.nextPendingConnection()) {
         auto *link = new RelayLink(socket, this);
-        m_links.append(link);
         Log::write(QStringLiteral("sim relay: link from port %1").arg(socket->peerPort()));
+        if (m_fault == Fault::AcceptClose) {
+            Log::write(QStringLiteral("sim relay: closed at once"));
+            socket->disconnectFromHost();
+            link->deleteLater();
+            continue;
+        }
+        m_links.append(link);
+        link->setGap(m_gapMs);
+        applyFault(link);
         connect(link, &RelayLink::lineReceived, this, &RelayServer::handleLine);
         connect(link, &RelayLink::closed, this, [this](RelayLink *closedLink) {
             if (m_links.removeAll(closedLink) > 0) {
@@ -122,21 +190,21 @@ void RelayServer::handleLine(RelayLink *link, const QString &line)
 {
     Log::write(QStringLiteral("sim relay < ") + line);
     Q_EMIT received(line);
-    const BaseData header(line);
-    if (!line.startsWith(PACKET_MARK) || !header.appId) {
+    const std::optional<SimPacket::Header> header = SimPacket::readHeader(line);
+    if (!header) {
         Log::write(QStringLiteral("sim relay: not a packet, ignored"));
         return;
     }
-    if (header.dataType == DATA_TYPE_HEARTBEAT) {
-        learnAppId(link, *header.appId);
+    if (header->type == DATA_TYPE_HEARTBEAT) {
+        learnAppId(link, header->appId);
         return;
     }
-    if (header.controlCMDType == CMD_TYPE_APP && header.dataPurpose == PEER_MACHINE) {
-        learnAppId(link, *header.appId);
-        routeCommand(link, header, line.mid(BaseData::HEADER_LENGTH));
+    if (header->family == CMD_TYPE_APP && header->receiver == PEER_MACHINE) {
+        learnAppId(link, header->appId);
+        routeCommand(link, *header, line.mid(HEADER_LENGTH));
         return;
     }
-    Log::write(QStringLiteral("sim relay: nothing to do with family ") + *header.controlCMDType);
+    Log::write(QStringLiteral("sim relay: nothing to do with family ") + header->family);
 }
 
 void RelayServer::learnAppId(RelayLink *link, const QString &appId)
@@ -150,10 +218,10 @@ void RelayServer::learnAppId(RelayLink *link, const QString &appId)
     Q_EMIT linkAppIdLearnt(appId);
 }
 
-void RelayServer::routeCommand(RelayLink *link, const BaseData &header, const QString &payload)
+void RelayServer::routeCommand(RelayLink *link, const SimPacket::Header &header, const QString &payload)
 {
-    const QString &machineId = *header.machineId;
-    const QString &appId = *header.appId;
+    const QString &machineId = header.machineId;
+    const QString &appId = header.appId;
     SimPurifier *p = m_cloud->purifier(machineId);
     if (!p) {
         Log::write(QStringLiteral("sim relay: no purifier %1").arg(machineId));
@@ -172,7 +240,7 @@ void RelayServer::routeCommand(RelayLink *link, const BaseData &header, const QS
             QStringLiteral("online"), {SimPacket::serverStatus(MACHINE_STATE_OFFLINE, machineId, appId)}));
         return;
     }
-    p->receive(*header.controlCMD, payload, appId);
+    p->receive(header.code, payload, appId);
 }
 
 void RelayServer::watch(SimPurifier *purifier)

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QTcpServer>
+#include <QTimer>
+#include <optional>
 
-class BaseData;
+namespace SimPacket {
+struct Header;
+}
 class RelayLink;
 class SimCloud;
 class SimPurifier;
@@ -45,6 +50,21 @@ public:
     // Purifier answers as bare packet text instead of {"data": [...]}.
     void setBareAnswers(bool bare) { m_bareAnswers = bare; }
 
+    // Milliseconds between two messages on a link; 0 sends them back to back. The setting
+    // "sim/messageGap" (PURIFIER_SIM_MESSAGEGAP) gives the starting value, 25 without it.
+    void setMessageGap(int ms);
+
+    // A relay that misbehaves, for the app's link to show it copes:
+    //   AcceptClose  every new link is closed as soon as it is accepted
+    //   Stall        links read and write nothing more (the peer's system still acknowledges)
+    //   Cut          each link writes the first half of its next message and closes
+    //   Flood        every link with an app id gets its purifiers' status records at floodPerSecond
+    enum class Fault { None, AcceptClose, Stall, Cut, Flood };
+    void setFault(Fault fault, int floodPerSecond = 0);
+    Fault fault() const { return m_fault; }
+    // "none", "accept-close", "stall", "cut", "flood".
+    static std::optional<Fault> faultNamed(const QString &name);
+
 Q_SIGNALS:
     // Every line a link delivered (for tests that watch the traffic).
     void received(const QString &line);
@@ -54,11 +74,13 @@ private:
     void accept();
     void handleLine(RelayLink *link, const QString &line);
     void learnAppId(RelayLink *link, const QString &appId);
-    void routeCommand(RelayLink *link, const BaseData &header, const QString &payload);
+    void routeCommand(RelayLink *link, const SimPacket::Header &header, const QString &payload);
     void watch(SimPurifier *purifier);
     void deliverAnswer(SimPurifier *purifier, const QString &appId, const QString &packet);
     void pushOnlineStates(RelayLink *link, const QList<SimPurifier *> &purifiers);
     QList<RelayLink *> linksOf(const QString &appId) const;
+    void applyFault(RelayLink *link);
+    void flood();
 
     SimCloud *m_cloud;
     QTcpServer m_server;
@@ -66,4 +88,10 @@ private:
     int m_delayMs = 0;
     bool m_withhold = false;
     bool m_bareAnswers = false;
+    int m_gapMs = 25;
+    Fault m_fault = Fault::None;
+    int m_floodPerSecond = 0;
+    double m_floodOwed = 0;
+    QTimer m_floodTimer;
+    QElapsedTimer m_sinceFlood;
 };

@@ -1,6 +1,8 @@
 #include "SimPacket.h"
 
-#include "core/protocol/Codes.h"
+#include "SimCodes.h"
+
+using namespace SimCode;
 
 namespace {
 
@@ -40,6 +42,14 @@ QString SimPacket::setupReply(const QString &code, const QString &machineId, con
 QString SimPacket::serverStatus(const QString &code, const QString &machineId, const QString &appId)
 {
     return header(PEER_SERVER, PEER_APP, CMD_TYPE_SERVER, code, machineId, appId) + QLatin1Char('\n');
+}
+
+std::optional<SimPacket::Header> SimPacket::readHeader(const QString &line)
+{
+    if (!line.startsWith(PACKET_MARK) || line.size() < HEADER_LENGTH)
+        return std::nullopt;
+    return Header {line.mid(2, 1), line.mid(3, 1), line.mid(8, 1), line.mid(12, 1), line.mid(13, 3),
+        line.mid(16, 16), line.mid(32, 32)};
 }
 
 QString SimPacket::digits(qint64 value, int width)

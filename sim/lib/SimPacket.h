@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // The packet texts the simulated peers send. Only the purifiers and the relay speak these; the app's own
 // builders make what the app sends. Every builder returns a text ending in "\n".
@@ -18,6 +19,20 @@ QString setupReply(const QString &code, const QString &machineId, const QString 
 
 // A server status packet ("$0SA...", family "S"): "111", "000", "222", "333" or "444".
 QString serverStatus(const QString &code, const QString &machineId, const QString &appId = QString());
+
+// The header fields of a received packet, read by position. Nothing when the text does not begin with
+// "$0" or is shorter than a header.
+struct Header
+{
+    QString sender;
+    QString receiver;
+    QString type; // "H" heartbeat, "T" every other packet
+    QString family;
+    QString code;
+    QString machineId;
+    QString appId;
+};
+std::optional<Header> readHeader(const QString &line);
 
 // A text padded with "0" on the left (or cut to its last characters) to exactly width characters.
 QString digits(qint64 value, int width);

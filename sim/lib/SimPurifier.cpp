@@ -1,9 +1,11 @@
 #include "SimPurifier.h"
 
+#include "SimCodes.h"
 #include "SimPacket.h"
-#include "core/protocol/Codes.h"
 #include "platform/Log.h"
 #include "platform/TimeSource.h"
+
+using namespace SimCode;
 
 namespace {
 

@@ -149,5 +149,9 @@ bool SimSeed::apply(SimServer &sim, const QJsonObject &seed, QString *error)
     const QJsonObject config = seed.value(QLatin1String("config")).toObject();
     readText(config, "version_invisible", api->versionInvisible);
     readText(config, "aqi_source", api->aqiSource);
-    return true;
+    QVariantMap faults;
+    const QJsonObject faultObject = seed.value(QLatin1String("faults")).toObject();
+    for (auto it = faultObject.begin(); it != faultObject.end(); ++it)
+        faults.insert(it.key(), it->isDouble() ? QString::number(qint64(it->toDouble())) : it->toString());
+    return sim.setFaults(faults, error);
 }

@@ -24,7 +24,8 @@ struct PurifierStatus;
 //   "geocoder":  {"locality": "广州市", "area": "广东省"},
 //   "failNextBinds": {"count": 2, "code": 12},
 //   "version":   {"v": "1.0.1", "m": "description"},
-//   "config":    {"version_invisible": "false", "aqi_source": "..."}
+//   "config":    {"version_invisible": "false", "aqi_source": "..."},
+//   "faults":    {"relay": "flood", "rate": 1000, "http": "trickle", "interval": 5000} (SimServer::setFaults)
 // }
 namespace SimSeed {
 

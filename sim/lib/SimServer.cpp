@@ -255,6 +255,49 @@ void SimServer::setRelayBareAnswers(bool bare)
     m_relay->setBareAnswers(bare);
 }
 
+void SimServer::setRelayMessageGap(int ms)
+{
+    m_relay->setMessageGap(ms);
+}
+
+bool SimServer::setFaults(const QVariantMap &faults, QString *error)
+{
+    const auto number = [&faults](const char *key, qint64 *into) {
+        if (!faults.contains(QLatin1String(key)))
+            return true;
+        bool ok = false;
+        *into = faults.value(QLatin1String(key)).toString().toLongLong(&ok);
+        return ok && *into >= 0;
+    };
+    qint64 rate = 0, interval = 1000, bytes = 2 * 1024 * 1024;
+    if (!number("rate", &rate) || !number("interval", &interval) || !number("bytes", &bytes)) {
+        if (error)
+            *error = QStringLiteral("rate, interval and bytes are whole numbers");
+        return false;
+    }
+    std::optional<RelayServer::Fault> relay;
+    std::optional<HttpServer::Fault> http;
+    if (faults.contains(QStringLiteral("relay"))
+        && !(relay = RelayServer::faultNamed(faults.value(QStringLiteral("relay")).toString()))) {
+        if (error)
+            *error = QStringLiteral("relay fault is none, accept-close, stall, cut or flood");
+        return false;
+    }
+    if (faults.contains(QStringLiteral("http"))
+        && !(http = HttpServer::faultNamed(faults.value(QStringLiteral("http")).toString()))) {
+        if (error)
+            *error = QStringLiteral("http fault is none, trickle, redirect or oversized");
+        return false;
+    }
+    if (relay)
+        m_relay->setFault(*relay, int(qMin<qint64>(rate, 1000000)));
+    if (http) {
+        const qint64 value = *http == HttpServer::Fault::Trickle ? interval : bytes;
+        m_http->setFault(*http, value, faults.value(QStringLiteral("location")).toString());
+    }
+    return true;
+}
+
 bool SimServer::loadSeed(const QJsonObject &seed, QString *error)
 {
     return SimSeed::apply(*this, seed, error);

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 #include <memory>
 
 class AdminApi;
@@ -97,6 +98,14 @@ public:
     // Purifier answers as bare packet text rather than inside {"data": [...]}.
     void setRelayBareAnswers(bool bare);
 
+    // Milliseconds between two relay messages on a link (0: back to back).
+    void setRelayMessageGap(int ms);
+    // Faults of the relay and of the cloud's HTTP side, by name (RelayServer.h, HttpServer.h):
+    //   relay=none|accept-close|stall|cut|flood [rate=messages a second]
+    //   http=none|trickle|redirect|oversized [interval=ms] [location=http://host:port] [bytes=N]
+    // Keys that are missing leave that side as it is. False with a message for an unknown name or value.
+    bool setFaults(const QVariantMap &faults, QString *error = nullptr);
+
     // Seeds the state from a JSON object or file (format in SimSeed.h).
     bool loadSeed(const QJsonObject &seed, QString *error = nullptr);
     bool loadSeedFile(const QString &path, QString *error = nullptr);
@@ -105,6 +114,7 @@ public:
     SimCloud *cloud() const { return m_cloud; }
     CloudApi *cloudApi() const { return m_cloudApi.get(); }
     RelayServer *relay() const { return m_relay; }
+    HttpServer *http() const { return m_http; }
 
 Q_SIGNALS:
     // Every line an app link delivered to the relay.

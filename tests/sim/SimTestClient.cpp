@@ -1,6 +1,7 @@
 #include "SimTestClient.h"
 
 #include "SimServer.h"
+#include "core/link/ReadJoiner.h"
 #include "platform/Log.h"
 #include "platform/TimeSource.h"
 
@@ -60,7 +61,19 @@ void RelayClient::sendRaw(const QByteArray &bytes)
 
 void RelayClient::read()
 {
-    const QByteArray bytes = m_socket.readAll();
+    // The relay sends its messages back to back: one read may hold several.
+    QByteArray bytes = m_socket.readAll();
+    while (!bytes.isEmpty()) {
+        qsizetype end = bytes.startsWith('{') ? ReadJoiner::objectEnd(bytes) : bytes.indexOf("\n{") + 1;
+        if (end <= 0)
+            end = bytes.size();
+        readMessage(bytes.left(end));
+        bytes.remove(0, end);
+    }
+}
+
+void RelayClient::readMessage(const QByteArray &bytes)
+{
     reads.append(QString::fromLatin1(bytes));
     const QJsonDocument doc = QJsonDocument::fromJson(bytes);
     if (doc.isObject()) {

@@ -52,6 +52,7 @@ public:
 
 private:
     void read();
+    void readMessage(const QByteArray &bytes);
 
     QTcpSocket m_socket;
 };
