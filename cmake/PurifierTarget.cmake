@@ -45,6 +45,7 @@ endfunction()
 
 # A QtTest suite registered with CTest, run under the offscreen platform.
 #   purifier_test(NAME name SOURCES a.cpp b.cpp LIBS core [LABELS keychain] [TIMEOUT s])
+# LABELS keychain: the suite reaches the keychain (directly or through the launch screen).
 function(purifier_test)
   cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
@@ -63,6 +64,11 @@ function(purifier_test)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PURIFIER_BUILD_DIR=${CMAKE_BINARY_DIR};PURIFIER_SOURCE_DIR=${CMAKE_SOURCE_DIR};PURIFIER_SETTINGS_FILE=${CMAKE_BINARY_DIR}/no-user-settings.ini;PURIFIER_SIM_MESSAGEGAP=0")
   if(ARG_LABELS)
     set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+  # A suite that reaches the keychain runs only in a private keyring session (tests/PrivateKeyringGuard.cpp).
+  if("keychain" IN_LIST ARG_LABELS)
+    target_sources(${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/PrivateKeyringGuard.cpp)
+    set_tests_properties(${ARG_NAME} PROPERTIES SKIP_RETURN_CODE 77)
   endif()
 endfunction()
 

@@ -1,4 +1,5 @@
-// Runs against the desktop's real secret service (scripts/with-keyring gives it a private one).
+// Runs against a real secret service, only inside the private one of scripts/with-keyring
+// (tests/PrivateKeyringGuard.cpp).
 #include "StoreFixture.h"
 
 #include "core/app/AppTools.h"
@@ -21,10 +22,12 @@ class TestKeychain : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The suite writes and removes the app's own items; a keyring that holds them already is not
+    // the fresh private one, and what it holds is somebody's.
     void initTestCase()
     {
-        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-            QSKIP("needs a secret service: run through scripts/with-keyring");
+        for (const QString &key : {QStringLiteral("password"), QStringLiteral("onekey_password")})
+            QVERIFY2(!CHKeychain::load(key).isValid(), "the keyring already holds the app's items");
     }
 
     // Only the items this suite writes: the app-id item belongs to the launch suites, which run
