@@ -139,8 +139,11 @@ HttpReply CloudApi::bindPurifier(const HttpRequest &request)
     const QString location = request.value(QStringLiteral("location"));
     if (!location.isEmpty())
         p->loca = location;
-    m_cloud->bind(p->machineId(), appId);
-    return ok(0, QStringLiteral("绑定成功"), QJsonObject {{QStringLiteral("a"), p->cloudRecord()}});
+    m_cloud->bindByApp(p->machineId(), appId);
+    const SimPurifier *answered
+        = m_cloud->bindAnswerAs.isEmpty() ? p : m_cloud->purifier(m_cloud->bindAnswerAs);
+    return ok(0, QStringLiteral("绑定成功"),
+        QJsonObject {{QStringLiteral("a"), (answered ? answered : p)->cloudRecord()}});
 }
 
 HttpReply CloudApi::unbindPurifier(const HttpRequest &request)

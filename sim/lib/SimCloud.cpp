@@ -1,8 +1,10 @@
 #include "SimCloud.h"
 
 #include "platform/Log.h"
+#include "platform/TimeSource.h"
 
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QUuid>
 
 namespace {
@@ -127,13 +129,34 @@ void SimCloud::setBoundToEveryApp(const QString &machineId, bool every)
 
 bool SimCloud::bind(const QString &machineId, const QString &appId)
 {
+    if (!addBinding(machineId, appId))
+        return false;
+    Q_EMIT bindingChanged(purifier(machineId)->machineId(), appId, true);
+    return true;
+}
+
+bool SimCloud::bindByApp(const QString &machineId, const QString &appId)
+{
+    if (!addBinding(machineId, appId))
+        return false;
+    // The purifier hears of its new owner a moment after the cloud has answered the app, so the
+    // list the app shows after binding is there to hear its state.
+    const QString id = purifier(machineId)->machineId();
+    QTimer::singleShot(TimeSource::ms(kNoticeAfterBindMs), this, [this, id, appId] {
+        if (isBound(id, appId))
+            Q_EMIT bindingChanged(id, appId, true);
+    });
+    return true;
+}
+
+bool SimCloud::addBinding(const QString &machineId, const QString &appId)
+{
     SimPurifier *p = purifier(machineId);
     if (!p || appId.isEmpty())
         return false;
     QStringList &list = m_bound[appId];
     if (!list.contains(p->identity()))
         list.append(p->identity());
-    Q_EMIT bindingChanged(p->machineId(), appId, true);
     return true;
 }
 

@@ -44,6 +44,9 @@ public:
     void setBoundToEveryApp(const QString &machineId, bool every);
 
     bool bind(const QString &machineId, const QString &appId);
+    // A bind the app asked for over HTTP: bound at once, bindingChanged a moment later.
+    bool bindByApp(const QString &machineId, const QString &appId);
+    static constexpr int kNoticeAfterBindMs = 300;
     bool unbind(const QString &machineId, const QString &appId);
     bool isBound(const QString &machineId, const QString &appId) const;
     QList<SimPurifier *> boundPurifiers(const QString &appId) const;
@@ -62,6 +65,10 @@ public:
     void setCityAqi(const QString &city, int aqi, const QString &source = QString());
     bool cityAqi(const QString &city, Aqi *out) const;
 
+    // The purifier whose record bind replies carry (a cloud that answers with another purifier);
+    // empty: the one bound.
+    QString bindAnswerAs;
+
     // The place the reverse geocoder names for every position; empty locality = no place found.
     QString geocodedLocality = QStringLiteral("广州市");
     QString geocodedArea = QStringLiteral("广东省");
@@ -73,6 +80,8 @@ Q_SIGNALS:
     void bindingChanged(const QString &machineId, const QString &appId, bool bound);
 
 private:
+    bool addBinding(const QString &machineId, const QString &appId);
+
     QHash<QString, App> m_apps; // by phone id
     QMap<QString, SimPurifier *> m_purifiers; // by identity
     QHash<QString, QStringList> m_bound; // app id -> identities

@@ -681,11 +681,8 @@ void MachineListViewController::jumpToAddMachineViewController()
 
 ViewController *MachineListViewController::instantiateScene(const QString &identifier) const
 {
-    for (const QString &name : Storyboard::names()) {
-        Storyboard *board = Storyboard::storyboardWithName(name);
-        if (board && board->identifiers().contains(identifier))
-            return board->instantiateViewControllerWithIdentifier(identifier);
-    }
-    Log::write(QStringLiteral("no screen registered as %1").arg(identifier));
-    return nullptr;
+    ViewController *screen = Storyboard::instantiateFromAnyBoard(identifier);
+    if (!screen)
+        Log::write(QStringLiteral("no screen registered as %1").arg(identifier));
+    return screen;
 }

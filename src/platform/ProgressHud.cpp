@@ -216,6 +216,8 @@ void ProgressHud::paintEvent(QPaintEvent *)
     painter.setOpacity(m_opacity);
     const QRectF box = boxRect();
     painter.setPen(Qt::NoPen);
+    if (m_dimBackground)
+        painter.fillRect(rect(), QColor(0, 0, 0, 100));
     painter.setBrush(QColor(0, 0, 0, 204));
     painter.drawRoundedRect(box, 10, 10);
     painter.setPen(Qt::white);

@@ -45,6 +45,13 @@ public:
     void setDelegate(ProgressHudDelegate *delegate) { m_delegate = delegate; }
     ProgressHudDelegate *delegate() const { return m_delegate.get(); }
     void setRemoveFromSuperViewOnHide(bool remove) { m_removeOnHide = remove; }
+    // Dims the whole host behind the box while the overlay is up.
+    void setDimBackground(bool dim)
+    {
+        m_dimBackground = dim;
+        update();
+    }
+    bool dimBackground() const { return m_dimBackground; }
     // Gap kept between the box and the host's edges, and the box's smallest side.
     void setMargin(qreal margin) { m_margin = margin; }
     void setMinSize(const QSizeF &size) { m_minSize = size; }
@@ -75,6 +82,7 @@ private:
     QString m_details;
     WeakDelegate<ProgressHudDelegate> m_delegate;
     bool m_removeOnHide = false;
+    bool m_dimBackground = false;
     bool m_showing = false;
     qreal m_opacity = 0;
     qreal m_margin = 20;

@@ -73,6 +73,16 @@ QStringList Storyboard::identifiers() const
     return out;
 }
 
+ViewController *Storyboard::instantiateFromAnyBoard(const QString &identifier)
+{
+    for (const QString &name : names()) {
+        Storyboard *board = storyboardWithName(name);
+        if (board && board->identifiers().contains(identifier))
+            return board->instantiateViewControllerWithIdentifier(identifier);
+    }
+    return nullptr;
+}
+
 void Storyboard::registerScene(const QString &board, const QString &identifier, Factory factory, bool initial)
 {
     auto &all = boards();

@@ -24,6 +24,8 @@ public:
     // The board of that name, or none when no scene registered for it.
     static Storyboard *storyboardWithName(const QString &name);
     static QStringList names();
+    // A new screen of the scene with that identifier from whichever board registers it; none when none does.
+    static ViewController *instantiateFromAnyBoard(const QString &identifier);
 
     QString name() const { return m_name; }
     // A new screen of the initial scene / of the scene with that identifier; none when there is none.

@@ -1,0 +1,230 @@
+#include "SimCloud.h"
+#include "core/app/AppTools.h"
+#include "core/model/City.h"
+#include "core/model/Machine.h"
+#include "launch/ListFixture.h"
+#include "platform/Log.h"
+#include "platform/ProgressHud.h"
+#include "platform/TransitionOverlay.h"
+#include "setup/BaseConnectViewController.h"
+#include "setup/MachineBinder.h"
+
+#include <QTest>
+
+namespace {
+
+const QString kNew = QStringLiteral("ZV0200000001AB12");
+const QString kOther = QStringLiteral("ZV0200000002CD34");
+
+// A set-up screen that binds with the policy a test gives it and notes what the binder reported.
+class BindProbe : public BaseConnectViewController
+{
+    Q_OBJECT
+
+public:
+    MachineBinder *binder = new MachineBinder(this);
+    QStringList events;
+    MachinePtr bound;
+
+    MachineBinder::Policy policy(bool checkId, bool checkAppId)
+    {
+        MachineBinder::Policy p;
+        p.checkId = checkId;
+        p.checkAppId = checkAppId;
+        p.location = MachineBinder::cityLocation();
+        p.onBound = [this](const MachinePtr &m) {
+            events << QStringLiteral("bound");
+            bound = m;
+            MachineBinder::succeed(this, m);
+        };
+        p.onMismatch = [this] { events << QStringLiteral("mismatch"); };
+        p.onError = [this](int code, const std::optional<QString> &) {
+            events << QStringLiteral("error %1").arg(code);
+        };
+        return p;
+    }
+};
+
+bool overlayUp(QWidget *view)
+{
+    for (ProgressHud *hud : view->findChildren<ProgressHud *>()) {
+        if (hud->isShowing() && hud->labelText() == QString::fromUtf8(MachineBinder::kBindingText))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestBinding : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Each screen's choices against the simulated cloud: what the binder reports, what is stored and
+    // what the cloud was asked.
+    void policies_data()
+    {
+        QTest::addColumn<QString>("requested");
+        QTest::addColumn<int>("failCode"); // 0: the cloud binds
+        QTest::addColumn<QString>("answerAs"); // the purifier the cloud's reply names, "" the bound one
+        QTest::addColumn<bool>("withAppId");
+        QTest::addColumn<bool>("checks"); // the app id and id checks of discovery and provisioning
+        QTest::addColumn<bool>("withCity");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<QString>("stored"); // the 16-character id in the list and "OperationMachine"
+        QTest::addColumn<QString>("location"); // the request's location pair, "-" none, "" no request
+
+        const QStringList bound {QStringLiteral("bound")};
+        QTest::newRow("success") << kNew << 0 << "" << true << true << true << bound << kNew
+                                 << "location=%E5%B9%BF%E5%B7%9E";
+        QTest::newRow("same 12, other pass: the reply's id")
+            << kNew.left(12) + "XXXX" << 0 << "" << true << true << true << bound << kNew
+            << "location=%E5%B9%BF%E5%B7%9E";
+        QTest::newRow("no city: no location")
+            << kNew << 0 << "" << true << true << false << bound << kNew << "-";
+        QTest::newRow("code 12") << kNew << 12 << "" << true << true << true << QStringList {"error 12"} << ""
+                                 << "location=%E5%B9%BF%E5%B7%9E";
+        QTest::newRow("another code")
+            << kNew << 7 << "" << true << true << true << QStringList {"error 7"} << ""
+            << "location=%E5%B9%BF%E5%B7%9E";
+        QTest::newRow("another purifier in the reply")
+            << kNew << 0 << kOther << true << true << true << QStringList {"mismatch"} << ""
+            << "location=%E5%B9%BF%E5%B7%9E";
+        QTest::newRow("no app id: nothing sent")
+            << kNew << 0 << "" << false << true << true << QStringList {} << ""
+            << "";
+        QTest::newRow("test bind: another purifier taken as it is")
+            << kNew << 0 << kOther << true << false << true << bound << kOther
+            << "location=%E5%B9%BF%E5%B7%9E";
+    }
+
+    void policies()
+    {
+        QFETCH(QString, requested);
+        QFETCH(int, failCode);
+        QFETCH(QString, answerAs);
+        QFETCH(bool, withAppId);
+        QFETCH(bool, checks);
+        QFETCH(bool, withCity);
+        QFETCH(QStringList, events);
+        QFETCH(QString, stored);
+        QFETCH(QString, location);
+
+        ListFixture f;
+        f.sim.addPurifier(kNew);
+        f.sim.addPurifier(kOther);
+        QVERIFY(f.launch());
+        QStringList binds;
+        connect(&f.sim, &SimServer::httpReceived, this, [&binds](const QString &target) {
+            if (target.startsWith(QLatin1String("/zever/user/addApparatus.do")))
+                binds << target;
+        });
+        if (failCode)
+            f.sim.failNextBinds(1, failCode);
+        f.sim.cloud()->bindAnswerAs = answerAs;
+        auto city = std::make_shared<City>();
+        city->setCityName(QStringLiteral("广州"));
+        f.app->setCity(withCity ? city : nullptr);
+        const QString appId = f.app->appId();
+        if (!withAppId)
+            f.app->setAppId(QString());
+
+        auto *probe = new BindProbe;
+        f.navigation->pushViewController(probe, false);
+        const bool sent = probe->binder->startBindMachineAction(requested, probe->policy(checks, checks));
+        QCOMPARE(sent, !location.isEmpty());
+        if (sent) {
+            QVERIFY(overlayUp(probe->view()));
+            QVERIFY(!probe->binder->startBindMachineAction(requested, probe->policy(checks, checks)));
+            QTRY_VERIFY(!probe->binder->isBinding());
+        } else {
+            QCOMPARE(probe->view()->findChildren<ProgressHud *>().size(), 1);
+            QCOMPARE(probe->view()->findChild<ProgressHud *>()->labelText(),
+                QString::fromUtf8(MachineBinder::kNoAppIdText));
+        }
+        QTest::qWait(50);
+        QCOMPARE(probe->events, events);
+        QVERIFY(!overlayUp(probe->view()));
+
+        QCOMPARE(binds.size(), sent ? 1 : 0);
+        if (sent) {
+            const QString target = binds.first();
+            QVERIFY2(target.contains("a=" + requested) && target.contains("u=" + appId), qPrintable(target));
+            QCOMPARE(target.contains(QLatin1String("location")), location != QLatin1String("-"));
+            if (location != QLatin1String("-"))
+                QVERIFY2(target.contains(location), qPrintable(target));
+        }
+        const MachineListPtr local = AppTools::getMachineToLocal();
+        const bool inList = std::any_of(local->begin(), local->end(),
+            [&](const MachinePtr &m) { return !stored.isEmpty() && m->machineUUID() == stored; });
+        QCOMPARE(inList, !stored.isEmpty());
+        const MachinePtr operation = AppTools::getOperationMachine();
+        QCOMPARE(operation ? operation->machineUUID().value_or(QString()) : QString(), stored);
+        if (!stored.isEmpty()) {
+            QVERIFY(probe->bound);
+            QCOMPARE(probe->bound->isBind(), checks);
+            QVERIFY(f.navigation->presentedViewController());
+        } else {
+            QVERIFY(!f.navigation->presentedViewController());
+        }
+    }
+
+    // After binding, the device list comes in with the fade over the set-up screens and opens the new
+    // purifier once, as soon as the relay reports it online.
+    void goHomeOpensTheNewPurifierOnce()
+    {
+        ListFixture f;
+        f.sim.addPurifier(kNew);
+        QVERIFY(f.launch());
+        f.sim.setOnline(kNew, false);
+        MachineListViewController *oldList = f.list;
+
+        auto *probe = new BindProbe;
+        f.navigation->pushViewController(probe, false);
+        f.navigation->finishTransition();
+        QVERIFY(probe->binder->startBindMachineAction(kNew, probe->policy(true, true)));
+        QTRY_VERIFY(f.navigation->presentedViewController());
+        QVERIFY(!f.window->findChildren<TransitionOverlay *>().isEmpty());
+        QCOMPARE(f.app->bindmachineId(), kNew.left(12));
+
+        auto *home = qobject_cast<NavigationController *>(f.navigation->presentedViewController());
+        QVERIFY(home);
+        auto *newList = qobject_cast<MachineListViewController *>(home->viewControllers().first());
+        QVERIFY(newList && newList != oldList);
+        QCOMPARE(f.navigation->topViewController(), probe); // the set-up screens stay beneath
+        QTRY_VERIFY(newList->isAppeared());
+        QTest::qWait(100);
+        QCOMPARE(home->viewControllers().size(), 1);
+
+        f.sim.setOnline(kNew, true);
+        QTRY_COMPARE(home->viewControllers().size(), 2);
+        QCOMPARE(home->topViewController()->metaObject()->className(), "NewMainViewController");
+        QCOMPARE(home->topViewController()->property("machineId").toString(), kNew);
+        QCOMPARE(f.app->bindmachineId(), QString());
+        QCOMPARE(f.navigation->viewControllers().size(), 2); // the old list did not open it
+    }
+
+    // A reply that arrives after its screen has gone is dropped.
+    void replyAfterTheScreenHasGone()
+    {
+        ListFixture f;
+        f.sim.addPurifier(kNew);
+        QVERIFY(f.launch());
+        f.sim.setHttpReplyDelay(100);
+        auto *probe = new BindProbe;
+        f.navigation->pushViewController(probe, false);
+        f.navigation->finishTransition();
+        QVERIFY(probe->binder->startBindMachineAction(kNew, probe->policy(true, true)));
+        f.navigation->popViewController(false);
+        f.navigation->finishTransition();
+        QTRY_VERIFY(f.sim.cloud()->isBound(kNew, f.app->appId()));
+        QTest::qWait(300);
+        QVERIFY(!f.navigation->presentedViewController());
+        QVERIFY(AppTools::getOperationMachine() == nullptr);
+        QCOMPARE(f.app->bindmachineId(), QString());
+    }
+};
+
+QTEST_MAIN(TestBinding)
+#include "tst_binding.moc"
