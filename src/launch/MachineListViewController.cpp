@@ -93,6 +93,8 @@ void MachineListViewController::takeOutlets()
     m_bgImageView = outlet<ImageView>(root, "bgImageView");
     m_notMachineLabel = outlet<Label>(root, "notMachineLabel");
     connect(m_addBtn, &Button::touchUpInside, this, &MachineListViewController::onAddMachineClick);
+    // Every tap that enters edit mode from the button says how to go on.
+    connect(m_editBtn, &Button::touchUpInside, this, [this] { onDeleteMachineClick(m_editBtn); });
     m_tableView->setDataSource(this);
     m_tableView->setTableDelegate(this);
 }
@@ -469,6 +471,7 @@ TableViewCell *MachineListViewController::cellForRowAtIndexPath(
     auto *state = new ImageView(picture);
     state->setFrame(QRectF(0, 0, MachineRowStyle::statePictureSize, MachineRowStyle::statePictureSize));
     cell->setAccessoryView(state);
+    prepareEditableCell(cell, indexPath);
     return cell;
 }
 
@@ -480,7 +483,10 @@ qreal MachineListViewController::heightForRowAtIndexPath(TableView *, const Inde
 void MachineListViewController::didSelectRowAtIndexPath(TableView *tableView, const IndexPath &indexPath)
 {
     const MachinePtr machine = m_machines->value(indexPath.row);
-    if (machine && !tableView->isEditing()) {
+    if (tableView->isEditing()) {
+        checkIndexPath(tableView, indexPath);
+        showEditMenuWindow(indexPath.row);
+    } else if (machine) {
         switch (MachineTapPolicy::actionFor(machine->machineState(), app()->isConnected())) {
         case MachineTapPolicy::Action::Open:
             AppTools::saveOperationMachine(machine->machineUUID().value_or(QString()));
@@ -514,6 +520,8 @@ void MachineListViewController::willPresentAlertView(AlertView *alertView)
 
 void MachineListViewController::alertViewClickedButtonAtIndex(AlertView *alertView, int buttonIndex)
 {
+    if (handleRenameAlert(alertView, buttonIndex))
+        return;
     if (!m_isShowEditAlert && alertView->tag() == AppUpdateNotice::alertTag) {
         if (buttonIndex == AppUpdateNotice::updateButtonIndex)
             UrlOpener::openURL(Settings::string(QStringLiteral("store/url")));

@@ -3,6 +3,7 @@
 #include "core/model/ModelTypes.h"
 #include "core/ui/BaseViewController.h"
 #include "core/ui/ResultControllerDelegate.h"
+#include "platform/ActionSheet.h"
 #include "platform/AlertView.h"
 #include "platform/TableView.h"
 
@@ -12,8 +13,11 @@
 #include "platform/ImageView.h"
 #include "platform/Label.h"
 
+#include <QList>
 #include <QPointer>
 #include <optional>
+
+class LongPressGestureRecognizer;
 
 // The device list, hub of the app: the purifiers of the local store merged with the cloud's list,
 // each with its online, offline, upgrading or upgrade-failed state as the relay reports it.
@@ -22,7 +26,8 @@ class MachineListViewController : public BaseViewController,
                                   public ResultControllerDelegate,
                                   public TableViewDataSource,
                                   public TableViewDelegate,
-                                  public AlertViewDelegate
+                                  public AlertViewDelegate,
+                                  public ActionSheetDelegate
 {
     Q_OBJECT
 
@@ -105,6 +110,22 @@ public:
     void willPresentAlertView(AlertView *alertView);
     void alertViewClickedButtonAtIndex(AlertView *alertView, int buttonIndex) override;
 
+    // --- Editing (MachineListViewControllerEditing.cpp)
+    void onEditAction(Button *sender);
+    void onDeleteMachineClick(Button *sender);
+    void tableViewLongPressed(LongPressGestureRecognizer *recognizer);
+    void checkIndexPath(TableView *tableView, const IndexPath &indexPath);
+    void showEditMenuWindow(int row);
+    void actionSheetClickedButtonAtIndex(ActionSheet *sheet, int buttonIndex) override;
+    void updateMachineName(const MachinePtr &machine, const QString &str);
+    void initFlags();
+    TableViewCell::EditingStyle editingStyleForRowAtIndexPath(
+        TableView *tableView, const IndexPath &indexPath) override;
+    bool canEditRowAtIndexPath(TableView *tableView, const IndexPath &indexPath) override;
+    QList<bool> flags() const { return m_flags; }
+    // The purifier the open edit menu or rename alert acts on: its whole id, taken when it opened.
+    std::optional<QString> editMachineId() const { return m_editMachineId; }
+
     // --- Link events and opening a purifier
     void onResult(int type, const QVariantMap &value) override;
     void onMachineResult(int type, const QVariantMap &value) override;
@@ -125,6 +146,12 @@ private:
     void updateStatePictures(const QList<int> &rows);
     // Pushes the screen registered under that identifier; false when none is registered yet.
     ViewController *instantiateScene(const QString &identifier) const;
+    // Editing helpers (MachineListViewControllerEditing.cpp).
+    void prepareEditableCell(TableViewCell *cell, const IndexPath &indexPath);
+    bool handleRenameAlert(AlertView *alertView, int buttonIndex);
+    void showRenameAlert(int row, const MachinePtr &machine);
+    void deleteChosenMachine(const QString &machineId);
+    MachinePtr chosenMachine(const char *action) const;
 
     MachineListPtr m_machines;
     MachineRowIndex m_rowIndex;
@@ -150,4 +177,7 @@ private:
     QPointer<View> m_connectingView;
     bool m_isTimeDaoLe = false;
     bool m_isConnentMachineTimeDaoLe = false;
+    bool m_isPress = false;
+    QList<bool> m_flags;
+    std::optional<QString> m_editMachineId;
 };

@@ -4,6 +4,7 @@
 #include "platform/ImageView.h"
 #include "platform/Label.h"
 
+#include <QEvent>
 #include <cmath>
 
 namespace {
@@ -15,9 +16,29 @@ MultiSelectTableViewCell::MultiSelectTableViewCell(
     Style style, const QString &reuseIdentifier, QWidget *parent)
     : TableViewCell(style, reuseIdentifier, parent)
 {
-    m_selectedIndicator = new ImageView(contentView());
-    m_selectedIndicator->setFrame(QRectF(-indicatorSize, 0, indicatorSize, indicatorSize));
+    // On the phone it lies in the content view just left of its edge; a widget cannot show outside
+    // its parent, so here it lies on the cell and keeps to the content view's left edge as it moves.
+    m_selectedIndicator = new ImageView(this);
+    placeIndicator();
+    contentView()->installEventFilter(this);
     applyLook();
+}
+
+void MultiSelectTableViewCell::placeIndicator()
+{
+    if (!m_selectedIndicator)
+        return;
+    const qreal y = std::floor(std::abs(frame().height() - indicatorSize) / 2);
+    const qreal x = contentView()->frame().x() - indicatorSize;
+    m_selectedIndicator->setFrame(QRectF(x, y, indicatorSize, indicatorSize));
+    m_selectedIndicator->raise();
+}
+
+bool MultiSelectTableViewCell::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == contentView() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        placeIndicator();
+    return TableViewCell::eventFilter(watched, event);
 }
 
 void MultiSelectTableViewCell::setChecked(bool checked)
@@ -41,8 +62,7 @@ void MultiSelectTableViewCell::layoutSubviews()
 {
     TableViewCell::layoutSubviews();
     // Kept vertically centred as the row's height changes.
-    const qreal y = std::floor(std::abs(frame().height() - indicatorSize) / 2);
-    m_selectedIndicator->setFrame(QRectF(-indicatorSize, y, indicatorSize, indicatorSize));
+    placeIndicator();
     applyLook();
 }
 

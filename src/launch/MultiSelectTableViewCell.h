@@ -27,8 +27,12 @@ public:
     void setEditing(bool editing, bool animated) override;
     void layoutSubviews() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void applyLook();
+    void placeIndicator();
 
     bool m_checked = false;
     QPointer<ImageView> m_selectedIndicator;

@@ -95,7 +95,8 @@ QRectF ProgressHud::boxRect() const
         = Label::measure(m_label, labelFont(), QSizeF(maxText, 1e6), Label::LineBreak::TruncateTail);
     const QFontMetricsF labelMetrics(labelFont());
     const qreal labelHeight = m_label.isEmpty() ? 0 : labelMetrics.height();
-    const qreal labelWidth = qMin(label.width(), maxText);
+    // Whole points and one to spare: the painter elides by its own metrics, which may round up.
+    const qreal labelWidth = qMin(std::ceil(label.width()) + 1, maxText);
     const QSizeF details = Label::measure(m_details, detailsFont(), QSizeF(maxText, 1e6));
     const bool spinner = m_mode == Mode::Indeterminate;
     qreal w = qMax(labelWidth, details.width());

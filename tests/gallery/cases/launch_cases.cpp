@@ -7,6 +7,8 @@
 #include "core/model/Machine.h"
 #include "launch/MachineListViewController.h"
 #include "launch/MainLoadingViewController.h"
+#include "launch/ModifyThrIconViewController.h"
+#include "platform/ActionSheet.h"
 #include "platform/AppDataLocation.h"
 #include "platform/NavigationController.h"
 #include "platform/Settings.h"
@@ -131,4 +133,66 @@ GALLERY_CASE("launch_device_list_failure_panel")
     MachineListViewController *list = deviceList(window);
     setStates(list, {QStringLiteral("111"), QStringLiteral("333")});
     list->jumpFailView();
+}
+
+// The list in edit mode with the row marked and the edit menu opened on it.
+static MachineListViewController *editMenuOn(Window *window, int row)
+{
+    silentCloud(window);
+    localList(window, kRooms);
+    MachineListViewController *list = deviceList(window);
+    list->onDeleteMachineClick(list->editBtn());
+    QTest::qWait(30);
+    list->checkIndexPath(list->tableView(), {0, row});
+    list->showEditMenuWindow(row);
+    return list;
+}
+
+// A choice of the edit menu opened on the row, as if that button had been pressed.
+static void chooseFromEditMenu(Window *window, MachineListViewController *list, int row, int index)
+{
+    if (auto *sheet = window->findChild<ActionSheet *>())
+        sheet->dismissWithClickedButtonIndex(index, false);
+    ActionSheet choice(QString(), nullptr, QString(), QString(), {});
+    choice.setTag(row);
+    list->actionSheetClickedButtonAtIndex(&choice, index);
+}
+
+// Edit mode: the second purifier marked (tinted, ticked, its checkbox slid in) and the edit menu up.
+GALLERY_CASE("launch_device_list_edit_menu")
+{
+    MachineListViewController *list = editMenuOn(window, 1);
+    setStates(list, {QStringLiteral("111"), QStringLiteral("111"), QStringLiteral("000")});
+}
+
+// Edit mode entered by the edit key: its toast, the key titled Back, no row marked yet.
+GALLERY_CASE("launch_device_list_editing")
+{
+    silentCloud(window);
+    localList(window, kRooms);
+    MachineListViewController *list = deviceList(window);
+    list->onDeleteMachineClick(list->editBtn());
+}
+
+GALLERY_CASE("launch_device_list_rename_alert")
+{
+    chooseFromEditMenu(window, editMenuOn(window, 0), 0, 0);
+}
+
+// Touches held off by the overlay while the cloud is asked to unbind (the silent cloud never answers).
+GALLERY_CASE("launch_device_list_deleting")
+{
+    chooseFromEditMenu(window, editMenuOn(window, 2), 2, 2);
+}
+
+// The icon editor over the list, for a purifier with the bedroom icon: that row is ticked.
+GALLERY_CASE("launch_icon_editor")
+{
+    silentCloud(window);
+    localList(window, kRooms);
+    MachineListViewController *list = deviceList(window);
+    auto *editor = new ModifyThrIconViewController();
+    editor->setMachine(list->machines()->first());
+    editor->setMachineListViewController(list);
+    list->navigationController()->pushViewController(editor, false);
 }

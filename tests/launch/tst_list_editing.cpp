@@ -1,0 +1,388 @@
+#include "ListFixture.h"
+
+#include "SimCloud.h"
+#include "core/app/AppTools.h"
+#include "core/model/Machine.h"
+#include "launch/ModifyThrIconViewController.h"
+#include "launch/MultiSelectTableViewCell.h"
+#include "platform/ActionSheet.h"
+#include "platform/AlertView.h"
+#include "platform/Bundle.h"
+#include "platform/Button.h"
+#include "platform/Label.h"
+#include "platform/Log.h"
+#include "platform/ProgressHud.h"
+#include "platform/TableView.h"
+#include "platform/TextField.h"
+
+#include <QApplication>
+#include <QtTest>
+
+namespace {
+
+const QString a = QStringLiteral("ZVAA00000001PASA");
+const QString b = QStringLiteral("ZVBB00000002PASB");
+const QString c = QStringLiteral("ZVCC00000003PASC");
+
+// The edit menu on screen, if one is up.
+ActionSheet *shownSheet()
+{
+    for (QWidget *w : QApplication::allWidgets()) {
+        if (auto *sheet = qobject_cast<ActionSheet *>(w); sheet && sheet->isVisible())
+            return sheet;
+    }
+    return nullptr;
+}
+
+void press(QWidget *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+TableViewCell *cellOf(MachineListViewController *list, int row)
+{
+    return list->tableView()->cellForRowAtIndexPath({0, row});
+}
+
+int rowOf(MachineListViewController *list, const QString &id)
+{
+    for (int row = 0; row < list->machines()->size(); ++row) {
+        if (list->machines()->at(row)->machineUUID() == id)
+            return row;
+    }
+    return -1;
+}
+
+// Holds a row down until its 1.0 s long press is recognised (the fixture's time runs 20 times faster).
+void longPress(MachineListViewController *list, int row)
+{
+    QWidget *content = cellOf(list, row)->contentView();
+    const QPoint at = content->rect().center();
+    QTest::mousePress(content, Qt::LeftButton, {}, at);
+    QTest::qWait(150);
+    QTest::mouseRelease(content, Qt::LeftButton, {}, at);
+}
+
+QString toast(const ListFixture &f)
+{
+    return f.app->HUD() ? f.app->HUD()->labelText() : QString();
+}
+
+// Every toast that comes on screen while it watches, however briefly.
+class ToastWatch : public QObject
+{
+public:
+    ToastWatch()
+    {
+        // Toasts already made (the list's own on loading) are not the steps'.
+        for (QWidget *w : QApplication::allWidgets()) {
+            if (qobject_cast<ProgressHud *>(w))
+                m_seen.append(w);
+        }
+        qApp->installEventFilter(this);
+    }
+    ~ToastWatch() override { qApp->removeEventFilter(this); }
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            // A toast that shows again with its screen is not a new one.
+            auto *hud = qobject_cast<ProgressHud *>(watched);
+            if (hud && !m_seen.contains(hud)) {
+                m_seen.append(hud);
+                shown.append(hud->labelText());
+            }
+        }
+        return false;
+    }
+
+private:
+    QList<QObject *> m_seen;
+};
+
+std::optional<int> markedRow(MachineListViewController *list)
+{
+    std::optional<int> marked;
+    for (int row = 0; row < list->machines()->size(); ++row) {
+        auto *cell = qobject_cast<MultiSelectTableViewCell *>(cellOf(list, row));
+        if (cell && cell->mChecked())
+            marked = row;
+    }
+    return marked;
+}
+
+QString storedName(const QString &id)
+{
+    const MachineListPtr stored = AppTools::getMachineToLocal();
+    for (const MachinePtr &m : stored ? *stored : MachineList {}) {
+        if (m->machineUUID() == id)
+            return m->name().value_or(QString());
+    }
+    return QStringLiteral("(none)");
+}
+
+} // namespace
+
+// Edit mode of the device list against the simulated cloud: marking a purifier, the edit menu,
+// renaming, the icon editor and deleting, acting on the purifier chosen whatever the rows do meanwhile.
+class TestListEditing : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void editMode_data()
+    {
+        // Steps: "key" the edit key, "pressN" a long press on row N, "tapN" a tap on row N,
+        // "back" the menu's Back, "leave" another screen pushed over the list.
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<int>("marked"); // -1: none
+        QTest::addColumn<bool>("menuUp");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("toasts");
+        QTest::newRow("edit key") << QStringList {"key"} << true << -1 << false << "返回"
+                                  << QStringList {"请选择要编辑的净化器"};
+        QTest::newRow("edit key twice") << QStringList {"key", "key"} << false << -1 << false << "编辑"
+                                        << QStringList {"请选择要编辑的净化器"};
+        QTest::newRow("long press: no toast")
+            << QStringList {"press1"} << true << 1 << true << "返回" << QStringList {};
+        QTest::newRow("long press while editing leaves") << QStringList {"key",
+            "press0"} << false << -1 << false << "编辑" << QStringList {"请选择要编辑的净化器"};
+        QTest::newRow("tap in edit mode") << QStringList {"key", "tap1"} << true << 1 << true << "返回"
+                                          << QStringList {"请选择要编辑的净化器"};
+        QTest::newRow("another row moves the mark")
+            << QStringList {"press0", "tap0", "tap1"} << true << 1 << true << "返回" << QStringList {};
+        QTest::newRow("back") << QStringList {"key", "tap1", "back"} << false << -1 << false << "编辑"
+                              << QStringList {"请选择要编辑的净化器"};
+        QTest::newRow("edit key after a long press toasts") << QStringList {"press0", "back",
+            "key"} << true << -1 << false << "返回" << QStringList {"请选择要编辑的净化器"};
+        QTest::newRow("leaving the screen") << QStringList {"key", "tap0", "leave"} << false << -1 << false
+                                            << "编辑" << QStringList {"请选择要编辑的净化器"};
+    }
+    void editMode()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(bool, editing);
+        QFETCH(int, marked);
+        QFETCH(bool, menuUp);
+        QFETCH(QString, title);
+        QFETCH(QStringList, toasts);
+        ListFixture f;
+        f.seed({a, b});
+        MachineListViewController *list = f.launch();
+        QVERIFY(list);
+        QTRY_COMPARE(list->machines()->size(), 2);
+        ToastWatch watch;
+        for (const QString &step : steps) {
+            if (ActionSheet *sheet = shownSheet(); sheet && step != QLatin1String("back")) {
+                // A tap on a row beneath the menu: the menu goes first, as a tap outside it would.
+                sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+                QTRY_VERIFY(!shownSheet());
+            }
+            if (step == QLatin1String("key")) {
+                press(list->editBtn());
+            } else if (step.startsWith(QLatin1String("press"))) {
+                longPress(list, step.mid(5).toInt());
+            } else if (step.startsWith(QLatin1String("tap"))) {
+                press(cellOf(list, step.mid(3).toInt()));
+            } else if (step == QLatin1String("back")) {
+                QTRY_VERIFY(shownSheet());
+                press(shownSheet()->buttons().at(shownSheet()->cancelButtonIndex()));
+                QTRY_VERIFY(!shownSheet());
+            } else if (step == QLatin1String("leave")) {
+                f.navigation->pushViewController(new ViewController(), false);
+                QTRY_VERIFY(!list->isAppeared());
+                f.navigation->popViewController(false);
+                QTRY_VERIFY(list->isAppeared());
+            }
+        }
+        QCOMPARE(list->tableView()->isEditing(), editing);
+        QCOMPARE(markedRow(list).value_or(-1), marked);
+        QCOMPARE(list->lastPath() ? list->lastPath()->row : -1, marked);
+        if (menuUp) {
+            QTRY_VERIFY(shownSheet());
+            QCOMPARE(shownSheet()->buttonTitleAtIndex(0), QStringLiteral("重命名"));
+            QCOMPARE(shownSheet()->buttonTitleAtIndex(1), QStringLiteral("更换图标"));
+            QCOMPARE(shownSheet()->buttonTitleAtIndex(2), QStringLiteral("删除"));
+            QCOMPARE(shownSheet()->buttonTitleAtIndex(3), QStringLiteral("返回"));
+        } else {
+            QVERIFY(!shownSheet());
+        }
+        QCOMPARE(list->editBtn()->title(), title);
+        QCOMPARE(watch.shown.join(QLatin1Char(';')), toasts.join(QLatin1Char(';')));
+        // Outside edit mode a tap opens the purifier again, in edit mode it never does.
+        QCOMPARE(f.navigation->viewControllers().size(), 1);
+    }
+
+    void editKeyWithoutPurifiers()
+    {
+        ListFixture f;
+        MachineListViewController *list = f.launch();
+        QVERIFY(list);
+        press(list->editBtn());
+        QCOMPARE(toast(f), QStringLiteral("暂无可编辑的净化器"));
+        QVERIFY(!list->tableView()->isEditing());
+        QCOMPARE(list->editBtn()->title(), QStringLiteral("编辑"));
+    }
+
+    void editKeyWhileFailurePanelIsUp()
+    {
+        ListFixture f;
+        f.seed({a});
+        MachineListViewController *list = f.launch();
+        QVERIFY(list);
+        QTRY_COMPARE(list->machines()->size(), 1);
+        list->jumpFailView();
+        press(list->editBtn());
+        QVERIFY(!list->tableView()->isEditing());
+        list->removeFailview();
+    }
+
+    // The menu's choices act on the purifier chosen when it opened: a cloud merge that re-sorts the
+    // rows meanwhile moves that purifier to another row, and a new one takes its place.
+    void choiceActsOnTheChosenPurifier_data()
+    {
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<bool>("mergeWhileOpen");
+        QTest::newRow("rename") << "rename" << false;
+        QTest::newRow("rename, rows re-sorted") << "rename" << true;
+        QTest::newRow("delete") << "delete" << false;
+        QTest::newRow("delete, rows re-sorted") << "delete" << true;
+        QTest::newRow("change icon, rows re-sorted") << "icon" << true;
+    }
+    void choiceActsOnTheChosenPurifier()
+    {
+        QFETCH(QString, choice);
+        QFETCH(bool, mergeWhileOpen);
+        ListFixture f;
+        f.seed({a, b});
+        MachineListViewController *list = f.launch();
+        QVERIFY(list);
+        QTRY_COMPARE(list->machines()->size(), 2);
+        // b sorts after the default name the next purifier will get.
+        list->updateMachineName(list->machines()->at(rowOf(list, b)), QStringLiteral("窗边"));
+        QCOMPARE(rowOf(list, b), 1);
+
+        longPress(list, 1);
+        QTRY_VERIFY(shownSheet());
+        QPointer<ActionSheet> sheet = shownSheet();
+        if (mergeWhileOpen && choice != QLatin1String("rename")) {
+            f.seed({c});
+            list->loadMachineList();
+            QTRY_COMPARE(list->machines()->size(), 3);
+            QCOMPARE(rowOf(list, c), 1); // where b was
+        }
+        if (choice == QLatin1String("rename")) {
+            press(sheet->buttons().at(0));
+            QTRY_COMPARE(AlertView::visibleAlerts().size(), 1);
+            AlertView *alert = AlertView::visibleAlerts().first();
+            QCOMPARE(alert->title(), QStringLiteral("重命名"));
+            QCOMPARE(alert->textFieldAtIndex(0)->text(), QStringLiteral("窗边"));
+            if (mergeWhileOpen) {
+                f.seed({c});
+                list->loadMachineList();
+                QTRY_COMPARE(list->machines()->size(), 3);
+                QCOMPARE(rowOf(list, c), 1);
+            }
+            alert->textFieldAtIndex(0)->setText(QStringLiteral("阳台"));
+            press(alert->buttons().at(1));
+            QTRY_COMPARE(AlertView::visibleAlerts().size(), 0);
+            QCOMPARE(storedName(b), QStringLiteral("阳台"));
+            QCOMPARE(
+                list->machines()->at(rowOf(list, b))->name(), std::optional<QString>(QStringLiteral("阳台")));
+            QVERIFY(storedName(a) != QStringLiteral("阳台"));
+            QVERIFY(!list->tableView()->isEditing());
+            // Renaming is the phone's own: the cloud was not asked.
+            QVERIFY(f.sim.cloud()->isBound(b, f.app->appId()));
+        } else if (choice == QLatin1String("delete")) {
+            press(sheet->buttons().at(2));
+            QTRY_COMPARE(rowOf(list, b), -1);
+            QVERIFY(!f.sim.cloud()->isBound(b, f.app->appId()));
+            QVERIFY(f.sim.cloud()->isBound(a, f.app->appId()));
+            QCOMPARE(storedName(b), QStringLiteral("(none)"));
+            QVERIFY(storedName(a) != QStringLiteral("(none)"));
+            if (mergeWhileOpen) {
+                QVERIFY(f.sim.cloud()->isBound(c, f.app->appId()));
+                QVERIFY(rowOf(list, c) >= 0);
+            }
+            QTRY_VERIFY(!ProgressHud::hudForView(f.window.get()));
+            QVERIFY(!list->tableView()->isEditing());
+        } else {
+            press(sheet->buttons().at(1));
+            QTRY_COMPARE(f.navigation->viewControllers().size(), 2);
+            auto *editor = qobject_cast<ModifyThrIconViewController *>(f.navigation->topViewController());
+            QVERIFY(editor);
+            QCOMPARE(editor->machine()->machineUUID(), std::optional<QString>(b));
+        }
+    }
+
+    // The chosen purifier went while the menu was up (deleted from the control screen's menu, say):
+    // no choice acts on whatever row now stands where it was.
+    void choiceForAPurifierThatHasGone()
+    {
+        ListFixture f;
+        f.seed({a, b});
+        MachineListViewController *list = f.launch();
+        QVERIFY(list);
+        QTRY_COMPARE(list->machines()->size(), 2);
+        longPress(list, 0);
+        QTRY_VERIFY(shownSheet());
+        const QString chosen = *list->machines()->at(0)->machineUUID();
+        const QString other = chosen == a ? b : a;
+        list->machines()->removeAt(0);
+        QStringList lines;
+        Log::setSink([&lines](const QString &line) { lines.append(line); });
+        press(shownSheet()->buttons().at(2));
+        Log::setSink({});
+        QTest::qWait(200);
+        QVERIFY(f.sim.cloud()->isBound(other, f.app->appId()));
+        QCOMPARE(list->machines()->size(), 1);
+        QVERIFY(lines.filter(QStringLiteral("no longer listed")).size() == 1);
+    }
+
+    // The cloud does not answer: the request's time-out ends it, the overlay goes, nothing is removed.
+    void deleteFails()
+    {
+        ListFixture f;
+        f.seed({a, b});
+        MachineListViewController *list = f.launch();
+        QVERIFY(list);
+        QTRY_COMPARE(list->machines()->size(), 2);
+        f.sim.setHttpWithholdReplies(true);
+        longPress(list, 0);
+        QTRY_VERIFY(shownSheet());
+        press(shownSheet()->buttons().at(2));
+        QTRY_VERIFY(ProgressHud::hudForView(f.window.get()));
+        QCOMPARE(ProgressHud::hudForView(f.window.get())->labelText(), QStringLiteral("正在删除机器..."));
+        QTRY_COMPARE(toast(f), QStringLiteral("删除失败"));
+        QTRY_VERIFY(!ProgressHud::hudForView(f.window.get()));
+        QCOMPARE(list->machines()->size(), 2);
+        QCOMPARE(AppTools::getMachineToLocal()->size(), 2);
+        QVERIFY(list->tableView()->isEditing()); // edit mode stays as it was
+    }
+
+    void deleteTheLastPurifier()
+    {
+        ListFixture f;
+        f.seed({a});
+        MachineListViewController *list = f.launch();
+        QVERIFY(list);
+        QTRY_COMPARE(list->machines()->size(), 1);
+        QVERIFY(list->notMachineLabel()->isHidden());
+        press(list->editBtn());
+        press(cellOf(list, 0));
+        QTRY_VERIFY(shownSheet());
+        press(shownSheet()->buttons().at(2));
+        QTRY_VERIFY(list->machines()->isEmpty());
+        QVERIFY(!list->notMachineLabel()->isHidden());
+        QCOMPARE(list->tableView()->numberOfRowsInSection(0), 0);
+        QCOMPARE(AppTools::getMachineToLocal()->size(), 0);
+        QVERIFY(!f.sim.cloud()->isBound(a, f.app->appId()));
+        QCOMPARE(list->editBtn()->title(), QStringLiteral("编辑"));
+    }
+};
+
+QTEST_MAIN(TestListEditing)
+#include "tst_list_editing.moc"
