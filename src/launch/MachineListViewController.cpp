@@ -466,11 +466,11 @@ TableViewCell *MachineListViewController::cellForRowAtIndexPath(
     const Image picture = Bundle::imageNamed(MachineRowStyle::statePicture(machine->machineState()));
     if (auto *state = qobject_cast<ImageView *>(cell->accessoryView())) {
         state->setImage(picture);
-        return cell;
+    } else {
+        auto *fresh = new ImageView(picture);
+        fresh->setFrame(QRectF(0, 0, MachineRowStyle::statePictureSize, MachineRowStyle::statePictureSize));
+        cell->setAccessoryView(fresh);
     }
-    auto *state = new ImageView(picture);
-    state->setFrame(QRectF(0, 0, MachineRowStyle::statePictureSize, MachineRowStyle::statePictureSize));
-    cell->setAccessoryView(state);
     prepareEditableCell(cell, indexPath);
     return cell;
 }

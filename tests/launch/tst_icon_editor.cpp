@@ -126,7 +126,10 @@ private Q_SLOTS:
         QCOMPARE(f.navigation->viewControllers().size(), 1);
         QCOMPARE(stored(id), QStringList {name + QLatin1Char('|') + icon});
         QCOMPARE(stored(id == a ? b : a), otherBefore);
-        const int shown = list->machines()->indexOf(machine);
+        int shown = -1;
+        for (int row = 0; row < list->machines()->size(); ++row)
+            shown = list->machines()->at(row)->machineUUID() == id ? row : shown;
+        QVERIFY(shown >= 0);
         QCOMPARE(list->tableView()->cellForRowAtIndexPath({0, shown})->textLabel()->text(), name);
         QCOMPARE(list->tableView()->cellForRowAtIndexPath({0, shown})->imageView()->image().name(),
             Bundle::imageNamed(icon).name());
