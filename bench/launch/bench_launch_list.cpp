@@ -1,24 +1,41 @@
-// A device list of many purifiers: merging the cloud's list into the local store, sorting the rows
-// by name, and the list's first frame. Run under the offscreen platform:
-//   QT_QPA_PLATFORM=offscreen build/dev/bench/launch/bench_launch_list
+// A device list of many purifiers, each figure beside its baseline in the same process and printed
+// as a ratio (medians of pairs measured in turn):
+//   record  a relay state record into a shown list of N purifiers, handled and redrawn, beside the
+//           same into a shown list of 3;
+//   launch  a second launch over N stored purifiers (the list built, the cloud's list merged, the
+//           relay's "online" message of N records shown), beside the same with 3; then the peak
+//           memory of the process after launches with 3 only and after those with N;
+//   merge   merging 10 M cloud purifiers into the local store, per purifier, beside merging M.
+// Run under the offscreen platform:
+//   QT_QPA_PLATFORM=offscreen build/rel/bench/launch/bench_launch_list [N=1000] [M=1000] [RUNS=7]
+#include "Paired.h"
+#include "SimPacket.h"
+#include "SimServer.h"
 #include "core/app/AppDelegate.h"
 #include "core/app/AppTools.h"
+#include "core/link/SocketResultDelegate.h"
 #include "core/model/Machine.h"
+#include "core/protocol/Codes.h"
 #include "launch/LocalListMerge.h"
-#include "launch/MachineListOrder.h"
+#include "launch/MachineListViewController.h"
+#include "launch/MachineStatusUpdate.h"
 #include "platform/AppDataLocation.h"
 #include "platform/Log.h"
 #include "platform/NavigationController.h"
+#include "platform/Reachability.h"
 #include "platform/Settings.h"
 #include "platform/Storyboard.h"
+#include "platform/TableView.h"
+#include "platform/UserDefaults.h"
 #include "platform/Window.h"
 
 #include <QApplication>
-#include <QImage>
-#include <QPainter>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -40,106 +57,206 @@ MachineListPtr cloudList(int count)
     return list;
 }
 
-// The list's merge: the cloud's records into the local store in one pass.
-void BM_MergeIntoLocalStore(benchmark::State &state)
+// Runs the event loop until the condition holds; false after 10 s.
+template<class Condition> bool spinUntil(Condition done)
 {
-    const int count = int(state.range(0));
-    const MachineListPtr cloud = cloudList(count);
-    for (auto _ : state) {
-        state.PauseTiming();
-        QTemporaryDir documents;
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (clock.elapsed() > 10000)
+            return false;
+    }
+    return true;
+}
+
+long peakKilobytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+MachineListViewController *showList(Window &window)
+{
+    auto *navigation = qobject_cast<NavigationController *>(
+        Storyboard::storyboardWithName(QStringLiteral("MainStoryboard"))->instantiateInitialViewController());
+    window.setRootViewController(navigation);
+    window.show();
+    return qobject_cast<MachineListViewController *>(navigation->viewControllers().first());
+}
+
+// A shown device list over that many stored purifiers; its cloud and relay never answer.
+struct ShownList
+{
+    explicit ShownList(int count)
+    {
         AppDataLocation::setPath(documents.path());
-        state.ResumeTiming();
-        LocalListMerge::addMachinesToLocal(*cloud);
-        benchmark::DoNotOptimize(AppTools::getMachineToLocal());
+        AppTools::updateMachines(cloudList(count));
+        list = showList(window);
+        spinUntil([&] { return list->isAppeared() && !list->tableView()->needsReload(); });
+        id = list->machines()->at(1)->machineUUID().value_or(QString());
     }
-    AppDataLocation::setPath(QString());
-    state.SetItemsProcessed(state.iterations() * count);
-}
-BENCHMARK(BM_MergeIntoLocalStore)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-// Beside it, the same records added one by one (a whole-file read and write each).
-void BM_AddOneByOne(benchmark::State &state)
-{
-    const int count = int(state.range(0));
-    const MachineListPtr cloud = cloudList(count);
-    for (auto _ : state) {
-        state.PauseTiming();
-        QTemporaryDir documents;
-        AppDataLocation::setPath(documents.path());
-        state.ResumeTiming();
-        for (const MachinePtr &machine : *cloud)
-            AppTools::addMachineToLocal(machine);
+    // Nanoseconds per record: each handled as the link hands it on, then drawn.
+    double records(int count)
+    {
+        return nanosecondsOf([&] {
+            for (int n = 0; n < count; ++n) {
+                const QString code = n % 2 ? QStringLiteral("111") : QStringLiteral("000");
+                list->onResult(
+                    VALUE_MSG_RECEIVER, {{QStringLiteral("data"), SimPacket::serverStatus(code, id, appId)}});
+                QCoreApplication::processEvents();
+            }
+        }) / count;
     }
-    AppDataLocation::setPath(QString());
-    state.SetItemsProcessed(state.iterations() * count);
-}
-BENCHMARK(BM_AddOneByOne)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_SortByName(benchmark::State &state)
+    QTemporaryDir documents;
+    Window window;
+    MachineListViewController *list = nullptr;
+    QString id;
+    QString appId = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
+};
+
+// One second launch over that many stored purifiers, in milliseconds: from building the list to its
+// rows showing every purifier online, as the relay's "online" message says.
+double secondLaunch(int count, const MachineListPtr &stored)
 {
-    const MachineListPtr cloud = cloudList(int(state.range(0)));
-    for (auto _ : state) {
-        MachineList rows = *cloud;
-        MachineListOrder::sortByName(rows);
-        benchmark::DoNotOptimize(rows);
+    MachineStatusUpdate::forgetReportedStates();
+    SimServer sim;
+    sim.start();
+    for (const MachinePtr &machine : *stored) {
+        sim.addPurifier(*machine->machineUUID(), QStringLiteral("广州"));
+        sim.bindToEveryApp(*machine->machineUUID());
     }
-}
-BENCHMARK(BM_SortByName)->Arg(1000)->Unit(benchmark::kMicrosecond);
-
-// The list's first frame: the storyboard's device list built over a stored list of that many
-// purifiers, loaded, sorted and painted once. The cloud and relay it asks are a loopback port
-// that takes every connection and never answers.
-void BM_FirstFrame(benchmark::State &state)
-{
-    const int count = int(state.range(0));
-    QTcpServer silent;
-    silent.listen(QHostAddress::LocalHost, 0);
-    Settings::setOverride(QStringLiteral("cloud/server"), QStringLiteral("127.0.0.1"));
-    Settings::setOverride(QStringLiteral("cloud/httpPort"), silent.serverPort());
-    Settings::setOverride(QStringLiteral("cloud/relayPort"), silent.serverPort());
+    const QString appId = sim.registerPhone(QStringLiteral("bench-phone"));
+    Settings::setOverride(QStringLiteral("cloud/httpPort"), sim.httpPort());
+    Settings::setOverride(QStringLiteral("cloud/relayPort"), sim.relayPort());
+    Settings::setOverride(QStringLiteral("geocoder/host"), sim.httpHost());
     QTemporaryDir documents;
     AppDataLocation::setPath(documents.path());
-    AppTools::updateMachines(cloudList(count));
+    UserDefaults::setFilePath(documents.filePath(QStringLiteral("defaults.ini")));
+    AppTools::updateMachines(stored);
 
-    AppDelegate delegate;
-    for (auto _ : state) {
-        auto window = std::make_unique<Window>();
-        delegate.setWindow(window.get());
-        auto *navigation = qobject_cast<NavigationController *>(
-            Storyboard::storyboardWithName(QStringLiteral("MainStoryboard"))
-                ->instantiateInitialViewController());
-        window->setRootViewController(navigation);
-        window->show();
-        // What the event loop does before a first paint: polish and lay out what was built.
-        QCoreApplication::sendPostedEvents();
-        QImage frame(window->size(), QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&frame);
-        window->render(&painter);
-        painter.end();
-        benchmark::DoNotOptimize(frame.constBits());
-        // Tearing the screens down is not the first frame.
-        state.PauseTiming();
-        delegate.setWindow(nullptr);
-        window.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        state.ResumeTiming();
+    QElapsedTimer clock;
+    clock.start();
+    // The app shell as a launch makes it; the launch screen's registration is not timed here (the
+    // list is shown at once, as after a known app id).
+    auto app = std::make_unique<AppDelegate>();
+    app->didFinishLaunching();
+    app->setAppId(appId);
+    auto window = std::make_unique<Window>();
+    app->setWindow(window.get());
+    MachineListViewController *list = showList(*window);
+    const bool shown = spinUntil([&] {
+        if (!list->isAppeared() || list->machines()->size() != count || list->tableView()->needsReload())
+            return false;
+        for (const MachinePtr &row : *list->machines()) {
+            if (row->machineState() != std::optional<QString>(MACHINE_STATE_ONLINE))
+                return false;
+        }
+        return true;
+    });
+    QCoreApplication::processEvents(); // the rows' last pictures drawn
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    if (!shown) {
+        int online = 0;
+        for (const MachinePtr &row : *list->machines())
+            online += row->machineState() == std::optional<QString>(MACHINE_STATE_ONLINE) ? 1 : 0;
+        std::fprintf(stderr, "launch over %d purifiers: %d rows, %d online, appeared %d, connected %d\n",
+            count, int(list->machines()->size()), online, int(list->isAppeared()), int(app->isConnected()));
     }
-    AppDataLocation::setPath(QString());
-    Settings::clearOverrides();
+    app->setWindow(nullptr);
+    window.reset();
+    app.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return ms;
 }
-BENCHMARK(BM_FirstFrame)->Arg(3)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Nanoseconds per purifier of merging that many cloud purifiers into an empty local store.
+double mergePerPurifier(const MachineListPtr &cloud)
+{
+    QTemporaryDir documents;
+    AppDataLocation::setPath(documents.path());
+    return nanosecondsOf([&] { LocalListMerge::addMachinesToLocal(*cloud); }) / double(cloud->size());
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv(
-        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
-    Log::setSink([](const QString &) {}); // the store logs every write; keep the timings clean
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const QStringList args = app.arguments();
+    const int rows = args.size() > 1 ? args.at(1).toInt() : 1000;
+    const int merged = args.size() > 2 ? args.at(2).toInt() : 1000;
+    const int runs = args.size() > 3 ? args.at(3).toInt() : 7;
+    // Which figures: any of "record", "launch", "merge", comma-separated (all by default).
+    const QStringList parts
+        = args.size() > 4 ? args.at(4).split(QLatin1Char(',')) : QStringList {"record", "launch", "merge"};
+    if (rows < 3 || merged < 1 || runs < 1) {
+        std::fprintf(
+            stderr, "usage: bench_launch_list [N >= 3] [M >= 1] [RUNS >= 1] [record,launch,merge]\n");
+        return 2;
+    }
+    // What is timed is the list's own work: its log lines are dropped by their category.
+    QLoggingCategory::setFilterRules(QStringLiteral("purifier.*.debug=false"));
+    QStandardPaths::setTestModeEnabled(true);
+    Reachability::setStatusOverride(Reachability::ReachableViaWiFi);
+    QTemporaryDir home;
+    UserDefaults::setFilePath(home.filePath(QStringLiteral("defaults.ini")));
+    QTcpServer silent;
+    silent.listen(QHostAddress::LocalHost, 0);
+    Settings::setOverride(QStringLiteral("cloud/server"), QStringLiteral("127.0.0.1"));
+    Settings::setOverride(QStringLiteral("cloud/httpPort"), silent.serverPort());
+    Settings::setOverride(QStringLiteral("cloud/relayPort"), silent.serverPort());
+    Settings::setOverride(
+        QStringLiteral("geocoder/host"), QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()));
+    Settings::setOverride(QStringLiteral("wifi/ssid"), QStringLiteral("HomeNet"));
+    Settings::setOverride(QStringLiteral("wifi/bssid"), QStringLiteral("aa:bb:cc:00:11:22"));
+    Settings::setOverride(QStringLiteral("location/nmeaFile"), home.filePath(QStringLiteral("none.nmea")));
+    if (parts.contains(QStringLiteral("record"))) {
+        AppDelegate delegate;
+        ShownList small(3);
+        ShownList large(rows);
+        small.records(50);
+        large.records(50);
+        const PairedResult record = paired(
+            runs, [&] { return large.records(200); }, [&] { return small.records(200); });
+        const QByteArray label = QByteArray::number(rows) + " purifiers";
+        printPaired("record: a state record into a shown list, handled and drawn", "ns per record",
+            label.constData(), "3 purifiers", record, runs, 1.5);
+    }
+
+    if (parts.contains(QStringLiteral("launch"))) {
+        const MachineListPtr few = cloudList(3);
+        const MachineListPtr many = cloudList(rows);
+        secondLaunch(3, few);
+        const long peakFew = peakKilobytes();
+        const PairedResult launch = paired(
+            runs, [&] { return secondLaunch(rows, many); }, [&] { return secondLaunch(3, few); });
+        const long peakMany = peakKilobytes();
+        const QByteArray label = QByteArray::number(rows) + " stored purifiers";
+        printPaired("launch: a second launch until the rows show the relay's states", "ms", label.constData(),
+            "3 stored purifiers", launch, runs, 1.5);
+        std::printf("  peak memory after launches with 3 only: %ld KB; with %d too: %ld KB; ratio %.2f\n",
+            peakFew, rows, peakMany, double(peakMany) / double(peakFew));
+    }
+
+    if (parts.contains(QStringLiteral("merge"))) {
+        const MachineListPtr few = cloudList(merged);
+        const MachineListPtr many = cloudList(merged * 10);
+        mergePerPurifier(few);
+        const PairedResult merge = paired(
+            runs, [&] { return mergePerPurifier(many); }, [&] { return mergePerPurifier(few); });
+        const QByteArray subject = QByteArray::number(merged * 10) + " purifiers";
+        const QByteArray baseline = QByteArray::number(merged) + " purifiers";
+        printPaired("merge: cloud purifiers into the local store", "ns per purifier", subject.constData(),
+            baseline.constData(), merge, runs, 1.5);
+    }
+    AppDataLocation::setPath(QString());
+    UserDefaults::setFilePath(QString());
+    Settings::clearOverrides();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -30,26 +31,26 @@ public:
     void add(const std::optional<QString> &name)
     {
         if (name)
-            ++m_used[*name];
-    }
-    void remove(const std::optional<QString> &name)
-    {
-        if (name && --m_used[*name] <= 0)
-            m_used.remove(*name);
+            m_used.insert(*name);
     }
 
-    // The smallest free k from 1 upwards, as the store's own default-name rule picks it.
-    QString next() const
+    // The smallest free k from 1 upwards, as the store's own default-name rule picks it. Names are
+    // only ever added while merging (a refreshed entry keeps its own), so every k below the cursor
+    // stays taken and the search starts there: from 1 for every new purifier it would be quadratic.
+    QString next()
     {
-        for (int k = 1;; ++k) {
-            const QString candidate = QStringLiteral("沁澜宝-%1").arg(k);
+        for (;; ++m_cursor) {
+            const QString candidate = defaultName(m_cursor);
             if (!m_used.contains(candidate))
                 return candidate;
         }
     }
 
 private:
-    QHash<QString, int> m_used;
+    static QString defaultName(int k) { return QStringLiteral("沁澜宝-%1").arg(k); }
+
+    QSet<QString> m_used;
+    int m_cursor = 1;
 };
 
 } // namespace
@@ -79,13 +80,12 @@ void LocalListMerge::addMachinesToLocal(const MachineList &cloud)
             machine->setIcon(slots.at(old)->icon());
             entry->setName(machine->name());
             entry->setIcon(machine->icon());
-            names.remove(slots.at(old)->name());
             slots[old] = nullptr;
         } else {
             entry->setName(names.next());
             entry->setIcon(AppTools::getImageIconForIndex(0));
+            names.add(entry->name());
         }
-        names.add(entry->name());
         entry->setMachineUUID(machine->machineUUID());
         entry->setLoc(machine->loc());
         if (const std::optional<QString> id = identity(entry->machineUUID()))

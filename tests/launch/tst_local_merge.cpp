@@ -95,6 +95,13 @@ private Q_SLOTS:
                    "BBBBBBBBBBBB0002|沁澜宝-3|" + icon1 + "|旧址",
                    "CCCCCCCCCCCC0003|沁澜宝-2|" + icon1 + "|广州",
                    "DDDDDDDDDDDD0004|沁澜宝-4|" + icon1 + "|广州"};
+        QTest::newRow("refreshed default names keep their numbers, new ones take the next free")
+            << QStringList {"AAAAAAAAAAAA0001|沁澜宝-1|" + icon1, "BBBBBBBBBBBB0002|沁澜宝-2|" + icon1}
+            << QStringList {"CCCCCCCCCCCC0003", "AAAAAAAAAAAA0001", "DDDDDDDDDDDD0004"}
+            << QStringList {"BBBBBBBBBBBB0002|沁澜宝-2|" + icon1 + "|旧址",
+                   "CCCCCCCCCCCC0003|沁澜宝-3|" + icon1 + "|广州",
+                   "AAAAAAAAAAAA0001|沁澜宝-1|" + icon1 + "|广州",
+                   "DDDDDDDDDDDD0004|沁澜宝-4|" + icon1 + "|广州"};
         QTest::newRow("a stored entry without a name keeps none")
             << QStringList {"AAAAAAAAAAAA0001|-|" + icon1}
             << QStringList {"AAAAAAAAAAAA0001", "BBBBBBBBBBBB0002"}
