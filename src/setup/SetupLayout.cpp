@@ -8,6 +8,7 @@
 #include "platform/Label.h"
 #include "platform/MainScreen.h"
 
+#include <cmath>
 #include <limits>
 
 namespace SetupLayout {
@@ -46,7 +47,8 @@ Label *addLabel(View *parent, const QString &text, qreal shortSize, const QColor
     label->setFont(Font::named(QStringLiteral("Helvetica"), isTall() ? shortSize + 2 : shortSize));
     label->setTextColor(color);
     const QSizeF size = boundingRectWithSize(label, QSizeF(kLabelWidth, std::numeric_limits<qreal>::max()));
-    label->setFrame(QRectF(QPointF(kLabelX, y), size));
+    // Frames stand on whole points: a frame rounded below the measured size would cut the text short.
+    label->setFrame(QRectF(QPointF(kLabelX, y), QSizeF(std::ceil(size.width()), std::ceil(size.height()))));
     parent->addSubview(label);
     return label;
 }
