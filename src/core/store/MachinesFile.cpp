@@ -65,11 +65,13 @@ bool MachinesFile::write(const QString &path, const QVariantList &entries)
         if (!old) {
             keepAside(path, QStringLiteral("unreadable"), QStringLiteral("unreadable"));
         } else {
-            // A damaged entry survives only when the new list carries it unchanged.
+            // A damaged entry survives only when the new file will read back with it unchanged.
+            const QVariantList written
+                = PropertyList::fromData(PropertyList::toXml(entries)).value_or(QVariant()).toList();
             QStringList lost;
             for (qsizetype i = 0; i < old->size(); ++i) {
                 const QStringList damage = damageOf(old->at(i));
-                if (!damage.isEmpty() && !entries.contains(old->at(i)))
+                if (!damage.isEmpty() && !written.contains(old->at(i)))
                     lost.append(entryDamage(i, damage));
             }
             if (!lost.isEmpty())

@@ -1,0 +1,24 @@
+// Property-list files are outside input (a damaged or planted "machines.plist"): whatever the bytes,
+// reading them never aborts, and what is read can be written back and read again unchanged.
+#include "platform/PropertyList.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const std::optional<QVariant> value = PropertyList::fromData(bytes);
+    if (!value)
+        return 0;
+    const QByteArray xml = PropertyList::toXml(*value);
+    if (xml.isEmpty())
+        std::abort(); // a value read that cannot be written: a rewrite would lose the whole file
+    const std::optional<QVariant> again = PropertyList::fromData(xml);
+    if (!again)
+        std::abort();
+    // Reals and dates may round in the XML form; the round trip must at least be stable.
+    if (PropertyList::toXml(*again) != xml)
+        std::abort();
+    return 0;
+}
