@@ -15,6 +15,7 @@
 #include "setup/BaseConnectViewController.h"
 #include "setup/WizardFlow.h"
 
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -118,6 +119,12 @@ private Q_SLOTS:
     {
         m_log.clear();
         Telephone::forgetOfferedCall();
+        // Step 3's "是" opens the provisioning screen, which sends and listens as soon as it loads:
+        // here only on loopback, on ports of its own.
+        for (const char *key : {"udp/broadcast", "provisioning/target", "provisioning/localAddress", "accessPoint/host"})
+            Settings::setOverride(QString::fromLatin1(key), QStringLiteral("127.0.0.1"));
+        for (const char *key : {"udp/port", "provisioning/port", "provisioning/replyPort"})
+            Settings::setOverride(QString::fromLatin1(key), 0);
     }
     void cleanup() { Settings::clearOverrides(); }
     void cleanupTestCase()
@@ -251,9 +258,14 @@ private Q_SLOTS:
     {
         QFETCH(QString, screen);
         QFETCH(bool, fade);
+        // At full time the fade is still running when the key has been handled.
         TimeSource::setScale(1.0);
         WizardStack wizard;
         m_app->setWindow(&wizard.window);
+        const auto restore = qScopeGuard([this] {
+            m_app->setWindow(nullptr);
+            TimeSource::setScale(0.01);
+        });
         wizard.push(makeScreen(QStringLiteral("Step_3_ViewController")));
         wizard.push(makeScreen(screen));
         QVERIFY(wizard.press(QStringLiteral("btnNO")));
@@ -264,8 +276,6 @@ private Q_SLOTS:
         QCOMPARE(!wizard.window.findChildren<TransitionOverlay *>().isEmpty(), fade);
         QCOMPARE(wizard.screens().size(), 2);
         wizard.nav->finishTransitions();
-        m_app->setWindow(nullptr);
-        TimeSource::setScale(0.01);
     }
 
     // The help line shows the number of the setting; "是" offers a call to it when it is a telephone
