@@ -9,7 +9,9 @@
 #include "platform/NavigationController.h"
 #include "platform/ProgressHud.h"
 #include "platform/Storyboard.h"
+#include "platform/Transition.h"
 #include "platform/View.h"
+#include "platform/Window.h"
 
 namespace {
 const QString kBoard = QStringLiteral("MainStoryboard");
@@ -21,7 +23,11 @@ void TimerNavigation::showDisconnectedToast(ViewController *screen)
 {
     NavigationController *nav = screen->navigationController();
     // The screen goes with the pop: the toast sits on what stays.
-    QWidget *host = nav ? static_cast<QWidget *>(nav->view()) : screen->view();
+    showDisconnectedToastOn(nav ? static_cast<QWidget *>(nav->view()) : screen->view());
+}
+
+void TimerNavigation::showDisconnectedToastOn(QWidget *host)
+{
     ProgressHud *hud = ProgressHud::showHud(host, true);
     hud->setMode(ProgressHud::Mode::Text);
     hud->setLabelText(L(QStringLiteral("Current_device_is_disconnected")));
@@ -45,8 +51,21 @@ void TimerNavigation::leaveIfSamePurifier(
 
 void TimerNavigation::back(ViewController *screen)
 {
-    if (NavigationController *nav = screen->navigationController())
+    NavigationController *nav = screen->navigationController();
+    if (!nav)
+        return;
+    // At the root of a presented stack there is nothing to pop back to.
+    if (nav->presentingViewController() && nav->viewControllers().value(0) == screen)
+        dismissPresentedStack(screen);
+    else
         nav->popViewController(true);
+}
+
+void TimerNavigation::dismissPresentedStack(ViewController *screen)
+{
+    if (Window *window = screen->window())
+        Transition::pushFromLeft(window, kBackPushSeconds);
+    screen->dismissViewController(false);
 }
 
 bool TimerNavigation::sendPacket(const QString &machineId, const QString &code)
@@ -90,4 +109,17 @@ void TimerNavigation::logLinkEvent(const ViewController *screen, int type)
     default:
         break;
     }
+}
+
+std::optional<QString> TimerNavigation::receivedText(
+    const ViewController *screen, int type, const QVariantMap &value)
+{
+    if (type != VALUE_MSG_RECEIVER) {
+        logLinkEvent(screen, type);
+        return std::nullopt;
+    }
+    const QVariant data = value.value(QStringLiteral("data"));
+    if (!data.canConvert<QString>())
+        return std::nullopt;
+    return data.toString();
 }

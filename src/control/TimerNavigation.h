@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
+#include <optional>
 
+class QWidget;
 class ViewController;
 
 // What the timer and filter screens share around the link and the navigation stack.
@@ -16,10 +19,16 @@ public:
     // The 3 s notice that the purifier has gone, on what stays when the screen leaves: its
     // navigation stack's view (the screen's own view when it is on none).
     static void showDisconnectedToast(ViewController *screen);
+    static void showDisconnectedToastOn(QWidget *host);
     // leaveForList() when the packet's purifier is the screen's (first 12 characters).
     static void leaveIfSamePurifier(
         ViewController *screen, const QString &packetId, const QString &machineId);
+    static constexpr double kBackPushSeconds = 0.3;
+
+    // Pops the screen; a screen at the root of a presented stack is dismissed with it instead.
     static void back(ViewController *screen);
+    // Slides the screen's presented stack out to the right (0.3 s) and dismisses it.
+    static void dismissPresentedStack(ViewController *screen);
     // The per-device menu, told which screen opened it (2 the timer, 3 the filter screen).
     static void pushMenu(ViewController *screen, int status, bool isOpenTimer);
     // A command for the purifier on the relay. Refused (and logged) without a purifier id of 16
@@ -27,4 +36,7 @@ public:
     static bool sendPacket(const QString &machineId, const QString &code);
     // The relay's connected, error and closed reports are only logged.
     static void logLinkEvent(const ViewController *screen, int type);
+    // The text of a relay report that carries one; other reports are logged (logLinkEvent) and give none.
+    static std::optional<QString> receivedText(
+        const ViewController *screen, int type, const QVariantMap &value);
 };

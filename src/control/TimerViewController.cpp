@@ -1,5 +1,6 @@
 #include "control/TimerViewController.h"
 
+#include "control/ScrollScreenLayout.h"
 #include "control/TimerHourEntry.h"
 #include "control/TimerNavigation.h"
 #include "control/TimerPacketFilter.h"
@@ -18,7 +19,6 @@
 #include "platform/InterfaceFile.h"
 #include "platform/Label.h"
 #include "platform/Log.h"
-#include "platform/MainScreen.h"
 #include "platform/ScrollView.h"
 #include "platform/Storyboard.h"
 #include "platform/TapGestureRecognizer.h"
@@ -30,8 +30,6 @@ REGISTER_SCENE("MainStoryboard", "TimerViewController", TimerViewController)
 
 namespace {
 constexpr qsizetype kMachineIdLength = 16;
-constexpr double kStatusBarHeight = 20;
-constexpr double kNavigationBarHeight = 44;
 const QColor kNumberColor(0x1F, 0xA3, 0xD9);
 } // namespace
 
@@ -53,13 +51,7 @@ void TimerViewController::takeOutlets()
     m_setHourTextField = outlet<TextField>(root, "setHourTextField");
     m_startBtn = outlet<Button>(root, "startBtn");
     m_closeBtn = outlet<Button>(root, "closeBtn");
-    // The interface file puts the scroll view's subviews on the scroll view itself; on the phone they
-    // are its content and scroll with it.
-    const QList<QWidget *> children = m_scrollView->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    for (QWidget *child : children) {
-        if (child != m_scrollView->contentView())
-            m_scrollView->addSubview(child);
-    }
+    ScrollScreenLayout::adoptInterfaceFileChildren(m_scrollView);
     m_hourTextField->setDelegate(this);
     m_minTextField->setDelegate(this);
     m_setHourTextField->setDelegate(this);
@@ -123,13 +115,7 @@ void TimerViewController::viewWillAppear(bool animated)
 
 void TimerViewController::setIphoneCompatible()
 {
-    if (MainScreen::systemVersion().toDouble() >= 7.0)
-        setExtendsUnderBars(false);
-    if (MainScreen::isFourInchScreen()) {
-        QRectF frame = m_bgImageView->frame();
-        frame.setHeight(MainScreen::bounds().height() - kStatusBarHeight - kNavigationBarHeight);
-        m_bgImageView->setFrame(frame);
-    }
+    ScrollScreenLayout::setIphoneCompatible(this, m_bgImageView);
 }
 
 void TimerViewController::setTimer(bool edit)

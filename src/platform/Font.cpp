@@ -17,7 +17,10 @@ QFont make(const QStringList &families, qreal size, QFont::Weight weight)
 
 QStringList sansFamilies()
 {
-    return {QStringLiteral("Liberation Sans"), QStringLiteral("WenQuanYi Micro Hei")};
+    // The CJK face draws some signs that Liberation lacks as blanks ("℃"); DejaVu, which has no CJK,
+    // takes those first.
+    return {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans"),
+        QStringLiteral("WenQuanYi Micro Hei")};
 }
 
 } // namespace
