@@ -221,6 +221,20 @@ void AppTools::addMachineToLocal(const MachinePtr &machine)
         Log::write(QStringLiteral("保存localMachines = %1").arg(describe(entries)));
 }
 
+bool AppTools::appendMachineIdToLocal(const QString &machineUUID)
+{
+    QVariantList entries = readEntries().value_or(QVariantList());
+    for (const QVariant &entry : std::as_const(entries)) {
+        if (textOf(entry.toMap(), kId) == machineUUID)
+            return true;
+    }
+    entries.append(QVariantMap {{kId, machineUUID}});
+    const bool written = writeEntries(entries);
+    if (written)
+        Log::write(QStringLiteral("Write success!!!!"));
+    return written;
+}
+
 bool AppTools::exsitMachineName(const std::optional<QVariantList> &entries, const QString &name)
 {
     if (!entries)
