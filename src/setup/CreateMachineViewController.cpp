@@ -19,7 +19,7 @@
 #include "platform/Storyboard.h"
 #include "platform/TimeSource.h"
 #include "setup/CreateMachineItemCell.h"
-#include "setup/GoHome.h"
+#include "setup/SetupScreens.h"
 #include "setup/MachineConfigViewController.h"
 #include "setup/SetupOverlay.h"
 
@@ -208,7 +208,7 @@ void CreateMachineViewController::addMachineToLocal(const QString &machineUUID)
 
 void CreateMachineViewController::jumpMainViewController()
 {
-    GoHome::presentDeviceList(this);
+    SetupScreens::presentDeviceList(this);
 }
 
 int CreateMachineViewController::numberOfSectionsInTableView(TableView *table)

@@ -15,7 +15,7 @@
 #include "platform/TextEncoding.h"
 #include "platform/TextField.h"
 #include "platform/TimeSource.h"
-#include "setup/GoHome.h"
+#include "setup/SetupScreens.h"
 #include "setup/SetupOverlay.h"
 #include "setup/SetupPacket.h"
 
@@ -178,7 +178,7 @@ void MachineConfigViewController::jumpMainViewController()
     m_stage = Stage::Done;
     m_deadline.stop();
     SetupOverlay::hideProgress(view());
-    GoHome::presentDeviceList(this);
+    SetupScreens::presentDeviceList(this);
 }
 
 void MachineConfigViewController::fail(const QString &text)

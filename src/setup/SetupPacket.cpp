@@ -1,5 +1,7 @@
 #include "setup/SetupPacket.h"
 
+#include "platform/Settings.h"
+
 namespace SetupPacket {
 
 bool isMachineId(const QString &id)
@@ -22,6 +24,12 @@ std::optional<QString> machineIdOfType(const QString &text, const QString &type)
     if (!isMachineId(id))
         return std::nullopt;
     return id;
+}
+
+QString discoveryPacket(const QString &apparatusType)
+{
+    return QStringLiteral("$0AM0000T000P001") + apparatusType + QStringLiteral("DI0CYYYY")
+        + Settings::string(QStringLiteral("discovery/uuid")) + u'\n';
 }
 
 } // namespace SetupPacket

@@ -16,4 +16,8 @@ inline std::optional<QString> joinedMachineId(const QString &text)
     return machineIdOfType(text, QStringLiteral("P106"));
 }
 
+// The 65-character discovery packet: header "$0AM0000T000P001", the apparatus type, "DI0CYYYY",
+// the fixed 32-digit value of the setting "discovery/uuid" and a line feed.
+QString discoveryPacket(const QString &apparatusType);
+
 } // namespace SetupPacket

@@ -1,12 +1,13 @@
-#include "setup/GoHome.h"
+#include "setup/SetupScreens.h"
 
 #include "platform/Log.h"
+#include "platform/NavigationController.h"
 #include "platform/Storyboard.h"
 #include "platform/Transition.h"
 #include "platform/View.h"
 #include "platform/ViewController.h"
 
-namespace GoHome {
+namespace SetupScreens {
 
 bool presentDeviceList(ViewController *from)
 {
@@ -24,4 +25,17 @@ bool presentDeviceList(ViewController *from)
     return true;
 }
 
-} // namespace GoHome
+bool pushByClassName(ViewController *from, const QString &className)
+{
+    Storyboard *board = Storyboard::storyboardWithName(QStringLiteral("MainStoryboard"));
+    NavigationController *nav = from ? from->navigationController() : nullptr;
+    ViewController *screen = board && nav ? board->instantiateViewControllerWithIdentifier(className) : nullptr;
+    if (!screen) {
+        Log::write(QStringLiteral("no screen registered as %1").arg(className));
+        return false;
+    }
+    nav->pushViewController(screen, true);
+    return true;
+}
+
+} // namespace SetupScreens
