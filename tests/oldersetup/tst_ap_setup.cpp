@@ -325,8 +325,8 @@ void TstApSetup::endToEnd()
     // Its "P106" ends the page: bound on the cloud, the list opens it once the relay says it is online.
     QTRY_VERIFY_WITH_TIMEOUT(f.sim.cloud()->isBound(ApFixture::kMachineId, f.appId), 10000);
     QVERIFY(ApFixture::kMachineId.startsWith(f.app->bindmachineId().left(12)));
-    QTRY_VERIFY(page->presentedViewController());
-    auto *home = qobject_cast<NavigationController *>(page->presentedViewController());
+    QTRY_VERIFY(f.nav->presentedViewController());
+    auto *home = qobject_cast<NavigationController *>(f.nav->presentedViewController());
     QVERIFY(home);
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<NewMainViewController *>(home->topViewController()), 10000);
 }
