@@ -6,8 +6,7 @@ resources/images/ (run from the repository root):
   the 24 frames, with two purifier blips that light up as the sweep passes them;
 - radar_bg: the radar's rings under the sweep;
 - ic_prompt_wifi and 00000000: the two frames of the chooser's blinking Wi-Fi picture (lit, dimmed);
-- jiaochen_1: the access-point tutorial, three numbered steps down a 320 x 1243 page;
-- bg_main: the plain panel behind the tutorial.
+- jiaochen_1: the access-point tutorial, three numbered steps down a 320 x 1243 page.
 Colours are those of resources/images/README.md.
 """
 import math
@@ -184,7 +183,6 @@ def main():
     write("ic_prompt_wifi", wifi_blink(True))
     write("00000000", wifi_blink(False))
     write("jiaochen_1", tutorial())
-    write("bg_main", svg(320, 568, f'<rect width="320" height="568" fill="{PANEL}"/>\n'))
 
 
 if __name__ == "__main__":

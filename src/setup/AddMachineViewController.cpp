@@ -17,7 +17,7 @@
 #include "setup/OneTouchRun.h"
 #include "setup/SetupOverlay.h"
 #include "setup/SetupPacket.h"
-#include "setup/SetupScreens.h"
+#include "setup/WizardFlow.h"
 
 #include "ui_AddMachineViewController.h"
 
@@ -202,7 +202,7 @@ void AddMachineViewController::saveBindMachine(const QString &machineId)
 
 void AddMachineViewController::jumpMainViewController()
 {
-    SetupScreens::presentDeviceList(this);
+    WizardFlow::goHome(this);
 }
 
 void AddMachineViewController::backClick()
@@ -213,7 +213,7 @@ void AddMachineViewController::backClick()
 
 void AddMachineViewController::menuClick()
 {
-    SetupScreens::pushByClassName(this, QStringLiteral("MenuViewController"));
+    WizardFlow::pushScreen(this, QStringLiteral("MenuViewController"));
 }
 
 void AddMachineViewController::onChangeWifiListener()

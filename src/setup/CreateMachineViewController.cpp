@@ -19,7 +19,7 @@
 #include "platform/Storyboard.h"
 #include "platform/TimeSource.h"
 #include "setup/CreateMachineItemCell.h"
-#include "setup/SetupScreens.h"
+#include "setup/WizardFlow.h"
 #include "setup/MachineConfigViewController.h"
 #include "setup/SetupOverlay.h"
 
@@ -208,7 +208,7 @@ void CreateMachineViewController::addMachineToLocal(const QString &machineUUID)
 
 void CreateMachineViewController::jumpMainViewController()
 {
-    SetupScreens::presentDeviceList(this);
+    WizardFlow::goHome(this);
 }
 
 int CreateMachineViewController::numberOfSectionsInTableView(TableView *table)

@@ -15,7 +15,8 @@
 #include "platform/TextEncoding.h"
 #include "platform/TextField.h"
 #include "platform/TimeSource.h"
-#include "setup/SetupScreens.h"
+#include "setup/WizardFlow.h"
+#include "setup/MachineBinder.h"
 #include "setup/SetupOverlay.h"
 #include "setup/SetupPacket.h"
 
@@ -23,6 +24,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 
 REGISTER_INTERFACE_FILE("MachineConfigViewController", Ui::MachineConfigViewController)
 REGISTER_SCENE("MainStoryboard", "MachineConfigViewController", MachineConfigViewController)
@@ -47,6 +49,7 @@ QString describeValue(const QVariantMap &value)
 MachineConfigViewController::MachineConfigViewController(QObject *parent)
     : BaseViewController(QStringLiteral("MachineConfigViewController"), parent)
 {
+    m_binder = new MachineBinder(this);
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, &MachineConfigViewController::deadlinePassed);
 }
@@ -58,6 +61,7 @@ void MachineConfigViewController::viewDidLoad()
     m_sendWifiFinished = false;
     AppDelegate::GetAppDelegate()->initBackButton(
         this, [this] { backClick(); }, [this] { menuClick(); });
+    view()->setBackgroundColor(QColor(245, 247, 248));
     m_view1 = outlet<View>(view(), "view1");
     m_fieldUsername = outlet<TextField>(view(), "fieldUsername");
     m_fieldPassword = outlet<TextField>(view(), "fieldPassword");
@@ -178,7 +182,7 @@ void MachineConfigViewController::jumpMainViewController()
     m_stage = Stage::Done;
     m_deadline.stop();
     SetupOverlay::hideProgress(view());
-    SetupScreens::presentDeviceList(this);
+    WizardFlow::goHome(this);
 }
 
 void MachineConfigViewController::fail(const QString &text)
@@ -267,13 +271,31 @@ void MachineConfigViewController::onUdpResult(int type, const QVariantMap &value
     }
     Log::write(QStringLiteral("收到P101信息 ＝>%1").arg(*id));
     m_machineId = *id;
+    armDeadline(kJoinSeconds);
     bindJoined();
 }
 
 void MachineConfigViewController::bindJoined()
 {
     m_stage = Stage::Binding;
-    bindMachine();
-    // Placeholder replaced below by the shared bind flow.
-    jumpMainViewController();
+    SetupOverlay::hideProgress(view());
+    MachineBinder::Policy policy;
+    policy.location = MachineBinder::cityLocation();
+    policy.onBound = [this](const MachinePtr &machine) {
+        m_stage = Stage::Done;
+        m_deadline.stop();
+        MachineBinder::succeed(this, machine);
+    };
+    // The cloud may not know yet that the purifier is online: try again until the deadline.
+    const auto again = [this] {
+        if (m_stage == Stage::Binding)
+            QTimer::singleShot(TimeSource::seconds(kBindRetrySeconds), this, &MachineConfigViewController::bindJoined);
+    };
+    policy.onMismatch = again;
+    policy.onError = [again](int code, const std::optional<QString> &message) {
+        Log::write(QStringLiteral("OnError = %1 (%2)").arg(message.value_or(QString())).arg(code));
+        again();
+    };
+    if (!m_binder->startBindMachineAction(m_machineId, policy))
+        jumpMainViewController();
 }

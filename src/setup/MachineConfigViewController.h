@@ -7,6 +7,7 @@
 #include <QTimer>
 
 class Button;
+class MachineBinder;
 class TextField;
 class View;
 
@@ -29,6 +30,7 @@ public:
     static constexpr double kAnswerSeconds = 30.0;
     static constexpr double kJoinSeconds = 60.0;
     static constexpr double kErrorSeconds = 1.0;
+    static constexpr double kBindRetrySeconds = 5.0;
 
     TextField *fieldUsername() const { return m_fieldUsername; }
     TextField *fieldPassword() const { return m_fieldPassword; }
@@ -76,4 +78,5 @@ private:
     bool m_sendWifiFinished = false;
     Stage m_stage = Stage::Form;
     QTimer m_deadline;
+    MachineBinder *m_binder = nullptr;
 };

@@ -10,7 +10,7 @@
 #include "platform/TimeSource.h"
 #include "setup/AddMachineViewController.h"
 #include "setup/SearchMachineViewController.h"
-#include "setup/SetupScreens.h"
+#include "setup/WizardFlow.h"
 
 #include "ui_PromptAddMachineViewController.h"
 
@@ -88,7 +88,7 @@ void PromptAddMachineViewController::backClick()
 
 void PromptAddMachineViewController::menuClick()
 {
-    SetupScreens::pushByClassName(this, QStringLiteral("MenuViewController"));
+    WizardFlow::pushScreen(this, QStringLiteral("MenuViewController"));
 }
 
 void PromptAddMachineViewController::onRadarSearchClickListeren()

@@ -16,7 +16,7 @@
 #include "platform/Storyboard.h"
 #include "platform/TimeSource.h"
 #include "platform/UdpSocket.h"
-#include "setup/SetupScreens.h"
+#include "setup/WizardFlow.h"
 #include "setup/ListMachineCell.h"
 #include "setup/SetupPacket.h"
 
@@ -169,7 +169,7 @@ void SearchMachineViewController::saveBindMachine(const QString &machineId)
 
 void SearchMachineViewController::jumpMainViewController()
 {
-    SetupScreens::presentDeviceList(this);
+    WizardFlow::goHome(this);
 }
 
 void SearchMachineViewController::onTestButton()
@@ -191,7 +191,7 @@ void SearchMachineViewController::backClick()
 
 void SearchMachineViewController::menuClick()
 {
-    SetupScreens::pushByClassName(this, QStringLiteral("MenuViewController"));
+    WizardFlow::pushScreen(this, QStringLiteral("MenuViewController"));
 }
 
 int SearchMachineViewController::numberOfSectionsInTableView(TableView *table)

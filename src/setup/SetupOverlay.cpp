@@ -11,9 +11,12 @@ void showProgress(QWidget *host, const QString &text)
 {
     if (!host)
         return;
-    ProgressHud *hud = ProgressHud::showHud(host, true);
+    // Dressed before it shows: the spinner takes its place from the box the text needs.
+    auto *hud = new ProgressHud(host);
+    hud->setRemoveFromSuperViewOnHide(true);
     hud->setMode(ProgressHud::Mode::Indeterminate);
     hud->setLabelText(text);
+    hud->show(true);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "control/NewMainViewController.h"
 #include "core/app/AppTools.h"
 #include "core/model/Machine.h"
+#include "core/store/CHKeychain.h"
 #include "platform/Button.h"
 #include "platform/InterfaceFile.h"
 #include "platform/ProgressHud.h"
@@ -50,6 +51,9 @@ class TstApSetup : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The network's password goes to the app's own keychain item; the next suite on this secret
+    // service must not find it.
+    void cleanup() { CHKeychain::remove(QStringLiteral("password")); }
     void submit_data();
     void submit();
     void answeredOnce();
