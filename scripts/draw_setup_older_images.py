@@ -12,33 +12,10 @@ Colours are those of resources/images/README.md.
 import math
 import os
 
-BRAND = "#1FA3D9"
-BRAND_DARK = "#157FAD"
-TEXT_DARK = "#333333"
-TEXT_GREY = "#999999"
-LINE = "#E5E5E5"
-PANEL = "#F5F7F8"
-WHITE = "#FFFFFF"
-GOOD = "#4CAF50"
-OFF = "#B0B7BC"
+from svg_parts import BRAND, BRAND_DARK, LINE, OFF, OUT, PANEL, RANKS, TEXT_DARK, TEXT_GREY, WHITE, stroke, svg, write
 
-OUT = os.path.join("resources", "images")
+GOOD = RANKS[0]
 FONT = 'font-family="Helvetica, Arial, sans-serif"'
-
-
-def svg(w, h, body):
-    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" '
-            f'viewBox="0 0 {w} {h}">\n{body}</svg>\n')
-
-
-def write(name, text):
-    with open(os.path.join(OUT, name + ".svg"), "w", encoding="utf-8") as f:
-        f.write(text)
-
-
-def stroke(colour, width=2):
-    return (f'fill="none" stroke="{colour}" stroke-width="{width}" '
-            f'stroke-linecap="round" stroke-linejoin="round"')
 
 
 # --- radar ------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "platform/TextField.h"
 #include "platform/TimeSource.h"
 #include "platform/UdpSocket.h"
+#include "setup/LocalSave.h"
 #include "setup/OneTouchRun.h"
 #include "setup/SetupOverlay.h"
 #include "setup/SetupPacket.h"
@@ -191,13 +192,7 @@ void AddMachineViewController::onConnectFinish()
 
 void AddMachineViewController::saveBindMachine(const QString &machineId)
 {
-    SetupOverlay::hideProgress(view());
-    Log::write(QStringLiteral("二维码 machine = %1").arg(machineId));
-    auto machine = std::make_shared<Machine>();
-    machine->setMachineUUID(machineId);
-    AppTools::addMachineToLocal(machine);
-    AppTools::saveOperationMachine(machineId);
-    jumpMainViewController();
+    LocalSave::storeAndGoHome(this, machineId);
 }
 
 void AddMachineViewController::jumpMainViewController()

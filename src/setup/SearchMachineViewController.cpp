@@ -18,6 +18,7 @@
 #include "platform/UdpSocket.h"
 #include "setup/WizardFlow.h"
 #include "setup/ListMachineCell.h"
+#include "setup/LocalSave.h"
 #include "setup/SetupPacket.h"
 
 #include "ui_SearchMachineViewController.h"
@@ -158,13 +159,7 @@ void SearchMachineViewController::onDatagram(const QByteArray &data, const QStri
 
 void SearchMachineViewController::saveBindMachine(const QString &machineId)
 {
-    ProgressHud::hideHud(view(), false);
-    Log::write(QStringLiteral("二维码 machine = %1").arg(machineId));
-    auto machine = std::make_shared<Machine>();
-    machine->setMachineUUID(machineId);
-    AppTools::addMachineToLocal(machine);
-    AppTools::saveOperationMachine(machineId);
-    jumpMainViewController();
+    LocalSave::storeAndGoHome(this, machineId);
 }
 
 void SearchMachineViewController::jumpMainViewController()

@@ -7,6 +7,7 @@
 #include "platform/AppDataLocation.h"
 #include "platform/Log.h"
 #include "platform/NavigationController.h"
+#include "platform/ProgressHud.h"
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
 #include "platform/TimeSource.h"
@@ -104,6 +105,32 @@ struct ApFixture
     {
         nav->pushViewController(screen, false);
         nav->finishTransition();
+    }
+
+    // The phone's one-touch provisioning aimed at a loopback address, its replies on a free port.
+    static void aimProvisioning(const QString &target)
+    {
+        Settings::setOverride(QStringLiteral("provisioning/target"), target);
+        Settings::setOverride(QStringLiteral("provisioning/localAddress"), QStringLiteral("127.0.0.1"));
+        Settings::setOverride(QStringLiteral("provisioning/replyPort"), freeUdpPort());
+    }
+
+    // The texts of the toasts ("toast:...") and progress overlays ("progress:...") up over the screen.
+    static QStringList overlays(ViewController *screen)
+    {
+        QStringList out;
+        for (QObject *child : screen->view()->children()) {
+            auto *hud = qobject_cast<ProgressHud *>(child);
+            if (hud && hud->isShowing())
+                out << QLatin1String(hud->mode() == ProgressHud::Mode::Text ? "toast:" : "progress:")
+                        + hud->labelText();
+        }
+        return out;
+    }
+
+    static void tap(QWidget *widget)
+    {
+        QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     }
 
     bool logged(const QString &part) const

@@ -27,22 +27,6 @@ QString p101(const QString &id)
     return SimAccessPoint::answerPacket(QStringLiteral("101"), id);
 }
 
-// The texts of the toasts and overlays up over the page.
-QStringList overlays(ViewController *screen)
-{
-    QStringList out;
-    for (QObject *child : screen->view()->children()) {
-        auto *hud = qobject_cast<ProgressHud *>(child);
-        if (hud && hud->isShowing())
-            out << QLatin1String(hud->mode() == ProgressHud::Mode::Text ? "toast:" : "progress:") + hud->labelText();
-    }
-    return out;
-}
-
-void tap(QWidget *widget)
-{
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-}
 
 } // namespace
 
@@ -133,8 +117,8 @@ void TstApSetup::submit()
     }
     page->fieldUsername()->setText(ssid);
     page->fieldPassword()->setText(password);
-    tap(page->commitButton());
-    QTRY_COMPARE(overlays(page), QStringList {overlay});
+    ApFixture::tap(page->commitButton());
+    QTRY_COMPARE(ApFixture::overlays(page), QStringList {overlay});
 
     if (lengths.isEmpty()) {
         QTest::qWait(TimeSource::ms(300));
@@ -173,7 +157,7 @@ void TstApSetup::answeredOnce()
     QSignalSpy accounts(f.ap.data(), &SimAccessPoint::accountReceived);
     page->fieldUsername()->setText(QStringLiteral("Home"));
     page->fieldPassword()->setText(QStringLiteral("secret123"));
-    tap(page->commitButton());
+    ApFixture::tap(page->commitButton());
     QTRY_COMPARE(accounts.size(), 1);
     QCOMPARE(page->sendWifiFinished(), false);
 
@@ -192,7 +176,7 @@ void TstApSetup::answeredOnce()
 
     // Submitting again after the confirmation does nothing.
     accounts.clear();
-    tap(page->commitButton());
+    ApFixture::tap(page->commitButton());
     QTest::qWait(TimeSource::ms(200));
     QCOMPARE(accounts.size(), 0);
 }
@@ -218,17 +202,17 @@ void TstApSetup::waitEnds()
     QVERIFY(page);
     page->fieldUsername()->setText(QStringLiteral("Home"));
     page->fieldPassword()->setText(QStringLiteral("secret123"));
-    tap(page->commitButton());
+    ApFixture::tap(page->commitButton());
     QTRY_COMPARE(accounts.size(), 1);
-    QVERIFY(overlays(page).contains(QStringLiteral("progress:Submit network configuration to device…")));
+    QVERIFY(ApFixture::overlays(page).contains(QStringLiteral("progress:Submit network configuration to device…")));
 
     if (linkCode)
         page->onMachineResult(linkCode, {});
-    QTRY_COMPARE_WITH_TIMEOUT(overlays(page), QStringList {QStringLiteral("toast:") + toast},
+    QTRY_COMPARE_WITH_TIMEOUT(ApFixture::overlays(page), QStringList {QStringLiteral("toast:") + toast},
         TimeSource::ms(int(MachineConfigViewController::kAnswerSeconds * 1000)) + 3000);
     // The page takes a new submit.
-    QTRY_COMPARE(overlays(page), QStringList());
-    tap(page->commitButton());
+    QTRY_COMPARE(ApFixture::overlays(page), QStringList());
+    ApFixture::tap(page->commitButton());
     QTRY_COMPARE(accounts.size(), 2);
 }
 
@@ -293,8 +277,8 @@ void TstApSetup::firstPageCannotReachTheDevice()
     auto *first = new CreateMachineViewController;
     f.push(first);
     first->onNextButtonClick();
-    QVERIFY(overlays(first).contains(QStringLiteral("progress:Connecting Ventara Device…")));
-    QTRY_COMPARE_WITH_TIMEOUT(overlays(first),
+    QVERIFY(ApFixture::overlays(first).contains(QStringLiteral("progress:Connecting Ventara Device…")));
+    QTRY_COMPARE_WITH_TIMEOUT(ApFixture::overlays(first),
         QStringList {QStringLiteral("toast:Failed to connect device. Please follow the tutorial in this page to "
                                     "set network and connection, then try again.")},
         10000);
@@ -310,14 +294,14 @@ void TstApSetup::endToEnd()
 
     auto *first = new CreateMachineViewController;
     f.push(first);
-    tap(outlet<Button>(first->view(), "nextButton"));
+    ApFixture::tap(outlet<Button>(first->view(), "nextButton"));
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MachineConfigViewController *>(f.nav->topViewController()), 5000);
     auto *page = qobject_cast<MachineConfigViewController *>(f.nav->topViewController());
     f.nav->finishTransition();
     page->fieldUsername()->setText(QStringLiteral("HomeNet"));
     page->fieldPassword()->setText(QStringLiteral("secret123"));
 
-    tap(page->commitButton());
+    ApFixture::tap(page->commitButton());
 
     // Account, answer, confirmation; the purifier leaves its access point and joins the home network.
     QTRY_COMPARE_WITH_TIMEOUT(lines, (QStringList {QStringLiteral("P001"), QStringLiteral("P003")}), 5000);

@@ -30,21 +30,6 @@ QString packet(const QString &type, const QString &id)
     return QStringLiteral("$0MA0000T000") + type + id + QString(32, u'0') + u'\n';
 }
 
-QStringList overlays(ViewController *screen)
-{
-    QStringList out;
-    for (QObject *child : screen->view()->children()) {
-        auto *hud = qobject_cast<ProgressHud *>(child);
-        if (hud && hud->isShowing())
-            out << QLatin1String(hud->mode() == ProgressHud::Mode::Text ? "toast:" : "progress:") + hud->labelText();
-    }
-    return out;
-}
-
-void tap(QWidget *widget)
-{
-    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
-}
 
 // A purifier on the home network, on its own loopback address and the app's set-up port: it records
 // what reaches it and answers the way a test tells it.
@@ -160,7 +145,7 @@ void TstOlderSetup::discoveryRoad()
     QTRY_VERIFY(purifier.heard.size() > sent);
     cell = qobject_cast<ListMachineCell *>(screen->tableView()->cellForRowAtIndexPath({0, 0}));
     QVERIFY(cell);
-    tap(cell->findChild<Button *>(QStringLiteral("itemButton")));
+    ApFixture::tap(cell->findChild<Button *>(QStringLiteral("itemButton")));
     const MachinePtr stored = AppTools::getOperationMachine();
     QVERIFY(stored);
     QCOMPARE(stored->machineUUID(), std::optional<QString>(kId));
@@ -210,17 +195,15 @@ void TstOlderSetup::password()
     QFETCH(bool, starts);
     ApFixture f;
     QVERIFY(f.start());
-    Settings::setOverride(QStringLiteral("provisioning/target"), QStringLiteral("127.0.0.6"));
-    Settings::setOverride(QStringLiteral("provisioning/localAddress"), QStringLiteral("127.0.0.1"));
-    Settings::setOverride(QStringLiteral("provisioning/replyPort"), ApFixture::freeUdpPort());
+    ApFixture::aimProvisioning(QStringLiteral("127.0.0.6"));
     auto *page = new AddMachineViewController;
     f.push(page);
     QCOMPARE(page->wifiLabel()->text(), QStringLiteral("HomeNet"));
     page->passwordTextField()->setText(password);
-    tap(page->connectBtn());
+    ApFixture::tap(page->connectBtn());
     QCOMPARE(page->isBindMachine(), starts);
     QCOMPARE(page->isDeadlinePending(), starts);
-    QCOMPARE(overlays(page), QStringList {starts ? QStringLiteral("progress:正在连接，请稍等...")
+    QCOMPARE(ApFixture::overlays(page), QStringList {starts ? QStringLiteral("progress:正在连接，请稍等...")
                                                  : QStringLiteral("toast:wifi密码不能为空活小于8位")});
     for (const QString &line : std::as_const(f.logLines))
         QVERIFY2(password.isEmpty() || !line.contains(password), qPrintable(line));
@@ -248,9 +231,7 @@ void TstOlderSetup::oneKeyDatagrams()
     QFETCH(bool, stored);
     ApFixture f;
     QVERIFY(f.start());
-    Settings::setOverride(QStringLiteral("provisioning/target"), QStringLiteral("127.0.0.6"));
-    Settings::setOverride(QStringLiteral("provisioning/localAddress"), QStringLiteral("127.0.0.1"));
-    Settings::setOverride(QStringLiteral("provisioning/replyPort"), ApFixture::freeUdpPort());
+    ApFixture::aimProvisioning(QStringLiteral("127.0.0.6"));
     LanPurifier purifier;
     QVERIFY(purifier.bind(QStringLiteral("127.0.0.5"), 0));
     auto *page = new AddMachineViewController;
@@ -258,7 +239,7 @@ void TstOlderSetup::oneKeyDatagrams()
     QTRY_VERIFY(page->isListening());
     if (attempt) {
         page->passwordTextField()->setText(QStringLiteral("12345678"));
-        tap(page->connectBtn());
+        ApFixture::tap(page->connectBtn());
     }
     purifier.say(text, f.udpPort);
     if (stored) {
@@ -268,7 +249,7 @@ void TstOlderSetup::oneKeyDatagrams()
         // A later datagram cannot turn the success into a failure.
         purifier.say(QStringLiteral("anything"), f.udpPort);
         QTest::qWait(TimeSource::ms(int(AddMachineViewController::kDeadlineSeconds * 1000) + 500));
-        QVERIFY(!overlays(page).contains(QStringLiteral("toast:连接失败，请重新连接")));
+        QVERIFY(!ApFixture::overlays(page).contains(QStringLiteral("toast:连接失败，请重新连接")));
     } else {
         QTest::qWait(TimeSource::ms(300));
         QVERIFY(!f.nav->presentedViewController());
@@ -281,23 +262,21 @@ void TstOlderSetup::oneKeyDeadline()
 {
     ApFixture f;
     QVERIFY(f.start());
-    Settings::setOverride(QStringLiteral("provisioning/target"), QStringLiteral("127.0.0.6"));
-    Settings::setOverride(QStringLiteral("provisioning/localAddress"), QStringLiteral("127.0.0.1"));
-    Settings::setOverride(QStringLiteral("provisioning/replyPort"), ApFixture::freeUdpPort());
+    ApFixture::aimProvisioning(QStringLiteral("127.0.0.6"));
     LanPurifier purifier;
     QVERIFY(purifier.bind(QStringLiteral("127.0.0.5"), 0));
     auto *page = new AddMachineViewController;
     f.push(page);
     page->passwordTextField()->setText(QStringLiteral("12345678"));
-    tap(page->connectBtn());
-    QTRY_COMPARE_WITH_TIMEOUT(overlays(page), QStringList {QStringLiteral("toast:连接失败，请重新连接")},
+    ApFixture::tap(page->connectBtn());
+    QTRY_COMPARE_WITH_TIMEOUT(ApFixture::overlays(page), QStringList {QStringLiteral("toast:连接失败，请重新连接")},
         TimeSource::ms(int(AddMachineViewController::kDeadlineSeconds * 1000)) + 3000);
     QVERIFY(!page->isBindMachine());
     QVERIFY(!page->isListening());
 
     // A new attempt listens again and hears its purifier.
-    QTRY_COMPARE(overlays(page), QStringList());
-    tap(page->connectBtn());
+    QTRY_COMPARE(ApFixture::overlays(page), QStringList());
+    ApFixture::tap(page->connectBtn());
     QVERIFY(page->isListening());
     purifier.say(packet(QStringLiteral("P106"), kId), f.udpPort);
     QTRY_VERIFY(f.nav->presentedViewController());
@@ -321,7 +300,7 @@ void TstOlderSetup::oneKeyProvisionsAPurifier()
     auto *page = new AddMachineViewController;
     f.push(page);
     page->passwordTextField()->setText(QStringLiteral("secret-123"));
-    tap(page->connectBtn());
+    ApFixture::tap(page->connectBtn());
     QTRY_VERIFY_WITH_TIMEOUT(purifier->decoded().has_value(), 20000);
     QCOMPARE(purifier->decoded()->ssid, QByteArray("HomeNet"));
     QCOMPARE(purifier->decoded()->password, QByteArray("secret-123"));
@@ -366,12 +345,12 @@ void TstOlderSetup::chooserKeys()
     auto *chooser = new PromptAddMachineViewController;
     f.push(chooser);
     QCOMPARE(chooser->radarBtn()->titleColor(), PromptAddMachineViewController::kTitleColor);
-    tap(chooser->radarBtn());
+    ApFixture::tap(chooser->radarBtn());
     QTRY_VERIFY(qobject_cast<SearchMachineViewController *>(f.nav->topViewController()));
     f.nav->finishTransition();
     f.nav->popViewController(false);
     f.nav->finishTransition();
-    tap(chooser->oneKeyBtn());
+    ApFixture::tap(chooser->oneKeyBtn());
     QTRY_VERIFY(qobject_cast<AddMachineViewController *>(f.nav->topViewController()));
 }
 
