@@ -58,19 +58,18 @@ function(purifier_test)
   endif()
   # The simulated relay sends its messages back to back, as a busy relay does.
   # A person's own settings file (it may name a real cloud server) never reaches a suite: the
-  # suites read the bundle's loopback defaults and their own overrides only.
+  # suites read the bundle's loopback defaults and their own overrides only. One-touch provisioning,
+  # whose defaults broadcast, goes to loopback unless a suite says where.
   set_tests_properties(${ARG_NAME} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PURIFIER_BUILD_DIR=${CMAKE_BINARY_DIR};PURIFIER_SOURCE_DIR=${CMAKE_SOURCE_DIR};PURIFIER_SETTINGS_FILE=${CMAKE_BINARY_DIR}/no-user-settings.ini;PURIFIER_SIM_MESSAGEGAP=0")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PURIFIER_BUILD_DIR=${CMAKE_BINARY_DIR};PURIFIER_SOURCE_DIR=${CMAKE_SOURCE_DIR};PURIFIER_SETTINGS_FILE=${CMAKE_BINARY_DIR}/no-user-settings.ini;PURIFIER_SIM_MESSAGEGAP=0;PURIFIER_PROVISIONING_TARGET=127.0.0.1;PURIFIER_PROVISIONING_LOCALADDRESS=127.0.0.1")
   if(ARG_LABELS)
     set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${ARG_LABELS}")
   endif()
   # A suite that reaches the keychain runs only in a private keyring session (tests/PrivateKeyringGuard.cpp).
   if("keychain" IN_LIST ARG_LABELS)
     target_sources(${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/PrivateKeyringGuard.cpp)
-    # They share one secret service and the app's item names, and a suite checks that the items are
-    # not there when it starts: one at a time.
-    set_tests_properties(${ARG_NAME} PROPERTIES SKIP_RETURN_CODE 77 RESOURCE_LOCK app-keychain-items)
+    set_tests_properties(${ARG_NAME} PROPERTIES SKIP_RETURN_CODE 77)
   endif()
 endfunction()
 

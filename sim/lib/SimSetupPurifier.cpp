@@ -1,5 +1,6 @@
 #include "SimSetupPurifier.h"
 
+#include "SimCodes.h"
 #include "SimPacket.h"
 #include "SimServer.h"
 #include "platform/Log.h"
@@ -63,9 +64,9 @@ bool SimSetupPurifier::start(const Ports &ports)
     }
     m_provisioning = new QUdpSocket(this);
     m_app = new QUdpSocket(this);
-    // The app's port is held by the app too, on every address of this machine: both share it.
+    // The app's port is shared: on this one machine the app binds it on every address.
     if (!m_provisioning->bind(address, ports.provisioning)
-        || !m_app->bind(address, ports.app, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
+        || !m_app->bind(address, ports.app, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
         Log::write(QStringLiteral("sim: set-up purifier %1 cannot listen on %2: %3")
                 .arg(Log::maskId(m_machineId), m_address, m_provisioning->errorString() + m_app->errorString()));
         stop();
@@ -120,7 +121,7 @@ void SimSetupPurifier::decodedMessage(const ProvisioningDecoder::Message &messag
         return;
     }
     setState(State::Decoded);
-    sendToApp(QStringLiteral("107"), QStringLiteral("01"));
+    sendToApp(SimCode::SETUP_PROGRESS, QStringLiteral("01"));
     if (refusal == Refusal::NeverJoins)
         return;
     QTimer::singleShot(TimeSource::ms(kJoinMs), this, &SimSetupPurifier::join);
@@ -158,7 +159,7 @@ void SimSetupPurifier::announce()
     if (m_state != State::Joined || m_announcements >= kMostAnnouncements)
         return;
     ++m_announcements;
-    sendToApp(QStringLiteral("106"));
+    sendToApp(SimCode::SETUP_JOINED);
     m_announceTimer.start(TimeSource::ms(kAnnounceIntervalMs));
 }
 
@@ -177,7 +178,7 @@ void SimSetupPurifier::readApp()
     while (m_app && m_app->hasPendingDatagrams()) {
         const QByteArray bytes = m_app->receiveDatagram().data();
         const QString text = QString::fromLatin1(bytes);
-        if (text.size() < 32 || text.mid(12, 4) != QLatin1String("P002"))
+        if (text.size() < 32 || text.mid(12, 4) != SimCode::CMD_TYPE_SETUP + SimCode::SETUP_ACK)
             continue;
         if (text.mid(16, 16) != m_machineId) {
             Log::write(QStringLiteral("sim: set-up purifier %1 ignores an acknowledgement for another id")

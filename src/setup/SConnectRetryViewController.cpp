@@ -2,7 +2,7 @@
 
 #include "platform/Storyboard.h"
 
-REGISTER_SCENE("SetupScreens", "SConnectRetryViewController", SConnectRetryViewController)
+REGISTER_SCENE("MainStoryboard", "SConnectRetryViewController", SConnectRetryViewController)
 
 SConnectRetryViewController::SConnectRetryViewController()
     : ConnectResultViewController(

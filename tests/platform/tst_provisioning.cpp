@@ -5,6 +5,7 @@
 #include "platform/TimeSource.h"
 
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QNetworkDatagram>
 #include <QSignalSpy>
 #include <QTest>
@@ -333,8 +334,13 @@ private Q_SLOTS:
         QFETCH(int, expected);
         QFETCH(bool, early);
         QFETCH(QStringList, modules);
+        // The task logs from its own thread.
+        QMutex linesLock;
         QStringList lines;
-        Log::setSink([&lines](const QString &line) { lines.append(line); });
+        Log::setSink([&](const QString &line) {
+            QMutexLocker lock(&linesLock);
+            lines.append(line);
+        });
         TimeSource::setScale(0.02); // 420 ms in all, 120 ms of it sending
         Module module;
         module.replies = replies;
@@ -360,6 +366,7 @@ private Q_SLOTS:
             QCOMPARE(run.results.first().inetAddress, QStringLiteral("127.0.0.5"));
         QVERIFY(!run.results.isEmpty());
         QVERIFY(!lines.isEmpty());
+        Log::setSink({});
         for (const QString &line : std::as_const(lines))
             QVERIFY2(!line.contains(QLatin1String("secret-pw")), qPrintable(line));
     }

@@ -9,6 +9,7 @@
 #include "platform/TimeSource.h"
 
 #include <QJsonDocument>
+#include <QMutex>
 #include <QNetworkDatagram>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -154,8 +155,13 @@ private Q_SLOTS:
         QFETCH(bool, answers);
         QFETCH(bool, progress);
         QFETCH(bool, announces);
+        // The task logs from its own thread.
+        QMutex linesLock;
         QStringList lines;
-        Log::setSink([&lines](const QString &line) { lines.append(line); });
+        Log::setSink([&](const QString &line) {
+            QMutexLocker lock(&linesLock);
+            lines.append(line);
+        });
         TimeSource::setScale(0.05);
 
         QUdpSocket app;
@@ -222,6 +228,7 @@ private Q_SLOTS:
             QTest::qWait(150);
             QCOMPARE(ofType(QStringLiteral("P106")), announced);
         }
+        Log::setSink({});
         for (const QString &line : std::as_const(lines))
             QVERIFY2(!line.contains(QLatin1String("pa55-w0rd")), qPrintable(line));
     }

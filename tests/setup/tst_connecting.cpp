@@ -1,0 +1,544 @@
+#include "SimCloud.h"
+#include "SimServer.h"
+#include "SimSetupPurifier.h"
+#include "core/app/AppTools.h"
+#include "core/model/Machine.h"
+#include "launch/ListFixture.h"
+#include "platform/Application.h"
+#include "platform/Bundle.h"
+#include "platform/ImageView.h"
+#include "platform/Log.h"
+#include "platform/ProgressHud.h"
+#include "setup/SConnectingViewController.h"
+#include "setup/WizardFlow.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QNetworkDatagram>
+#include <QSemaphore>
+#include <QTest>
+#include <QThreadPool>
+#include <QUdpSocket>
+
+namespace {
+
+const QString kNew = QStringLiteral("ZV0300000001AB12");
+const QString kOther = QStringLiteral("ZV0300000002CD34");
+const QString kPurifierAddress = QStringLiteral("127.0.0.3");
+const QString kPassword = QStringLiteral("n0t-in-any-log");
+
+quint16 freePort(const QString &address = QStringLiteral("127.0.0.1"))
+{
+    QUdpSocket probe;
+    probe.bind(QHostAddress(address), 0);
+    return probe.localPort();
+}
+
+QByteArray reply(const QString &type, const QString &id, const QString &tail = QString(32, QLatin1Char('0')))
+{
+    return (QStringLiteral("$0MA0000T000") + type + id + tail + QLatin1Char('\n')).toUtf8();
+}
+
+// Log lines from every thread.
+struct LogCapture
+{
+    LogCapture()
+    {
+        Log::setSink([this](const QString &line) {
+            QMutexLocker lock(&mutex);
+            lines.append(line);
+        });
+    }
+    // The screens have gone by now, their provisioning workers interrupted: let them finish first.
+    ~LogCapture()
+    {
+        QThreadPool::globalInstance()->waitForDone(5000);
+        Log::setSink({});
+    }
+    int count(const QString &text)
+    {
+        QMutexLocker lock(&mutex);
+        return int(std::count_if(lines.cbegin(), lines.cend(), [&](const QString &l) { return l.contains(text); }));
+    }
+    bool contains(const QString &text)
+    {
+        QMutexLocker lock(&mutex);
+        return std::any_of(lines.cbegin(), lines.cend(), [&](const QString &l) { return l.contains(text); });
+    }
+    QMutex mutex;
+    QStringList lines;
+};
+
+// The app launched against the simulation, the wizard's step-3 screen on the list's stack, and the
+// app's UDP port, the purifiers' broadcast address and the provisioning addresses on loopback.
+// A hand-played purifier answers from `purifier` (127.0.0.4) when a test plays one itself.
+struct ConnectingFixture
+{
+    ConnectingFixture()
+    {
+        appPort = freePort();
+        Settings::setOverride(QStringLiteral("udp/port"), appPort);
+        Settings::setOverride(QStringLiteral("udp/broadcast"), QStringLiteral("127.0.0.4"));
+        Settings::setOverride(QStringLiteral("provisioning/target"), kPurifierAddress);
+        Settings::setOverride(QStringLiteral("provisioning/port"), freePort(kPurifierAddress));
+        Settings::setOverride(QStringLiteral("provisioning/replyPort"), freePort());
+        Settings::setOverride(QStringLiteral("provisioning/localAddress"), QStringLiteral("127.0.0.1"));
+        f.sim.addPurifier(kNew);
+        f.sim.addPurifier(kOther);
+        // Shared, as the app binds the same port on every address.
+        purifier.bind(QHostAddress(QStringLiteral("127.0.0.4")), appPort,
+            QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint);
+        QObject::connect(&purifier, &QUdpSocket::readyRead, &purifier, [this] {
+            while (purifier.hasPendingDatagrams()) {
+                acks.append(purifier.receiveDatagram().data());
+                ackTimes.append(clock.elapsed());
+            }
+        });
+        clock.start();
+    }
+
+    bool launch()
+    {
+        if (!f.launch())
+            return false;
+        step3 = WizardFlow::instantiate(QStringLiteral("Step_3_ViewController"));
+        if (!step3)
+            return false;
+        f.navigation->pushViewController(step3, false);
+        f.navigation->finishTransition();
+        return true;
+    }
+
+    SConnectingViewController *open()
+    {
+        auto *screen = new SConnectingViewController;
+        screen->setSsid(QStringLiteral("HomeNet"));
+        screen->setPassword(kPassword);
+        f.navigation->pushViewController(screen, false);
+        f.navigation->finishTransition();
+        return screen;
+    }
+
+    // A datagram to the app's port, as a purifier on the home network sends it.
+    void announce(const QByteArray &bytes)
+    {
+        purifier.writeDatagram(bytes, QHostAddress::LocalHost, appPort);
+    }
+
+    QString top() const
+    {
+        ViewController *screen = f.navigation->topViewController();
+        return screen ? QString::fromLatin1(screen->metaObject()->className()) : QString();
+    }
+
+    int binds() const { return int(bindTimes.size()); }
+
+    // A simulated purifier in its set-up mode where the provisioning datagrams go.
+    SimSetupPurifier *addSetupPurifier(const QString &id)
+    {
+        f.sim.setupPorts = {quint16(Settings::integer(QStringLiteral("provisioning/port"))),
+            quint16(Settings::integer(QStringLiteral("provisioning/replyPort"))), appPort};
+        return f.sim.addSetupPurifier(id, kPurifierAddress);
+    }
+
+    // The test itself where the provisioning datagrams go.
+    bool listenForProvisioning()
+    {
+        return target.bind(QHostAddress(kPurifierAddress), quint16(Settings::integer(QStringLiteral("provisioning/port"))));
+    }
+
+    void countBinds()
+    {
+        QObject::connect(&f.sim, &SimServer::httpReceived, &f.sim, [this](const QString &target) {
+            if (target.startsWith(QLatin1String("/zever/user/addApparatus.do")))
+                bindTimes.append(clock.elapsed());
+        });
+    }
+
+    ListFixture f;
+    quint16 appPort = 0;
+    QUdpSocket purifier;
+    QUdpSocket target;
+    QList<QByteArray> acks;
+    QList<qint64> ackTimes;
+    QList<qint64> bindTimes;
+    QElapsedTimer clock;
+    ViewController *step3 = nullptr;
+};
+
+bool toastShown(ViewController *screen, const QString &text)
+{
+    const auto huds = screen->view()->findChildren<ProgressHud *>();
+    return std::any_of(huds.cbegin(), huds.cend(), [&](ProgressHud *hud) { return hud->labelText() == text; });
+}
+
+} // namespace
+
+class TestConnecting : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The purifier announces itself: the watchdog stops, five acknowledgements naming it go to the
+    // broadcast address at 0, 0.2, 0.2, 0.4 and 0.4 s, listening ends after the fifth, and it is bound once.
+    // A second announcement while the first is acknowledged changes nothing but the status.
+    void announcement()
+    {
+        ConnectingFixture c;
+        QVERIFY(c.launch());
+        TimeSource::setScale(0.5);
+        c.countBinds();
+        c.f.sim.setHttpReplyDelay(600);
+        SConnectingViewController *screen = c.open();
+        QVERIFY(screen->isWatchdogArmed());
+        QVERIFY(screen->isListening());
+        QVERIFY(screen->imageView()->isAnimating());
+
+        c.announce(reply(QStringLiteral("P106"), kNew));
+        QTRY_COMPARE(screen->status(), 106);
+        c.clock.restart();
+        c.ackTimes.clear();
+        c.announce(reply(QStringLiteral("P106"), kOther));
+        QTRY_COMPARE(screen->status(), 0);
+        QCOMPARE(screen->mid(), kNew);
+        QVERIFY(!screen->isWatchdogArmed());
+        QVERIFY(!screen->imageView()->isAnimating());
+
+        QTRY_COMPARE(c.acks.size(), 5);
+        QTRY_VERIFY(!screen->isListening());
+        QTest::qWait(400);
+        QCOMPARE(c.acks.size(), 5);
+        const QByteArray ack = ("$0AM0000T000P002" + kNew + QString(32, QLatin1Char('0')) + "\n").toLatin1();
+        for (const QByteArray &sent : std::as_const(c.acks))
+            QCOMPARE(sent, ack);
+        // Half the time: 0, 100, 100, 200, 200 ms after the first.
+        const qint64 first = c.ackTimes.first();
+        const QList<qint64> expected {0, 100, 100, 200, 200};
+        for (int i = 1; i < 5; ++i)
+            QVERIFY2(qAbs(c.ackTimes.at(i) - first - expected.at(i)) < 45,
+                qPrintable(QStringLiteral("acknowledgement %1 at %2 ms").arg(i + 1).arg(c.ackTimes.at(i) - first)));
+
+        QTRY_VERIFY_WITH_TIMEOUT(c.f.navigation->presentedViewController(), 5000);
+        QCOMPARE(c.binds(), 1);
+        QVERIFY(c.f.sim.cloud()->isBound(kNew, c.f.app->appId()));
+        QCOMPARE(c.f.app->bindmachineId(), kNew.left(12));
+        QCOMPARE(c.f.app->connectIndex(), 0);
+    }
+
+    // Attempts without any reply: retry, retry, failure, and the counter starts again.
+    void silentAttempts_data()
+    {
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<int>("before");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<int>("after");
+        QTest::newRow("first: retry") << "silent" << 0 << "SConnectRetryViewController" << 1;
+        QTest::newRow("second: retry") << "wrongPassword" << 1 << "SConnectRetryViewController" << 2;
+        QTest::newRow("third: failure, counting again") << "silent" << 2 << "SConnectFailViewController" << 0;
+    }
+    void silentAttempts()
+    {
+        QFETCH(QString, refusal);
+        QFETCH(int, before);
+        QFETCH(QString, screen);
+        QFETCH(int, after);
+        ConnectingFixture c;
+        SimSetupPurifier *purifier = c.addSetupPurifier(QStringLiteral("ZVSETUP00001AB12"));
+        QVERIFY(purifier);
+        QVERIFY(SimSetupPurifier::parseRefusal(refusal, &purifier->refusal));
+        QVERIFY(c.launch());
+        TimeSource::setScale(0.01);
+        c.f.app->setConnectIndex(before);
+        SConnectingViewController *connecting = c.open();
+        QCOMPARE(connecting->connectIndex(), before);
+        QTRY_COMPARE_WITH_TIMEOUT(c.top(), screen, 3000);
+        QCOMPARE(c.f.app->connectIndex(), after);
+        QVERIFY(!connecting->isListening());
+        QCOMPARE(c.f.navigation->topViewController()->property("ssid").toString(), QStringLiteral("HomeNet"));
+        QCOMPARE(c.f.navigation->topViewController()->property("password").toString(), kPassword);
+        QCOMPARE(c.f.navigation->topViewController()->property("isConnect").toBool(), true);
+        QCOMPARE(purifier->state(), SimSetupPurifier::State::Listening);
+    }
+
+    // A progress reply 30 s after the start and nothing after it: the watchdog starts again from the
+    // reply, expires 90 s after the start without effect, and listening goes on, so a later announcement
+    // is still bound.
+    void progressReply()
+    {
+        ConnectingFixture c;
+        QVERIFY(c.launch());
+        TimeSource::setScale(0.02);
+        c.countBinds();
+        QElapsedTimer clock;
+        SConnectingViewController *screen = c.open();
+        clock.start();
+        QTest::qWait(600);
+        c.announce(reply(QStringLiteral("P107"), kNew, QStringLiteral("progress")));
+        QTRY_VERIFY(screen->updateMsg().has_value());
+        QCOMPARE(screen->status(), 107);
+        QCOMPARE(screen->receiveIndex(), 1);
+        QCOMPARE(*screen->updateMsg(), QString::fromLatin1(reply(QStringLiteral("P107"), kNew, QStringLiteral("progress"))));
+        QTest::qWait(int(1400 - clock.elapsed())); // 70 s
+        QVERIFY(screen->isWatchdogArmed());
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isWatchdogArmed(), 3000);
+        QVERIFY2(clock.elapsed() >= 1750, qPrintable(QString::number(clock.elapsed())));
+        QTest::qWait(100);
+        QCOMPARE(c.top(), QStringLiteral("SConnectingViewController"));
+        QVERIFY(screen->isListening());
+        QCOMPARE(c.binds(), 0);
+
+        c.announce(reply(QStringLiteral("P106"), kNew));
+        QTRY_VERIFY(c.f.navigation->presentedViewController());
+        QCOMPARE(c.binds(), 1);
+    }
+
+    // What the cloud answers to the bind.
+    void bindOutcome_data()
+    {
+        QTest::addColumn<int>("refusals");   // how many binds the cloud refuses
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("answerAs"); // the purifier the reply names, "" the requested one
+        QTest::addColumn<bool>("withAppId");
+        QTest::addColumn<int>("binds");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<QString>("ends");     // the screen on top at the end
+        QTest::addColumn<int>("counter");      // the attempt counter at the end (it was 1)
+        QTest::newRow("code 12 ten times") << 10 << 12 << "" << true << 10 << "绑定失败，请重试!错误码 【12】"
+                                           << "SConnectFailViewController" << 1;
+        QTest::newRow("code 12 twice, then bound") << 2 << 12 << "" << true << 3 << "绑定失败，请重试!错误码 【12】"
+                                                   << "" << 0;
+        QTest::newRow("another code") << 1 << 7 << "" << true << 1 << "绑定失败，请重试!错误码 【未知】"
+                                      << "SConnectRetryViewController" << 0;
+        QTest::newRow("a mismatched id") << 0 << 0 << kOther << true << 1 << "绑定失败，请重试!错误码 【Id不一致】"
+                                         << "SConnectingViewController" << 1;
+        QTest::newRow("no app id") << 0 << 0 << "" << false << 0 << "没有获取到appid,请退出程序重试一遍！"
+                                   << "SConnectingViewController" << 1;
+    }
+    void bindOutcome()
+    {
+        QFETCH(int, refusals);
+        QFETCH(int, code);
+        QFETCH(QString, answerAs);
+        QFETCH(bool, withAppId);
+        QFETCH(int, binds);
+        QFETCH(QString, toast);
+        QFETCH(QString, ends);
+        QFETCH(int, counter);
+        ConnectingFixture c;
+        QVERIFY(c.launch());
+        TimeSource::setScale(0.05);
+        c.countBinds();
+        if (refusals)
+            c.f.sim.failNextBinds(refusals, code);
+        c.f.sim.cloud()->bindAnswerAs = answerAs;
+        if (!withAppId)
+            c.f.app->setAppId(QString());
+        c.f.app->setConnectIndex(1);
+        SConnectingViewController *screen = c.open();
+        bool toasted = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] { toasted = toasted || toastShown(screen, toast); });
+        watch.start(2);
+
+        c.announce(reply(QStringLiteral("P106"), kNew));
+        if (ends.isEmpty())
+            QTRY_VERIFY_WITH_TIMEOUT(c.f.navigation->presentedViewController(), 5000);
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(c.top(), ends, 5000);
+        QTRY_VERIFY(toasted);
+        QTest::qWait(300); // 3 s: nothing more is asked of the cloud
+        QCOMPARE(c.binds(), binds);
+        for (int i = 1; i < c.bindTimes.size(); ++i)
+            QVERIFY2(c.bindTimes.at(i) - c.bindTimes.at(i - 1) >= 95,
+                qPrintable(QStringLiteral("bind %1 after %2 ms").arg(i + 1).arg(c.bindTimes.at(i) - c.bindTimes.at(i - 1))));
+        QCOMPARE(c.f.app->connectIndex(), counter);
+        QCOMPARE(screen->bindCount(), code == 12 ? refusals : 0);
+        QVERIFY(!screen->imageView()->isAnimating());
+        QCOMPARE(c.f.navigation->presentedViewController() != nullptr, ends.isEmpty());
+    }
+
+    // Leaving the screen ends what it started: the acknowledgements still to go, a bind retry still
+    // to come, and a bind reply still on its way, which would otherwise take the wizard home.
+    void leavingEndsWhatItStarted_data()
+    {
+        QTest::addColumn<bool>("refuseOnce");
+        QTest::newRow("during the acknowledgements, a reply on its way") << false;
+        QTest::newRow("waiting to retry a refused bind") << true;
+    }
+    void leavingEndsWhatItStarted()
+    {
+        QFETCH(bool, refuseOnce);
+        ConnectingFixture c;
+        QVERIFY(c.launch());
+        TimeSource::setScale(0.5);
+        c.countBinds();
+        if (refuseOnce)
+            c.f.sim.failNextBinds(1, 12);
+        else
+            c.f.sim.setHttpReplyDelay(300);
+        SConnectingViewController *screen = c.open();
+        c.announce(reply(QStringLiteral("P106"), kNew));
+        QTRY_COMPARE(c.binds(), 1);
+        if (refuseOnce)
+            QTRY_COMPARE(screen->bindCount(), 1);
+        screen->backClick();
+        c.f.navigation->finishTransition();
+        const qsizetype acks = c.acks.size();
+        QVERIFY(acks < 5);
+        QTest::qWait(1500); // 3 s
+        QCOMPARE(c.acks.size(), acks);
+        QCOMPARE(c.binds(), 1);
+        QVERIFY(!c.f.navigation->presentedViewController());
+        QCOMPARE(c.f.navigation->topViewController(), c.step3);
+    }
+
+    // Datagrams that are not a purifier's announcement or progress.
+    void malformedDatagrams_data()
+    {
+        QTest::addColumn<QByteArray>("datagram");
+        QTest::addColumn<int>("status"); // after a progress reply (107)
+        QTest::newRow("announcement of 20 characters") << QByteArray("$0MA0000T000P106ZV03") << 0;
+        QTest::newRow("id with a sign") << reply(QStringLiteral("P106"), QStringLiteral("ZV0300000001AB-2")) << 0;
+        QTest::newRow("id with other letters") << reply(QStringLiteral("P106"), QStringLiteral("ZV03000000Ä1AB12")) << 0;
+        QTest::newRow("not UTF-8") << QByteArray("$0MA0000T000P106\xff\xfe", 18) + QByteArray(30, '0') << 0;
+        QTest::newRow("another type") << reply(QStringLiteral("P101"), kNew) << 0;
+        QTest::newRow("a bare header") << QByteArray("$0MA0000T000P107") << 0;
+        QTest::newRow("empty") << QByteArray() << 0;
+        QTest::newRow("an app's packet") << QByteArray("$0AM0000T000P106" + kNew.toLatin1() + QByteArray(32, '0')) << 107;
+    }
+    void malformedDatagrams()
+    {
+        QFETCH(QByteArray, datagram);
+        QFETCH(int, status);
+        LogCapture log;
+        ConnectingFixture c;
+        QVERIFY(c.launch());
+        TimeSource::setScale(0.05);
+        c.countBinds();
+        SConnectingViewController *screen = c.open();
+        c.announce(reply(QStringLiteral("P107"), kNew, QStringLiteral("progress")));
+        QTRY_COMPARE(screen->status(), 107);
+        const QString heard = QStringLiteral("一键连接收到了机器消息");
+        const int before = log.count(heard);
+        c.announce(datagram);
+        QTRY_COMPARE(log.count(heard), before + 1);
+        QCOMPARE(screen->status(), status);
+        QVERIFY(!screen->mid());
+        QVERIFY(screen->isListening());
+        QTest::qWait(50);
+        QCOMPARE(c.acks.size(), 0);
+        QCOMPARE(c.binds(), 0);
+    }
+
+    // The phone is locked while provisioning: everything stops; on return the wizard is back at step 3.
+    void resignAndBecomeActive()
+    {
+        LogCapture log;
+        ConnectingFixture c;
+        QUdpSocket &target = c.target;
+        QVERIFY(c.listenForProvisioning());
+        QVERIFY(c.launch());
+        TimeSource::setScale(0.05);
+        SConnectingViewController *screen = c.open();
+        QTRY_VERIFY(target.hasPendingDatagrams());
+        Q_EMIT Application::sharedApplication()->willResignActive();
+        QVERIFY(!screen->isListening());
+        QVERIFY(!screen->isWatchdogArmed());
+        QTRY_VERIFY(log.contains(QStringLiteral("provisioning ended (cancelled: 1)")));
+        QVERIFY(log.contains(QStringLiteral("进入后台")));
+        QTest::qWait(20);
+        while (target.hasPendingDatagrams())
+            target.receiveDatagram();
+        QTest::qWait(100);
+        QVERIFY(!target.hasPendingDatagrams());
+        // Long past the watchdog's 60 s: it never fires.
+        QTest::qWait(3200);
+        QCOMPARE(c.top(), QStringLiteral("SConnectingViewController"));
+
+        Q_EMIT Application::sharedApplication()->didBecomeActive();
+        c.f.navigation->finishTransition();
+        QTRY_COMPARE(c.f.navigation->topViewController(), c.step3);
+        QVERIFY(log.contains(QStringLiteral("重新响应")));
+    }
+
+    // Back before the worker has made its task: the task is never made, nothing is sent.
+    void cancelBeforeTheTaskExists()
+    {
+        LogCapture log;
+        ConnectingFixture c;
+        QUdpSocket &target = c.target;
+        QVERIFY(c.listenForProvisioning());
+        QVERIFY(c.launch());
+        TimeSource::setScale(0.05);
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        pool->setMaxThreadCount(1);
+        QSemaphore held;
+        pool->start([&held] { held.acquire(); });
+        SConnectingViewController *screen = c.open();
+        screen->backClick();
+        c.f.navigation->finishTransition();
+        QCOMPARE(c.f.navigation->topViewController(), c.step3);
+        held.release();
+        QTRY_VERIFY(log.contains(QStringLiteral("provisioning cancelled before it started")));
+        pool->setMaxThreadCount(threads);
+        QTest::qWait(200);
+        QVERIFY(!target.hasPendingDatagrams());
+    }
+
+    // The whole road against a simulated purifier in its set-up mode: it learns the network from the
+    // datagram lengths, joins, announces itself and is acknowledged; the app binds it, goes home, and
+    // the new list opens it once it is online. The password reaches no log line on the way.
+    void provisionsASimulatedPurifier()
+    {
+        LogCapture log;
+        ConnectingFixture c;
+        const QString id = QStringLiteral("ZVSETUP00003AB12");
+        SimSetupPurifier *purifier = c.addSetupPurifier(id);
+        QVERIFY(purifier);
+        Settings::setOverride(QStringLiteral("udp/broadcast"), kPurifierAddress);
+        QVERIFY(c.launch());
+        TimeSource::setScale(0.05);
+        c.countBinds();
+        SConnectingViewController *screen = c.open();
+        QCOMPARE(screen->label1()->text(), QStringLiteral("正在与沁澜宝空气净化器通信中..."));
+
+        QTRY_COMPARE_WITH_TIMEOUT(purifier->state(), SimSetupPurifier::State::Acknowledged, 5000);
+        QCOMPARE(purifier->decoded()->ssid, QByteArray("HomeNet"));
+        QCOMPARE(purifier->decoded()->password, kPassword.toUtf8());
+        QCOMPARE(QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(purifier->decoded()->bssid.data()), 6).toHex(':')),
+            QStringLiteral("aa:bb:cc:00:11:22"));
+        QCOMPARE(screen->mid(), id);
+        QTRY_VERIFY_WITH_TIMEOUT(c.f.navigation->presentedViewController(), 5000);
+        QCOMPARE(c.binds(), 1);
+        auto *home = qobject_cast<NavigationController *>(c.f.navigation->presentedViewController());
+        QVERIFY(home);
+        QTRY_COMPARE_WITH_TIMEOUT(home->viewControllers().size(), 2, 5000);
+        QCOMPARE(home->topViewController()->property("machineId").toString(), id);
+        const int announced = purifier->announcementsSent();
+        QTest::qWait(200);
+        QCOMPARE(purifier->announcementsSent(), announced);
+        QVERIFY(log.contains(QStringLiteral("收到了p106消息")));
+        QMutexLocker lock(&log.mutex);
+        for (const QString &line : std::as_const(log.lines))
+            QVERIFY2(!line.contains(kPassword), qPrintable(line));
+    }
+
+    void animationFrames()
+    {
+        ConnectingFixture c;
+        QVERIFY(c.launch());
+        SConnectingViewController *screen = c.open();
+        const QList<Image> frames = screen->imageView()->animationImages();
+        QCOMPARE(frames.size(), 20);
+        QCOMPARE(frames.first().name(), Bundle::imageNamed(QStringLiteral("onekey_connecting_20")).name());
+        QCOMPARE(frames.at(11).name(), Bundle::imageNamed(QStringLiteral("onekey_connecting_09")).name());
+        QCOMPARE(frames.last().name(), Bundle::imageNamed(QStringLiteral("onekey_connecting_01")).name());
+        QVERIFY(!frames.last().isNull());
+        QCOMPARE(screen->imageView()->animationDuration(), 1.0);
+        screen->backClick();
+    }
+};
+
+QTEST_MAIN(TestConnecting)
+#include "tst_connecting.moc"
