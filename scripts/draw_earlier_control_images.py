@@ -3,8 +3,8 @@
 screens' backgrounds into resources/images/ (run from the repository root).
 
 Touch views are round 44-point keys: white with a grey glyph when off, the brand colour with a white
-glyph when lit. The windmill turns through six frames of 60 degrees' worth of its four blades (a
-quarter turn, so the sixth frame leads back into the first). The air-quality rings fill clockwise
+glyph when lit. The windmill turns its four blades 15 degrees a frame over six frames, so the sixth leads back
+into the first (a quarter turn). The air-quality rings fill clockwise
 from the top, one picture per band from "aq_0" (empty) to "aq_500" (full), coloured by how bad the
 band is. Colours are those of resources/images/README.md.
 """
@@ -13,16 +13,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from draw_control_images import (  # noqa: E402
-    OUT, glyph_power, glyph_sleep, glyph_smart, glyph_timer, stroke, svg, write)
+from draw_control_images import glyph_power, glyph_sleep, glyph_smart, glyph_timer  # noqa: E402
+from svg_parts import BRAND, BRAND_DARK, LINE, OFF, OUT, PANEL, TEXT_GREY, WHITE, stroke, svg, write  # noqa: E402
 
-BRAND = "#1FA3D9"
-BRAND_DARK = "#157FAD"
-TEXT_GREY = "#999999"
-LINE = "#E5E5E5"
-PANEL = "#F5F7F8"
-WHITE = "#FFFFFF"
-OFF = "#B0B7BC"
 GOOD = "#4CAF50"
 MODERATE = "#F5C623"
 SOME = "#F28C28"
@@ -173,9 +166,11 @@ def draw_backgrounds():
             '</linearGradient></defs>\n')
     write("bg_weather_detail", svg_with(320, 504, grad, '<rect width="320" height="504" fill="url(#g)"/>\n'))
     write("bg_weather_tile", svg_with(297, 100, grad, '<rect width="297" height="100" rx="8" fill="url(#g)"/>\n'))
-    write("bg_air_quality", svg(320, 410, f'<rect width="320" height="410" fill="{PANEL}"/>\n'
-                                          f'<rect x="10" y="244" width="300" height="100" rx="8" fill="{WHITE}"/>\n'
-                                          f'<path d="M160 258 V330" {stroke(LINE, 1)}/>\n'))
+    # Stretched to the screen's height on a 4-inch screen: nothing on it may have a shape to lose.
+    write("bg_air_quality", svg_with(320, 410, '<defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="1">'
+                                f'<stop offset="0" stop-color="{BRAND}" stop-opacity="0.12"/>'
+                                f'<stop offset="1" stop-color="{PANEL}"/></linearGradient></defs>\n',
+                                     '<rect width="320" height="410" fill="url(#g)"/>\n'))
 
 
 # --- the air-quality rings --------------------------------------------------------------------

@@ -11,6 +11,8 @@
 #include "core/model/Machine.h"
 #include "platform/BarButtonItem.h"
 #include "platform/Bundle.h"
+#include "platform/ImageView.h"
+#include "platform/Label.h"
 #include "platform/NavigationController.h"
 #include "platform/NavigationItem.h"
 #include "platform/ProgressHud.h"
@@ -80,6 +82,9 @@ private Q_SLOTS:
     void offline_data();
     void offline();
     void swipe();
+    void airQualityScreen_data();
+    void airQualityScreen();
+    void airQualityFollowsItsRecords();
 };
 
 void TstEarlierScreen::atLoad()
@@ -520,6 +525,81 @@ void TstEarlierScreen::swipe()
     QTRY_VERIFY(!s);
     QVERIFY(f.opener->isAppeared());
     QCOMPARE(f.opener->reports.size(), 0);
+}
+
+void TstEarlierScreen::airQualityScreen_data()
+{
+    QTest::addColumn<QString>("air");
+    QTest::addColumn<QString>("pm25");
+    QTest::addColumn<QString>("tvoc");
+    QTest::addColumn<QStringList>("shown"); // air-quality label, ring, PM2.5 label, TVOC label
+    QTest::newRow("all three") << "142"
+                               << "035"
+                               << "0012" << QStringList {"142", "aq_150", "35", "12.0"};
+    QTest::newRow("a band's edge") << "305"
+                                   << "1"
+                                   << "5" << QStringList {"305", "aq_350", "1", "5.0"};
+    // The interface file's own state stays where a value is empty.
+    QTest::newRow("no air quality") << ""
+                                    << "035"
+                                    << "0012" << QStringList {"--", "aq_0", "35", "12.0"};
+    QTest::newRow("nothing") << ""
+                             << ""
+                             << "" << QStringList {"--", "aq_0", "--", "--"};
+}
+
+void TstEarlierScreen::airQualityScreen()
+{
+    QFETCH(QString, air);
+    QFETCH(QString, pm25);
+    QFETCH(QString, tvoc);
+    QFETCH(QStringList, shown);
+    EarlierFixture f;
+    QVERIFY(f.start());
+    auto *screen = new AirQualityViewController();
+    screen->setAirQualityString(air);
+    screen->setPm25String(pm25);
+    screen->setTvocString(tvoc);
+    screen->setMachineId(EarlierFixture::kMachineId);
+    f.opener->presentViewController(new NavigationController(screen), false);
+    QCOMPARE(screen->title(), L("AirQualityTitle"));
+    View *root = screen->view();
+    QCOMPARE(
+        (QStringList {root->findChild<Label *>("airQualityLabel")->text(),
+            root->findChild<ImageView *>("loopImageView")->image().name(),
+            root->findChild<Label *>("pm25Label")->text(), root->findChild<Label *>("tvocLabel")->text()}),
+        shown);
+}
+
+void TstEarlierScreen::airQualityFollowsItsRecords()
+{
+    EarlierFixture f;
+    QVERIFY(f.start());
+    MainViewController *s = f.present();
+    f.deliver(f.record({{kAirValue, "014"}}));
+    s->onAirQualityButtonClick();
+    auto *nav = qobject_cast<NavigationController *>(s->presentedViewController());
+    QVERIFY(nav);
+    QPointer<AirQualityViewController> air
+        = qobject_cast<AirQualityViewController *>(nav->topViewController());
+    QVERIFY(air);
+    QTRY_VERIFY(air->isAppeared());
+    auto ring = [&air] { return air->view()->findChild<ImageView *>("loopImageView")->image().name(); };
+    auto value = [&air] { return air->view()->findChild<Label *>("airQualityLabel")->text(); };
+    QCOMPARE(ring(), QStringLiteral("aq_0"));
+    // Its purifier's record moves the ring at once; another purifier's, and what the server says, do not.
+    f.deliver(f.record({{kAirValue, "085"}, {kPm25, "101"}}));
+    QCOMPARE(ring(), QStringLiteral("aq_100"));
+    QCOMPARE(value(), QStringLiteral("85"));
+    QCOMPARE(air->view()->findChild<Label *>("pm25Label")->text(), QStringLiteral("101"));
+    f.deliver(QString(f.record({{kAirValue, "300"}})).replace(16, 16, QStringLiteral("ZVAB99995678PASS")));
+    f.deliver(offlinePacket(EarlierFixture::kMachineId));
+    QCOMPARE(ring(), QStringLiteral("aq_100"));
+    QVERIFY(air);
+    // Back brings the control screen back.
+    tapButton(air->navigationItem()->leftBarButtonItem()->customView());
+    QTRY_VERIFY(!air);
+    QTRY_VERIFY(s->isAppeared());
 }
 
 QTEST_MAIN(TstEarlierScreen)
