@@ -69,7 +69,9 @@ function(purifier_test)
   # A suite that reaches the keychain runs only in a private keyring session (tests/PrivateKeyringGuard.cpp).
   if("keychain" IN_LIST ARG_LABELS)
     target_sources(${ARG_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/PrivateKeyringGuard.cpp)
-    set_tests_properties(${ARG_NAME} PROPERTIES SKIP_RETURN_CODE 77)
+    # They share one secret service and the app's item names, and a suite checks that the items are
+    # not there when it starts: one at a time.
+    set_tests_properties(${ARG_NAME} PROPERTIES SKIP_RETURN_CODE 77 RESOURCE_LOCK app-keychain-items)
   endif()
 endfunction()
 

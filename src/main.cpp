@@ -1,3 +1,4 @@
+#include "ScenePreview.h"
 #include "core/app/AppDelegate.h"
 #include "platform/Application.h"
 #include "platform/Window.h"
@@ -13,5 +14,8 @@ int main(int argc, char *argv[])
     AppDelegate delegate;
     delegate.setWindow(&window);
     Application::sharedApplication()->launch(&delegate, &window);
+    const QString scene = ScenePreview::sceneArgument(QApplication::arguments());
+    if (!scene.isEmpty())
+        new ScenePreview(&delegate, scene, &delegate);
     return qtApp.exec();
 }

@@ -5,6 +5,7 @@
 #include "SimPurifier.h"
 #include "SimServer.h"
 
+#include <QHostAddress>
 #include <QJsonArray>
 
 namespace {
@@ -126,6 +127,17 @@ bool SimSeed::apply(SimServer &sim, const QJsonObject &seed, QString *error)
             return fail(error, QStringLiteral("a set-up purifier needs a new 16-character id and a free loopback address"));
         purifier->refusal = refusal;
         purifier->networkName = entry.value(QLatin1String("network")).toString();
+    }
+    const QJsonArray accessPoints = seed.value(QLatin1String("accessPoints")).toArray();
+    for (const QJsonValue &v : accessPoints) {
+        const QJsonObject ap = v.toObject();
+        const QString id = ap.value(QLatin1String("id")).toString();
+        const QHostAddress host(ap.value(QLatin1String("host")).toString(QStringLiteral("127.0.0.3")));
+        if (id.size() != 16 || !host.isLoopback())
+            return fail(error, QStringLiteral("an access point needs a 16-character id and a loopback host"));
+        if (!sim.addAccessPoint(id, host, quint16(ap.value(QLatin1String("port")).toInt(8000)),
+                quint16(ap.value(QLatin1String("appUdpPort")).toInt(2525))))
+            return fail(error, QStringLiteral("the access point of %1 cannot listen").arg(id.left(12)));
     }
     const QJsonArray cities = seed.value(QLatin1String("cities")).toArray();
     for (const QJsonValue &v : cities) {

@@ -1,5 +1,7 @@
 #include "SimServer.h"
 
+#include "SimAccessPoint.h"
+
 #include "AdminApi.h"
 #include "CloudApi.h"
 #include "HttpServer.h"
@@ -110,6 +112,26 @@ SimPurifier *SimServer::addPurifier(const QString &machineId, const QString &loc
     if (!loca.isNull())
         p->loca = loca;
     return p;
+}
+
+SimAccessPoint *SimServer::addAccessPoint(
+    const QString &machineId, const QHostAddress &host, quint16 port, quint16 appUdpPort)
+{
+    SimPurifier *p = purifier(machineId);
+    if (!p)
+        p = addPurifier(machineId);
+    if (!p)
+        return nullptr;
+    auto *ap = new SimAccessPoint(machineId, this);
+    if (!ap->listen(host, port)) {
+        Log::write(QStringLiteral("sim: cannot listen for the access point on %1:%2").arg(host.toString()).arg(port));
+        delete ap;
+        return nullptr;
+    }
+    ap->setAnnounceTarget(QHostAddress::LocalHost, appUdpPort);
+    p->setOnline(false);
+    connect(ap, &SimAccessPoint::joined, this, [this, machineId] { setOnline(machineId, true); });
+    return ap;
 }
 
 bool SimServer::removePurifier(const QString &machineId)

@@ -3,6 +3,7 @@
 #include "SimSetupPurifier.h"
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -14,6 +15,7 @@ class CloudApi;
 class HttpServer;
 class RelayServer;
 class SimCloud;
+class SimAccessPoint;
 class SimPurifier;
 class WeatherApi;
 
@@ -80,6 +82,14 @@ public:
     // Outdoor air quality of a city, and the place the reverse geocoder names ("" locality: none).
     void setCityAqi(const QString &city, int aqi, const QString &source = QString());
     void setGeocodedPlace(const QString &locality, const QString &area = QString());
+
+    // A purifier in its access-point set-up, listening on its own loopback address (port 0: any free
+    // one). It is offline until the app has handed it the home network and confirmed; then it joins:
+    // it comes online (bound to nobody until the app binds it) and announces itself with "P106" to
+    // the app's set-up UDP port. None when the address cannot be had.
+    SimAccessPoint *addAccessPoint(const QString &machineId,
+        const QHostAddress &host = QHostAddress(QStringLiteral("127.0.0.3")), quint16 port = 8000,
+        quint16 appUdpPort = 2525);
 
     // Relay.
     int relayLinkCount() const;

@@ -64,9 +64,9 @@ bool SimSetupPurifier::start(const Ports &ports)
     }
     m_provisioning = new QUdpSocket(this);
     m_app = new QUdpSocket(this);
-    // The app's port is shared: on this one machine the app binds it on every address.
+    // The app's port is held by the app too, on every address of this machine: both share it.
     if (!m_provisioning->bind(address, ports.provisioning)
-        || !m_app->bind(address, ports.app, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
+        || !m_app->bind(address, ports.app, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
         Log::write(QStringLiteral("sim: set-up purifier %1 cannot listen on %2: %3")
                 .arg(Log::maskId(m_machineId), m_address, m_provisioning->errorString() + m_app->errorString()));
         stop();

@@ -571,7 +571,8 @@ void MachineListViewController::onResult(int type, const QVariantMap &value)
 
 void MachineListViewController::onMachineResult(int type, const QVariantMap &value)
 {
-    Log::write(QStringLiteral("MachineListViewController onResult = %1").arg(QDebug::toString(value)));
+    if (Log::keeps())
+        Log::write(QStringLiteral("MachineListViewController onResult = %1").arg(QDebug::toString(value)));
     switch (type) {
     case VALUE_MSG_RECEIVER:
         Log::write(

@@ -45,6 +45,12 @@ inline void write(const QString &text)
 {
     Log::write(Log::PURIFIER_LOG_LAYER(), text);
 }
+// Whether this layer's lines are kept: a line that is costly to build (a whole list dumped) asks
+// first, so that nothing is built for a line that would be dropped.
+inline bool keeps()
+{
+    return Log::PURIFIER_LOG_LAYER().isDebugEnabled();
+}
 } // namespace
 
 } // namespace Log

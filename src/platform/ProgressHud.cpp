@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
 #include <QTimer>
 #include <cmath>
 
@@ -88,15 +89,44 @@ void ProgressHud::setDetailsLabelText(const QString &text)
     update();
 }
 
+QStringList ProgressHud::labelLines() const
+{
+    if (m_label.isEmpty())
+        return {};
+    // The widest the text may be: the host's width less the margins and the box's own padding.
+    const qreal maxText = qMax<qreal>(1, width() - 2 * m_margin - 2 * kPadding);
+    QStringList lines;
+    QTextLayout layout(m_label, labelFont());
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(maxText);
+        lines.append(m_label.mid(line.textStart(), line.textLength()));
+    }
+    layout.endLayout();
+    return lines;
+}
+
+qreal ProgressHud::labelWidth(const QStringList &lines) const
+{
+    const qreal maxText = qMax<qreal>(1, width() - 2 * m_margin - 2 * kPadding);
+    qreal widest = 0;
+    for (const QString &line : lines)
+        widest = qMax(widest, Label::measure(line.trimmed(), labelFont(), QSizeF(1e6, 1e6)).width());
+    // Whole points and one to spare, so that the painter's own rounding never pushes a line over.
+    return qMin(std::ceil(widest) + 1, maxText);
+}
+
 QRectF ProgressHud::boxRect() const
 {
     const qreal maxText = qMax<qreal>(0, width() - 2 * m_margin - 2 * kPadding);
-    const QSizeF label
-        = Label::measure(m_label, labelFont(), QSizeF(maxText, 1e6), Label::LineBreak::TruncateTail);
+    // A long text wraps rather than being cut short: a toast is read once, and then it is gone.
+    const QStringList lines = labelLines();
     const QFontMetricsF labelMetrics(labelFont());
-    const qreal labelHeight = m_label.isEmpty() ? 0 : labelMetrics.height();
-    // Whole points and one to spare: the painter elides by its own metrics, which may round up.
-    const qreal labelWidth = qMin(std::ceil(label.width()) + 1, maxText);
+    const qreal labelHeight = labelMetrics.height() * lines.size();
+    const qreal labelWidth = this->labelWidth(lines);
     const QSizeF details = Label::measure(m_details, detailsFont(), QSizeF(maxText, 1e6));
     const bool spinner = m_mode == Mode::Indeterminate;
     qreal w = qMax(labelWidth, details.width());
@@ -229,9 +259,12 @@ void ProgressHud::paintEvent(QPaintEvent *)
     if (!m_label.isEmpty()) {
         painter.setFont(labelFont());
         const QFontMetricsF metrics(labelFont());
-        const QString text = metrics.elidedText(m_label, Qt::ElideRight, inner.width());
-        painter.drawText(QRectF(inner.left(), y, inner.width(), metrics.height()), Qt::AlignCenter, text);
-        y += metrics.height() + kSpacing;
+        for (const QString &line : labelLines()) {
+            painter.drawText(
+                QRectF(inner.left(), y, inner.width(), metrics.height()), Qt::AlignCenter, line.trimmed());
+            y += metrics.height();
+        }
+        y += kSpacing;
     }
     if (!m_details.isEmpty()) {
         painter.setFont(detailsFont());

@@ -4,6 +4,7 @@
 #include "platform/WeakDelegate.h"
 
 #include <QPointer>
+#include <QStringList>
 
 class ProgressHud;
 class ActivityIndicatorView;
@@ -61,8 +62,11 @@ public:
     // Hides after `seconds` (through the time source).
     void hide(bool animated, double afterSeconds);
     bool isShowing() const { return m_showing; }
-    // The box, in the overlay's coordinates.
+    // The box, in the overlay's coordinates: as wide as the text needs, up to the host's width less
+    // the margins; a longer text wraps.
     QRectF boxRect() const;
+    // The label as drawn, one text per line.
+    QStringList labelLines() const;
 
     static constexpr double kFadeSeconds = 0.3;
 
@@ -76,6 +80,7 @@ protected:
 private:
     void done();
     void setOpacity(qreal opacity);
+    qreal labelWidth(const QStringList &lines) const;
 
     Mode m_mode = Mode::Indeterminate;
     QString m_label;

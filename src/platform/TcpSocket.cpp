@@ -1,6 +1,7 @@
 #include "platform/TcpSocket.h"
 
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpSocket>
 
 TcpSocket::TcpSocket(QObject *parent)
@@ -78,6 +79,16 @@ void TcpSocket::writeData(const QByteArray &bytes, int tag)
     }
     m_inFlight.append(write);
     m_socket->write(bytes);
+    flush();
+}
+
+void TcpSocket::flush()
+{
+    // Out at once: left to the event loop the bytes would wait behind whatever it does first, such
+    // as the repaint of the key that was just pressed.
+    m_flushing = true;
+    m_socket->flush();
+    m_flushing = false;
 }
 
 QString TcpSocket::connectedHost() const
@@ -109,11 +120,26 @@ void TcpSocket::onConnected()
         m_inFlight.append(write);
         m_socket->write(write.bytes);
     }
+    if (!waiting.isEmpty())
+        flush();
     Q_EMIT didConnect(connectedHost(), connectedPort());
 }
 
 void TcpSocket::onBytesWritten(qint64 count)
 {
+    if (m_flushing) {
+        // Written while the caller is still in writeData: the report comes from the event loop,
+        // as it would without the flush, and only for this connection.
+        QPointer<QTcpSocket> socket = m_socket;
+        QMetaObject::invokeMethod(
+            this,
+            [this, socket, count] {
+                if (socket && socket == m_socket)
+                    onBytesWritten(count);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     QList<int> finished;
     while (count > 0 && !m_inFlight.isEmpty()) {
         Write &front = m_inFlight.first();

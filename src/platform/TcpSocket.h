@@ -63,6 +63,7 @@ private:
 
     void onConnected();
     void onBytesWritten(qint64 count);
+    void flush();
     void deliverRead();
     void fail(const QString &error);
     void teardown();
@@ -73,4 +74,5 @@ private:
     QList<Write> m_waiting; // queued before the connection was up
     QList<Write> m_inFlight; // handed to the socket, not yet all written
     QList<int> m_readTags;
+    bool m_flushing = false;
 };

@@ -6,7 +6,7 @@
 #include "setup/SetupLayout.h"
 #include "setup/WizardFlow.h"
 
-REGISTER_SCENE("MainStoryboard", "NoNetworkPromptViewController", NoNetworkPromptViewController)
+REGISTER_SCENE("SetupScreens", "NoNetworkPromptViewController", NoNetworkPromptViewController)
 
 using namespace SetupLayout;
 

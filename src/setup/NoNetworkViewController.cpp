@@ -9,7 +9,7 @@
 #include "setup/SetupLayout.h"
 #include "setup/WizardFlow.h"
 
-REGISTER_SCENE("MainStoryboard", "NoNetworkViewController", NoNetworkViewController)
+REGISTER_SCENE("SetupScreens", "NoNetworkViewController", NoNetworkViewController)
 
 using namespace SetupLayout;
 

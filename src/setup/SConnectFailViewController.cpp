@@ -5,7 +5,7 @@
 #include "setup/ServiceLine.h"
 #include "setup/SetupLayout.h"
 
-REGISTER_SCENE("MainStoryboard", "SConnectFailViewController", SConnectFailViewController)
+REGISTER_SCENE("SetupScreens", "SConnectFailViewController", SConnectFailViewController)
 
 using namespace SetupLayout;
 

@@ -2,7 +2,7 @@
 
 #include "platform/Storyboard.h"
 
-REGISTER_SCENE("MainStoryboard", "SConnectRetryViewController", SConnectRetryViewController)
+REGISTER_SCENE("SetupScreens", "SConnectRetryViewController", SConnectRetryViewController)
 
 SConnectRetryViewController::SConnectRetryViewController()
     : ConnectResultViewController(

@@ -2,13 +2,14 @@
 
 #include "platform/Storyboard.h"
 
-REGISTER_SCENE("MainStoryboard", "Step_2_ViewController", Step_2_ViewController)
-REGISTER_SCENE("MainStoryboard", "Step_3_ViewController", Step_3_ViewController)
-REGISTER_SCENE("MainStoryboard", "Step_2_1_ViewController", Step_2_1_ViewController)
-REGISTER_SCENE("MainStoryboard", "Step_2_2_ViewController", Step_2_2_ViewController)
-REGISTER_SCENE("MainStoryboard", "Step_3_1_ViewController", Step_3_1_ViewController)
-REGISTER_SCENE("MainStoryboard", "Step_3_2_ViewController", Step_3_2_ViewController)
-REGISTER_SCENE("MainStoryboard", "Step_3_3_ViewController", Step_3_3_ViewController)
+// Built in code; the board is how the wizard's moves find a screen by its class name.
+REGISTER_SCENE("SetupScreens", "Step_2_ViewController", Step_2_ViewController)
+REGISTER_SCENE("SetupScreens", "Step_3_ViewController", Step_3_ViewController)
+REGISTER_SCENE("SetupScreens", "Step_2_1_ViewController", Step_2_1_ViewController)
+REGISTER_SCENE("SetupScreens", "Step_2_2_ViewController", Step_2_2_ViewController)
+REGISTER_SCENE("SetupScreens", "Step_3_1_ViewController", Step_3_1_ViewController)
+REGISTER_SCENE("SetupScreens", "Step_3_2_ViewController", Step_3_2_ViewController)
+REGISTER_SCENE("SetupScreens", "Step_3_3_ViewController", Step_3_3_ViewController)
 
 namespace {
 

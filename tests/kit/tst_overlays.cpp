@@ -1,5 +1,6 @@
 #include "platform/AlertView.h"
 #include "platform/Button.h"
+#include "platform/Font.h"
 #include "platform/ProgressHud.h"
 #include "platform/TextField.h"
 #include "platform/TimeSource.h"
@@ -143,6 +144,43 @@ private Q_SLOTS:
         QCOMPARE(window.childAt(5, 5), hud.data());
         QTRY_COMPARE(log.hidden, 1);
         QTRY_VERIFY(!hud);
+    }
+
+    // The longest fixed toasts read whole: as wide as they need up to the screen less its margins,
+    // wrapped beyond that, never cut short.
+    void toastShowsItsWholeText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("offline") << QStringLiteral("净化器处于离线状态，请稍后再试!");
+        QTest::newRow("registration failed") << QStringLiteral("应用Id注册失败");
+        QTest::newRow("no purifier for the timer") << QStringLiteral("未选择净化器，无法设置定时");
+        QTest::newRow("twice the offline text")
+            << QStringLiteral("净化器处于离线状态，请稍后再试!净化器处于离线状态，请稍后再试!");
+        QTest::newRow("latin words") << QStringLiteral("The purifier is offline, please try again in a while");
+    }
+    void toastShowsItsWholeText()
+    {
+        QFETCH(QString, text);
+        Window window;
+        auto *hud = new ProgressHud(&window);
+        hud->setMode(ProgressHud::Mode::Text);
+        hud->setLabelText(text);
+        const qreal margin = 20, padding = 20;
+        const qreal widest = window.width() - 2 * margin - 2 * padding;
+        const QFontMetricsF metrics(Font::boldSystemFont(16));
+        const QStringList drawn = hud->labelLines();
+        QCOMPARE(drawn.join(QString()), text);
+        QCOMPARE(drawn.size() == 1, metrics.horizontalAdvance(text) <= widest);
+        const QRectF box = hud->boxRect();
+        QVERIFY(box.left() >= margin && box.right() <= window.width() - margin);
+        for (const QString &line : drawn)
+            QVERIFY2(metrics.horizontalAdvance(line.trimmed()) <= box.width() - 2 * padding, qPrintable(line));
+        // A short text gets a box of its own size, not one as wide as the screen.
+        if (drawn.size() == 1)
+            QVERIFY(box.width() <= metrics.horizontalAdvance(text) + 2 * padding + 2);
+        // Every line is drawn: the box grows by one line's height per line.
+        hud->setLabelText(QStringLiteral("x"));
+        QVERIFY(qAbs(hud->boxRect().height() + (drawn.size() - 1) * metrics.height() - box.height()) <= 1);
     }
 
     void progressHudBoxHoldsSpinnerAndText()

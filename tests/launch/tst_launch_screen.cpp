@@ -141,8 +141,11 @@ private Q_SLOTS:
             = [&f] { return f.app->HUD() && f.app->HUD()->labelText() == QStringLiteral("应用Id注册失败"); };
         if (jumps)
             QTRY_VERIFY_WITH_TIMEOUT(launch->presentedViewController() != nullptr, 5000);
-        else if (toast)
+        else if (toast) {
             QTRY_VERIFY_WITH_TIMEOUT(toastShown(), 5000); // a loaded machine may take its time
+            // Read whole on the launch screen, the word "failed" included.
+            QCOMPARE(f.app->HUD()->labelLines().join(QString()), QStringLiteral("应用Id注册失败"));
+        }
         else
             QTest::qWait(300);
 

@@ -28,30 +28,52 @@ class TestTcpSocket : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A write still queued (the connection not up yet) is discarded by the disconnect; one made on
+    // a connected socket has already left, and its report never comes after the disconnection.
     void disconnectIsReportedBeforeItReturns_data()
     {
         QTest::addColumn<bool>("waitUntilConnected");
-        QTest::newRow("while connecting") << false;
-        QTest::newRow("while connected") << true;
+        QTest::addColumn<QByteArray>("delivered");
+        QTest::newRow("while connecting") << false << QByteArray();
+        QTest::newRow("while connected") << true << QByteArray("written");
     }
     void disconnectIsReportedBeforeItReturns()
     {
         QFETCH(bool, waitUntilConnected);
+        QFETCH(QByteArray, delivered);
         LoopbackServer server;
         TcpSocket socket;
         SocketEvents events(&socket);
         QVERIFY(socket.connectToHost(QStringLiteral("127.0.0.1"), server.port(), 5000));
         if (waitUntilConnected)
             QTRY_VERIFY(socket.isConnected());
-        socket.writeData("never sent", 1);
+        socket.writeData("written", 1);
         socket.disconnectSocket();
         const QStringList expected
             = waitUntilConnected ? QStringList {"connect", "disconnect"} : QStringList {"disconnect"};
         QCOMPARE(events.lines, expected);
         QVERIFY(socket.isDisconnected());
         QTest::qWait(100);
-        QCOMPARE(server.allReceived(), QByteArray());
-        QCOMPARE(events.lines, expected); // no late report of the dropped write or the close
+        QCOMPARE(server.allReceived(), delivered);
+        QCOMPARE(events.lines, expected); // no late report of the write or the close
+    }
+
+    // A write leaves before the caller returns to the event loop (whose next work may be a whole
+    // repaint); its finished report still comes from the event loop.
+    void writeLeavesAtOnce()
+    {
+        LoopbackServer server;
+        TcpSocket socket;
+        SocketEvents events(&socket);
+        QVERIFY(socket.connectToHost(QStringLiteral("127.0.0.1"), server.port(), 5000));
+        QTRY_VERIFY(socket.isConnected());
+        QVERIFY(server.waitForConnection());
+        socket.writeData("$0AA0000T000A001", 3);
+        QCOMPARE(events.lines, QStringList {"connect"});
+        // Blocking on the peer runs no event loop of the writer's.
+        QTcpSocket *peer = server.peer();
+        QVERIFY(peer->bytesAvailable() > 0 || peer->waitForReadyRead(2000));
+        QTRY_COMPARE(events.lines, (QStringList {"connect", "write 3"}));
     }
 
     void disconnectOfAnIdleSocketReportsNothing()

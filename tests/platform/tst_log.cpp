@@ -69,7 +69,12 @@ private Q_SLOTS:
         QLoggingCategory::setFilterRules(QStringLiteral("purifier.core.debug=false"));
         Log::write(Log::core(), QStringLiteral("dropped"));
         Log::write(Log::platform(), QStringLiteral("kept"));
+        // A line costly to build asks whether its layer keeps it.
+        QVERIFY(Log::keeps());
+        QLoggingCategory::setFilterRules(QStringLiteral("purifier.app.debug=false"));
+        QVERIFY(!Log::keeps());
         QLoggingCategory::setFilterRules(QString());
+        QVERIFY(Log::keeps());
         QCOMPARE(lines, QStringList {QStringLiteral("kept")});
     }
 

@@ -56,6 +56,9 @@ public:
     // Adds the purifier at the end; one already listed (same first 12 id characters) moves
     // there and keeps the name and icon it had.
     static void addMachineToLocal(const MachinePtr &machine);
+    // The access-point pages' own save: a record holding only "machine_id" is appended unless one
+    // with exactly that 16-character id is there (another pass of the same purifier is a new record).
+    static bool appendMachineIdToLocal(const QString &machineUUID);
     static QString machinesFilePath();
 
     // The first free default name "沁澜宝-1", "沁澜宝-2" ... among the file's entries.

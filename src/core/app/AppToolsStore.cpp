@@ -156,7 +156,8 @@ MachineListPtr AppTools::getMachineToLocal()
         machine->setLoc(textOf(entry, kLoc));
         machines->append(machine);
     }
-    Log::write(QStringLiteral("取出localMachines = %1").arg(describe(*entries)));
+    if (Log::keeps())
+        Log::write(QStringLiteral("取出localMachines = %1").arg(describe(*entries)));
     return machines;
 }
 
@@ -177,7 +178,8 @@ void AppTools::updateMachines(const MachineListPtr &machines)
     }
     const bool written = writeEntries(entries);
     Log::write(QStringLiteral("write data flag = %1").arg(written ? 1 : 0));
-    Log::write(QStringLiteral("保存localMachines = %1").arg(describe(entries)));
+    if (Log::keeps())
+        Log::write(QStringLiteral("保存localMachines = %1").arg(describe(entries)));
 }
 
 void AppTools::addMachineToLocal(const MachinePtr &machine)
@@ -215,7 +217,22 @@ void AppTools::addMachineToLocal(const MachinePtr &machine)
     entries.append(entry);
     if (writeEntries(entries))
         Log::write(QStringLiteral("Write success!!!!"));
-    Log::write(QStringLiteral("保存localMachines = %1").arg(describe(entries)));
+    if (Log::keeps())
+        Log::write(QStringLiteral("保存localMachines = %1").arg(describe(entries)));
+}
+
+bool AppTools::appendMachineIdToLocal(const QString &machineUUID)
+{
+    QVariantList entries = readEntries().value_or(QVariantList());
+    for (const QVariant &entry : std::as_const(entries)) {
+        if (textOf(entry.toMap(), kId) == machineUUID)
+            return true;
+    }
+    entries.append(QVariantMap {{kId, machineUUID}});
+    const bool written = writeEntries(entries);
+    if (written)
+        Log::write(QStringLiteral("Write success!!!!"));
+    return written;
 }
 
 bool AppTools::exsitMachineName(const std::optional<QVariantList> &entries, const QString &name)

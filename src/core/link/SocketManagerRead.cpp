@@ -9,7 +9,8 @@
 void SocketManager::handleMessage(Link link, const QByteArray &bytes)
 {
     const std::optional<QString> text = TextEncoding::decodeNonLossyAscii(bytes);
-    Log::write(QStringLiteral("ReceiverData=") + (text ? *text : QStringLiteral("(null)")));
+    if (Log::keeps())
+        Log::write(QStringLiteral("ReceiverData=") + (text ? *text : QStringLiteral("(null)")));
     const QJsonDocument json = QJsonDocument::fromJson(bytes);
     if (json.isObject() && !json.object().isEmpty())
         parseJsonData(link, json.object().toVariantMap());

@@ -58,6 +58,17 @@ void UDPManager::sendBroadcast()
         QByteArray(1, '\0'), Settings::string(QStringLiteral("udp/broadcast")), udpPort(), 1);
 }
 
+void UDPManager::closeUdpSocket()
+{
+    if (!m_udpSocket)
+        return;
+    UdpSocket *socket = m_udpSocket;
+    m_udpSocket = nullptr;
+    socket->disconnect(this);
+    socket->close();
+    socket->deleteLater();
+}
+
 void UDPManager::onDatagram(const QByteArray &data)
 {
     SocketUdpResultDelegate *listener = m_socketUdpDelegate.get();

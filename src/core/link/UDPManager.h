@@ -22,6 +22,8 @@ public:
     // dropped and nothing is reported. The argument is not used.
     void connectUdpSocket(double unused = 5.0);
     void sendBroadcast();
+    // Gives the port up; the next connectUdpSocket() binds it again.
+    void closeUdpSocket();
 
     SocketUdpResultDelegate *socketUdpDelegate() const { return m_socketUdpDelegate.get(); }
     void setSocketUdpDelegate(SocketUdpResultDelegate *listener);

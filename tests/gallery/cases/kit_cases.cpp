@@ -67,15 +67,26 @@ NavigationController *dressedStack(Window *window)
     return nav;
 }
 
-} // namespace
-
-GALLERY_CASE("kit_navigation_dressed_bar_toast")
+void toastOverDressedStack(Window *window, const QString &text)
 {
     NavigationController *nav = dressedStack(window);
     auto *hud = new ProgressHud(nav->topViewController()->view());
     hud->setMode(ProgressHud::Mode::Text);
-    hud->setLabelText(QStringLiteral("当前设备已离线"));
+    hud->setLabelText(text);
     hud->show(false);
+}
+
+} // namespace
+
+GALLERY_CASE("kit_navigation_dressed_bar_toast")
+{
+    toastOverDressedStack(window, QStringLiteral("当前设备已离线"));
+}
+
+// The longest fixed toast, wrapped rather than cut short.
+GALLERY_CASE("kit_toast_long_text")
+{
+    toastOverDressedStack(window, QStringLiteral("净化器处于离线状态，请稍后再试!"));
 }
 
 GALLERY_CASE("kit_navigation_default_back")

@@ -1,0 +1,53 @@
+#include "ScenePreview.h"
+
+#include "core/app/AppDelegate.h"
+#include "platform/Log.h"
+#include "platform/NavigationController.h"
+#include "platform/Storyboard.h"
+#include "platform/ViewController.h"
+
+#include <QTimer>
+
+namespace {
+constexpr int kPollMs = 100;
+}
+
+ScenePreview::ScenePreview(AppDelegate *app, const QString &scene, QObject *parent)
+    : QObject(parent)
+    , m_app(app)
+    , m_scene(scene)
+{
+    QTimer::singleShot(kPollMs, this, &ScenePreview::poll);
+}
+
+QString ScenePreview::sceneArgument(const QStringList &arguments)
+{
+    for (qsizetype k = 1; k < arguments.size(); ++k) {
+        const QString &argument = arguments.at(k);
+        if (argument == QStringLiteral("--scene") && k + 1 < arguments.size())
+            return arguments.at(k + 1);
+        if (argument.startsWith(QStringLiteral("--scene=")))
+            return argument.mid(8);
+    }
+    return QString();
+}
+
+void ScenePreview::poll()
+{
+    auto *list = qobject_cast<ViewController *>(m_app->viewController());
+    NavigationController *nav = list ? list->navigationController() : nullptr;
+    if (!nav || QString::fromLatin1(list->metaObject()->className()) != QStringLiteral("MachineListViewController")) {
+        QTimer::singleShot(kPollMs, this, &ScenePreview::poll);
+        return;
+    }
+    Storyboard *board = Storyboard::storyboardWithName(QStringLiteral("MainStoryboard"));
+    ViewController *scene = board ? board->instantiateViewControllerWithIdentifier(m_scene) : nullptr;
+    if (!scene) {
+        Log::write(QStringLiteral("no scene %1 in MainStoryboard; scenes: %2")
+                       .arg(m_scene, board ? board->identifiers().join(QStringLiteral(", ")) : QString()));
+        deleteLater();
+        return;
+    }
+    nav->pushViewController(scene, true);
+    deleteLater();
+}

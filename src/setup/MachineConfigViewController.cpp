@@ -1,0 +1,301 @@
+#include "setup/MachineConfigViewController.h"
+
+#include "core/app/AppDelegate.h"
+#include "core/app/AppTools.h"
+#include "core/link/SocketResultDelegate.h"
+#include "core/link/UDPManager.h"
+#include "core/protocol/CommandData.h"
+#include "core/protocol/CommandService.h"
+#include "platform/Button.h"
+#include "platform/InterfaceFile.h"
+#include "platform/Log.h"
+#include "platform/MainScreen.h"
+#include "platform/NavigationController.h"
+#include "platform/Storyboard.h"
+#include "platform/TextEncoding.h"
+#include "platform/TextField.h"
+#include "platform/TimeSource.h"
+#include "setup/WizardFlow.h"
+#include "setup/MachineBinder.h"
+#include "setup/SetupOverlay.h"
+#include "setup/SetupPacket.h"
+
+#include "ui_MachineConfigViewController.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+
+REGISTER_INTERFACE_FILE("MachineConfigViewController", Ui::MachineConfigViewController)
+REGISTER_SCENE("MainStoryboard", "MachineConfigViewController", MachineConfigViewController)
+
+namespace {
+
+const QString kSubmitting = QStringLiteral("Submit network configuration to device…");
+const QString kEmptySsid = QStringLiteral("SSID can't be empty");
+const QString kNotConnected = QStringLiteral("Device not connected. Please go back and connect to the device again.");
+const QString kCannotSend = QStringLiteral("The network name or password cannot be sent to the device.");
+const QString kNoAnswer = QStringLiteral("The device did not answer. Please try again.");
+const QString kLinkLost = QStringLiteral("Connection to the device was lost. Please try again.");
+const QString kBinding = QStringLiteral("正在绑定空气净化器,该操作需要一定的时间,请稍候..");
+
+QString describeValue(const QVariantMap &value)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(value)).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+MachineConfigViewController::MachineConfigViewController(QObject *parent)
+    : BaseViewController(QStringLiteral("MachineConfigViewController"), parent)
+{
+    m_binder = new MachineBinder(this);
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, &MachineConfigViewController::deadlinePassed);
+}
+
+void MachineConfigViewController::viewDidLoad()
+{
+    BaseViewController::viewDidLoad();
+    setTitle(QStringLiteral("Config Network"));
+    m_sendWifiFinished = false;
+    AppDelegate::GetAppDelegate()->initBackButton(
+        this, [this] { backClick(); }, [this] { menuClick(); });
+    view()->setBackgroundColor(QColor(245, 247, 248));
+    m_view1 = outlet<View>(view(), "view1");
+    m_fieldUsername = outlet<TextField>(view(), "fieldUsername");
+    m_fieldPassword = outlet<TextField>(view(), "fieldPassword");
+    m_fieldPassword->setSecureTextEntry(true);
+    m_commitButton = outlet<Button>(view(), "commitButton");
+    connect(m_commitButton, &Button::touchUpInside, this, &MachineConfigViewController::onCommitButtonClick);
+    setIphoneCompatible();
+    if (const std::optional<QStringList> wifi = AppTools::getWifi(); wifi && wifi->size() >= 2) {
+        m_fieldUsername->setText(wifi->at(0));
+        m_fieldPassword->setText(wifi->at(1));
+    }
+}
+
+void MachineConfigViewController::viewWillAppear(bool animated)
+{
+    // The purifier's join announcement comes over UDP: the page opens the shared listener before
+    // the base makes the page its listener.
+    AppDelegate *app = AppDelegate::GetAppDelegate();
+    UDPManager *udp = UDPManager::shared();
+    if (!udp->isBound())
+        udp->connectUdpSocket();
+    app->setUdpSocketManager(udp);
+    BaseViewController::viewWillAppear(animated);
+}
+
+void MachineConfigViewController::viewDidDisappear(bool animated)
+{
+    BaseViewController::viewDidDisappear(animated);
+    AppDelegate *app = AppDelegate::GetAppDelegate();
+    if (UDPManager *udp = app->udpSocketManager()) {
+        udp->setSocketUdpDelegate(nullptr);
+        udp->closeUdpSocket();
+    }
+    app->setUdpSocketManager(nullptr);
+}
+
+void MachineConfigViewController::setIphoneCompatible()
+{
+    if (MainScreen::systemVersion().toDouble() < 7.0)
+        return;
+    const std::optional<QSize> mode = MainScreen::currentMode();
+    m_view1->setFrame(QRectF(0, 0, 320, mode && *mode == QSize(640, 1136) ? 502 : 414));
+}
+
+void MachineConfigViewController::backClick()
+{
+    if (NavigationController *nav = navigationController())
+        nav->popViewController(true);
+}
+
+void MachineConfigViewController::finish()
+{
+    backClick();
+}
+
+void MachineConfigViewController::bindMachine()
+{
+    SetupOverlay::showProgress(view(), kBinding);
+}
+
+void MachineConfigViewController::onCommitButtonClick()
+{
+    if (m_sendWifiFinished || m_stage != Stage::Form)
+        return;
+    const QString name = m_fieldUsername->text();
+    if (name.isEmpty()) {
+        SetupOverlay::showError(view(), kEmptySsid, kErrorSeconds);
+        return;
+    }
+    const QString password = m_fieldPassword->text();
+    // A packet that cannot go out must not leave the user waiting for an answer behind the overlay.
+    const std::optional<QString> packet = CommandService::test_buildWifiAccountData(name, password);
+    if (!packet || !TextEncoding::encodeLatin1(*packet)) {
+        Log::write(QStringLiteral("wifi account not sendable (name %1 characters)").arg(name.size()));
+        SetupOverlay::showError(view(), kCannotSend, kErrorSeconds);
+        return;
+    }
+    AppDelegate *app = AppDelegate::GetAppDelegate();
+    if (!app->isMachineConnected()) {
+        Log::write(QStringLiteral("access point link down: account not sent"));
+        SetupOverlay::showError(view(), kNotConnected, kErrorSeconds);
+        app->connectMachineSocket();
+        return;
+    }
+    AppTools::saveWifi(name, password);
+    SetupOverlay::showProgress(view(), kSubmitting);
+    m_stage = Stage::AwaitingAnswer;
+    armDeadline(kAnswerSeconds);
+    if (!app->sendMachineString(*packet))
+        fail(kNotConnected);
+}
+
+void MachineConfigViewController::sendConfirm()
+{
+    AppDelegate::GetAppDelegate()->sendMachineString(CommandService::test_buildWifiAccountConfirmData(), kConfirmTag);
+    m_sendWifiFinished = true;
+    saveBindMachine();
+}
+
+void MachineConfigViewController::saveBindMachine()
+{
+    Log::write(QStringLiteral("machine = %1").arg(m_machineId));
+    addMachineToLocal(m_machineId);
+    AppTools::saveOperationMachine(m_machineId);
+    // Stored; now the purifier leaves its access point for the home network and says so over UDP.
+    m_stage = Stage::AwaitingJoin;
+    armDeadline(kJoinSeconds);
+}
+
+void MachineConfigViewController::addMachineToLocal(const QString &machineUUID)
+{
+    AppTools::appendMachineIdToLocal(machineUUID);
+    Log::write(QStringLiteral("localMachines = %1 entries").arg(AppTools::getMachineToLocal()->size()));
+}
+
+void MachineConfigViewController::jumpMainViewController()
+{
+    m_stage = Stage::Done;
+    m_deadline.stop();
+    SetupOverlay::hideProgress(view());
+    WizardFlow::goHome(this);
+}
+
+void MachineConfigViewController::fail(const QString &text)
+{
+    m_deadline.stop();
+    m_stage = Stage::Form;
+    SetupOverlay::showError(view(), text, kErrorSeconds);
+}
+
+void MachineConfigViewController::armDeadline(double seconds)
+{
+    m_deadline.start(TimeSource::seconds(seconds));
+}
+
+void MachineConfigViewController::deadlinePassed()
+{
+    switch (m_stage) {
+    case Stage::AwaitingAnswer:
+        Log::write(QStringLiteral("no answer from the access point"));
+        fail(kNoAnswer);
+        break;
+    case Stage::AwaitingJoin:
+    case Stage::Binding:
+        // Stored in the local list already: the list is where the user finds it.
+        Log::write(QStringLiteral("no join announcement: back to the list"));
+        jumpMainViewController();
+        break;
+    case Stage::Form:
+    case Stage::Done:
+        break;
+    }
+}
+
+void MachineConfigViewController::onMachineResult(int type, const QVariantMap &value)
+{
+    Log::write(QStringLiteral("onMachineResult = %1").arg(describeValue(value)));
+    switch (type) {
+    case VALUE_MSG_RECEIVER: {
+        const QString text = value.value(QStringLiteral("data")).toString();
+        Log::write(QStringLiteral("VALUE_MSG_RECEIVER = %1").arg(text));
+        const CommandData packet(text);
+        Log::write(QStringLiteral("controlCMDType = %1,%2")
+                       .arg(packet.controlCMDType.value_or(QString()), packet.controlCMD.value_or(QString())));
+        if (packet.controlCMDType != QStringLiteral("P") || packet.controlCMD != QStringLiteral("101"))
+            break;
+        if (m_stage != Stage::AwaitingAnswer) {
+            Log::write(QStringLiteral("P101 again: already answered"));
+            break;
+        }
+        const QString id = packet.machineId.value_or(QString());
+        if (!SetupPacket::isMachineId(id)) {
+            Log::write(QStringLiteral("P101 without a purifier id ignored"));
+            break;
+        }
+        m_machineId = id;
+        sendConfirm();
+        break;
+    }
+    case VALUE_MSG_SENT:
+        if (value.value(QStringLiteral("data")).toInt() == kConfirmTag)
+            m_sendWifiFinished = true;
+        break;
+    case VALUE_MSG_CONNECTED:
+        Log::write(QStringLiteral("VALUE_MSG_CONNECTED"));
+        break;
+    case VALUE_MSG_ERROR:
+    case VALUE_MSG_CLOSE:
+        Log::write(type == VALUE_MSG_ERROR ? QStringLiteral("VALUE_MSG_ERROR") : QStringLiteral("VALUE_MSG_CLOSE"));
+        // Once the purifier has its account it drops its access point: that close is expected.
+        if (m_stage == Stage::AwaitingAnswer)
+            fail(kLinkLost);
+        break;
+    default:
+        break;
+    }
+}
+
+void MachineConfigViewController::onUdpResult(int type, const QVariantMap &value)
+{
+    Q_UNUSED(type)
+    const QString text = value.value(QStringLiteral("data")).toString();
+    const std::optional<QString> id = SetupPacket::joinedMachineId(text);
+    if (!id || m_stage != Stage::AwaitingJoin || id->left(12) != m_machineId.left(12)) {
+        Log::write(QStringLiteral("udp datagram ignored"));
+        return;
+    }
+    Log::write(QStringLiteral("收到P101信息 ＝>%1").arg(*id));
+    m_machineId = *id;
+    armDeadline(kJoinSeconds);
+    bindJoined();
+}
+
+void MachineConfigViewController::bindJoined()
+{
+    m_stage = Stage::Binding;
+    SetupOverlay::hideProgress(view());
+    MachineBinder::Policy policy;
+    policy.location = MachineBinder::cityLocation();
+    policy.onBound = [this](const MachinePtr &machine) {
+        m_stage = Stage::Done;
+        m_deadline.stop();
+        MachineBinder::succeed(this, machine);
+    };
+    // The cloud may not know yet that the purifier is online: try again until the deadline.
+    const auto again = [this] {
+        if (m_stage == Stage::Binding)
+            QTimer::singleShot(TimeSource::seconds(kBindRetrySeconds), this, &MachineConfigViewController::bindJoined);
+    };
+    policy.onMismatch = again;
+    policy.onError = [again](int code, const std::optional<QString> &message) {
+        Log::write(QStringLiteral("OnError = %1 (%2)").arg(message.value_or(QString())).arg(code));
+        again();
+    };
+    if (!m_binder->startBindMachineAction(m_machineId, policy))
+        jumpMainViewController();
+}

@@ -1,0 +1,323 @@
+// The access-point set-up: the network page's submit rules, its exchange with the purifier's access
+// point, every way out of its waits, the pages' own local save, and the whole road against the
+// simulated purifier: tutorial, link, account, "P101", "P003", "P106", bound, opened from the list.
+#include "ApFixture.h"
+
+#include "SimCloud.h"
+#include "SimPurifier.h"
+#include "control/NewMainViewController.h"
+#include "core/app/AppTools.h"
+#include "core/model/Machine.h"
+#include "core/store/CHKeychain.h"
+#include "platform/Button.h"
+#include "platform/InterfaceFile.h"
+#include "platform/ProgressHud.h"
+#include "platform/PropertyList.h"
+#include "platform/TextField.h"
+#include "setup/CreateMachineViewController.h"
+#include "setup/MachineConfigViewController.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+namespace {
+
+QString p101(const QString &id)
+{
+    return SimAccessPoint::answerPacket(QStringLiteral("101"), id);
+}
+
+
+} // namespace
+
+class TstApSetup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The network's password goes to the app's own keychain item; the next suite on this secret
+    // service must not find it.
+    void cleanup() { CHKeychain::remove(QStringLiteral("password")); }
+    void submit_data();
+    void submit();
+    void answeredOnce();
+    void waitEnds_data();
+    void waitEnds();
+    void storedNetworkFillsTheForm();
+    void ownLocalSave_data();
+    void ownLocalSave();
+    void firstPageCannotReachTheDevice();
+    void endToEnd();
+
+private:
+    // The network page over a first page, its link to the access point up.
+    MachineConfigViewController *openConfigPage(ApFixture &f)
+    {
+        f.push(new CreateMachineViewController);
+        auto *page = new MachineConfigViewController;
+        f.push(page);
+        f.app->connectMachineSocket();
+        if (!QTest::qWaitFor([&f] { return f.app->isMachineConnected(); }, 5000))
+            return nullptr;
+        return page;
+    }
+};
+
+void TstApSetup::submit_data()
+{
+    QTest::addColumn<QString>("ssid");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("linkUp");
+    QTest::addColumn<QString>("overlay");
+    QTest::addColumn<QString>("lengths"); // of the account packet the purifier received; "" none
+
+    const QString noSend = QStringLiteral("toast:The network name or password cannot be sent to the device.");
+    QTest::newRow("empty name") << QString() << QStringLiteral("secret123") << true
+                                << QStringLiteral("toast:SSID can't be empty") << QString();
+    QTest::newRow("short name") << QStringLiteral("Home") << QStringLiteral("secret123") << true
+                                << QStringLiteral("progress:Submit network configuration to device…")
+                                << QStringLiteral("0409");
+    QTest::newRow("open network") << QStringLiteral("Cafe Net 1") << QString() << true
+                                  << QStringLiteral("progress:Submit network configuration to device…")
+                                  << QStringLiteral("1000");
+    QTest::newRow("name of 99") << QString(99, u'N') << QStringLiteral("pw") << true
+                                << QStringLiteral("progress:Submit network configuration to device…")
+                                << QStringLiteral("9902");
+    QTest::newRow("name of 100") << QString(100, u'N') << QStringLiteral("pw") << true << noSend << QString();
+    QTest::newRow("password of 100") << QStringLiteral("Home") << QString(100, u'p') << true << noSend << QString();
+    QTest::newRow("name outside Latin-1") << QStringLiteral("我家的网络") << QStringLiteral("secret123") << true
+                                          << noSend << QString();
+    QTest::newRow("link down") << QStringLiteral("Home") << QStringLiteral("secret123") << false
+                               << QStringLiteral(
+                                      "toast:Device not connected. Please go back and connect to the device again.")
+                               << QString();
+}
+
+void TstApSetup::submit()
+{
+    QFETCH(QString, ssid);
+    QFETCH(QString, password);
+    QFETCH(bool, linkUp);
+    QFETCH(QString, overlay);
+    QFETCH(QString, lengths);
+
+    ApFixture f;
+    QVERIFY(f.start());
+    f.ap->setSilent(true);
+    QSignalSpy accounts(f.ap.data(), &SimAccessPoint::accountReceived);
+    QStringList lines;
+    connect(f.ap.data(), &SimAccessPoint::lineReceived, this, [&lines](const QString &l) { lines << l; });
+    MachineConfigViewController *page = nullptr;
+    if (linkUp) {
+        page = openConfigPage(f);
+        QVERIFY(page);
+    } else {
+        page = new MachineConfigViewController;
+        f.push(page);
+    }
+    page->fieldUsername()->setText(ssid);
+    page->fieldPassword()->setText(password);
+    ApFixture::tap(page->commitButton());
+    QTRY_COMPARE(ApFixture::overlays(page), QStringList {overlay});
+
+    if (lengths.isEmpty()) {
+        QTest::qWait(TimeSource::ms(300));
+        QCOMPARE(accounts.size(), 0);
+    } else {
+        QTRY_COMPARE(accounts.size(), 1);
+        QCOMPARE(f.ap->receivedSsid(), ssid);
+        QCOMPARE(f.ap->receivedPassword(), password);
+        QCOMPARE(lines.last().mid(64, 4), lengths);
+        // The network's name in the user defaults, its password only in the keychain.
+        QCOMPARE(AppTools::getWifi(), std::optional<QStringList>(QStringList {ssid, password}));
+        QFile defaults(f.dir.filePath(QStringLiteral("defaults.ini")));
+        QVERIFY(defaults.open(QIODevice::ReadOnly));
+        if (!password.isEmpty())
+            QVERIFY(!defaults.readAll().contains(password.toUtf8()));
+    }
+    if (!password.isEmpty()) {
+        for (const QString &line : std::as_const(f.logLines))
+            QVERIFY2(!line.contains(password), qPrintable(line));
+    }
+}
+
+void TstApSetup::answeredOnce()
+{
+    // A purifier that repeats its answer is confirmed once.
+    ApFixture f;
+    QVERIFY(f.start());
+    f.ap->setSilent(true);
+    QStringList confirms;
+    connect(f.ap.data(), &SimAccessPoint::lineReceived, this, [&confirms](const QString &l) {
+        if (l.mid(12, 4) == QStringLiteral("P003"))
+            confirms << l;
+    });
+    MachineConfigViewController *page = openConfigPage(f);
+    QVERIFY(page);
+    QSignalSpy accounts(f.ap.data(), &SimAccessPoint::accountReceived);
+    page->fieldUsername()->setText(QStringLiteral("Home"));
+    page->fieldPassword()->setText(QStringLiteral("secret123"));
+    ApFixture::tap(page->commitButton());
+    QTRY_COMPARE(accounts.size(), 1);
+    QCOMPARE(page->sendWifiFinished(), false);
+
+    page->onMachineResult(1, {{QStringLiteral("data"), p101(ApFixture::kMachineId)}});
+    page->onMachineResult(1, {{QStringLiteral("data"), p101(QStringLiteral("ZVAP00000002OTHR"))}});
+    QTRY_COMPARE(confirms.size(), 1);
+    QTest::qWait(TimeSource::ms(200));
+    QCOMPARE(confirms.size(), 1);
+    QCOMPARE(page->machineId(), ApFixture::kMachineId);
+    QVERIFY(page->sendWifiFinished());
+    // Stored at once, with exactly the id the purifier gave.
+    const MachineListPtr stored = AppTools::getMachineToLocal();
+    QCOMPARE(stored->size(), 1);
+    QCOMPARE(stored->first()->machineUUID(), std::optional<QString>(ApFixture::kMachineId));
+    QCOMPARE(AppTools::getOperationMachine()->machineUUID(), std::optional<QString>(ApFixture::kMachineId));
+
+    // Submitting again after the confirmation does nothing.
+    accounts.clear();
+    ApFixture::tap(page->commitButton());
+    QTest::qWait(TimeSource::ms(200));
+    QCOMPARE(accounts.size(), 0);
+}
+
+void TstApSetup::waitEnds_data()
+{
+    QTest::addColumn<int>("linkCode"); // 0: the deadline passes
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("link fails") << 3 << QStringLiteral("Connection to the device was lost. Please try again.");
+    QTest::newRow("link closes") << 4 << QStringLiteral("Connection to the device was lost. Please try again.");
+    QTest::newRow("no answer in time") << 0 << QStringLiteral("The device did not answer. Please try again.");
+}
+
+void TstApSetup::waitEnds()
+{
+    QFETCH(int, linkCode);
+    QFETCH(QString, toast);
+    ApFixture f;
+    QVERIFY(f.start());
+    f.ap->setSilent(true);
+    QSignalSpy accounts(f.ap.data(), &SimAccessPoint::accountReceived);
+    MachineConfigViewController *page = openConfigPage(f);
+    QVERIFY(page);
+    page->fieldUsername()->setText(QStringLiteral("Home"));
+    page->fieldPassword()->setText(QStringLiteral("secret123"));
+    ApFixture::tap(page->commitButton());
+    QTRY_COMPARE(accounts.size(), 1);
+    QVERIFY(ApFixture::overlays(page).contains(QStringLiteral("progress:Submit network configuration to device…")));
+
+    if (linkCode)
+        page->onMachineResult(linkCode, {});
+    QTRY_COMPARE_WITH_TIMEOUT(ApFixture::overlays(page), QStringList {QStringLiteral("toast:") + toast},
+        TimeSource::ms(int(MachineConfigViewController::kAnswerSeconds * 1000)) + 3000);
+    // The page takes a new submit.
+    QTRY_COMPARE(ApFixture::overlays(page), QStringList());
+    ApFixture::tap(page->commitButton());
+    QTRY_COMPARE(accounts.size(), 2);
+}
+
+void TstApSetup::storedNetworkFillsTheForm()
+{
+    ApFixture f;
+    QVERIFY(f.start());
+    auto *empty = new MachineConfigViewController;
+    f.push(empty);
+    QCOMPARE(empty->fieldUsername()->text(), QString());
+    QCOMPARE(empty->fieldPassword()->text(), QString());
+
+    AppTools::saveWifi(QStringLiteral("Home"), QStringLiteral("secret123"));
+    auto *filled = new MachineConfigViewController;
+    f.push(filled);
+    QCOMPARE(filled->fieldUsername()->text(), QStringLiteral("Home"));
+    QCOMPARE(filled->fieldPassword()->text(), QStringLiteral("secret123"));
+}
+
+void TstApSetup::ownLocalSave_data()
+{
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QString>("added");
+    QTest::addColumn<QStringList>("after");
+    const QString id = ApFixture::kMachineId;
+    const QString otherPass = id.left(12) + QStringLiteral("ZZZZ");
+    QTest::newRow("empty list") << QStringList() << id << QStringList {id};
+    QTest::newRow("same id") << QStringList {id} << id << QStringList {id};
+    QTest::newRow("same purifier, other pass") << QStringList {otherPass} << id << QStringList {otherPass, id};
+}
+
+void TstApSetup::ownLocalSave()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QString, added);
+    QFETCH(QStringList, after);
+    ApFixture f;
+    QVariantList entries;
+    for (const QString &id : stored)
+        entries << QVariantMap {{QStringLiteral("machine_id"), id}, {QStringLiteral("machine_name"), QStringLiteral("kept")}};
+    QVERIFY(PropertyList::write(AppTools::machinesFilePath(), entries));
+
+    CreateMachineViewController::addMachineToLocal(added);
+
+    QStringList ids;
+    const auto read = PropertyList::read(AppTools::machinesFilePath());
+    QVERIFY(read);
+    for (const QVariant &entry : read->toList())
+        ids << entry.toMap().value(QStringLiteral("machine_id")).toString();
+    QCOMPARE(ids, after);
+    // What was there keeps its fields.
+    if (!stored.isEmpty())
+        QCOMPARE(read->toList().first().toMap().value(QStringLiteral("machine_name")).toString(), QStringLiteral("kept"));
+}
+
+void TstApSetup::firstPageCannotReachTheDevice()
+{
+    ApFixture f;
+    QVERIFY(f.start());
+    // Nothing listens there.
+    Settings::setOverride(QStringLiteral("accessPoint/host"), QStringLiteral("127.0.0.4"));
+    auto *first = new CreateMachineViewController;
+    f.push(first);
+    first->onNextButtonClick();
+    QVERIFY(ApFixture::overlays(first).contains(QStringLiteral("progress:Connecting Ventara Device…")));
+    QTRY_COMPARE_WITH_TIMEOUT(ApFixture::overlays(first),
+        QStringList {QStringLiteral("toast:Failed to connect device. Please follow the tutorial in this page to "
+                                    "set network and connection, then try again.")},
+        10000);
+    QCOMPARE(f.nav->topViewController(), static_cast<ViewController *>(first));
+}
+
+void TstApSetup::endToEnd()
+{
+    ApFixture f;
+    QVERIFY(f.start());
+    QStringList lines;
+    connect(f.ap.data(), &SimAccessPoint::lineReceived, this, [&lines](const QString &l) { lines << l.mid(12, 4); });
+
+    auto *first = new CreateMachineViewController;
+    f.push(first);
+    ApFixture::tap(outlet<Button>(first->view(), "nextButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MachineConfigViewController *>(f.nav->topViewController()), 5000);
+    auto *page = qobject_cast<MachineConfigViewController *>(f.nav->topViewController());
+    f.nav->finishTransition();
+    page->fieldUsername()->setText(QStringLiteral("HomeNet"));
+    page->fieldPassword()->setText(QStringLiteral("secret123"));
+
+    ApFixture::tap(page->commitButton());
+
+    // Account, answer, confirmation; the purifier leaves its access point and joins the home network.
+    QTRY_COMPARE_WITH_TIMEOUT(lines, (QStringList {QStringLiteral("P001"), QStringLiteral("P003")}), 5000);
+    // The confirmation's write is reported finished with its tag.
+    QTRY_VERIFY(f.logged(QStringLiteral("onMachineResult = {\"data\":15}")));
+    QCOMPARE(f.ap->receivedSsid(), QStringLiteral("HomeNet"));
+    QTRY_VERIFY(f.sim.purifier(ApFixture::kMachineId)->isOnline());
+
+    // Its "P106" ends the page: bound on the cloud, the list opens it once the relay says it is online.
+    QTRY_VERIFY_WITH_TIMEOUT(f.sim.cloud()->isBound(ApFixture::kMachineId, f.appId), 10000);
+    QVERIFY(ApFixture::kMachineId.startsWith(f.app->bindmachineId().left(12)));
+    QTRY_VERIFY(f.nav->presentedViewController());
+    auto *home = qobject_cast<NavigationController *>(f.nav->presentedViewController());
+    QVERIFY(home);
+    QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<NewMainViewController *>(home->topViewController()), 10000);
+}
+
+QTEST_MAIN(TstApSetup)
+#include "tst_ap_setup.moc"
