@@ -40,10 +40,12 @@ inline PairedResult paired(
 inline void printPaired(const char *what, const char *unit, const char *subjectLabel,
     const char *baselineLabel, const PairedResult &result, int runs, double goal)
 {
-    std::printf(
-        "%s\n  %-28s %12.1f %s\n  %-28s %12.1f %s\n  ratio %.2f (median of %d pairs; goal at most %.2f)\n",
-        what, subjectLabel, result.subject, unit, baselineLabel, result.baseline, unit, result.ratio, runs,
-        goal);
+    std::printf("%s\n  %-28s %12.1f %s\n  %-28s %12.1f %s\n  ratio %.2f (median of %d pairs", what,
+        subjectLabel, result.subject, unit, baselineLabel, result.baseline, unit, result.ratio, runs);
+    // A ratio that is only reported has no goal.
+    if (goal > 0)
+        std::printf("; goal at most %.2f", goal);
+    std::printf(")\n");
     std::fflush(stdout);
 }
 

@@ -1,23 +1,31 @@
-// What a user waits for on the control screen: a key press until its command is on the relay, and a
-// status record on the relay until the screen has drawn it. Beside each, the same bytes over a bare
-// loopback socket pair in the same run, the floor any link could reach.
+// What a user waits for on the control screen, each beside its floor measured the same way in the
+// same run, and printed as a ratio:
+//   tap to wire        a key press until its command arrives at a relay socket read on another
+//                      thread, beside a raw loopback write of the same bytes to such a socket;
+//   record to screen   a status record written by the relay until the screen has taken it;
+//   burst              records at 100 and at 1,000 a second for 5 s, written from another thread:
+//                      p50 and p99 of record-to-redraw and the main thread's share of a core.
+// Run: build/rel/bench/control/bench_control [RUNS=15]
 #include "ControlFixture.h"
-#include "RatioReporter.h"
+#include "Paired.h"
+#include "SimPacket.h"
+#include "WireTap.h"
 
 #include "platform/Log.h"
+#include "platform/Settings.h"
+#include "platform/TimeSource.h"
 #include "platform/View.h"
+#include "platform/Window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
-#include <QTcpServer>
 #include <QTcpSocket>
-#include <benchmark/benchmark.h>
-#include <memory>
+#include <QTimer>
+#include <cstdio>
+#include <sys/resource.h>
 
 namespace {
-
-ControlFixture *g_fixture = nullptr;
 
 // Runs the event loop until the condition holds; false after 5 s.
 template<class Condition> bool spinUntil(Condition done)
@@ -32,72 +40,135 @@ template<class Condition> bool spinUntil(Condition done)
     return true;
 }
 
-void pressToRelay(benchmark::State &state)
+// Nanoseconds from `act` until the tap has a chunk holding `mark`; 0 when none came.
+qint64 untilOnWire(WireTap &tap, const QByteArray &mark, const std::function<void()> &act)
 {
-    ControlFixture &f = *g_fixture;
-    NewMainViewController *s = f.screen;
-    int seen = 0;
-    QObject::connect(&f.sim, &SimServer::relayReceived, s, [&seen](const QString &) { ++seen; });
-    for (auto _ : state) {
-        const int before = seen;
-        Q_EMIT s->cmdLockBtn()->touchUpInside();
-        if (!spinUntil([&] { return seen > before; })) {
-            state.SkipWithError("the command did not reach the relay");
-            break;
+    tap.takeChunks();
+    const qint64 start = WireTap::steadyNanoseconds();
+    act();
+    qint64 arrived = 0;
+    spinUntil([&] {
+        for (const WireTap::Chunk &chunk : tap.takeChunks()) {
+            if (chunk.bytes.contains(mark))
+                arrived = chunk.ns;
         }
-    }
-    QObject::disconnect(&f.sim, &SimServer::relayReceived, s, nullptr);
+        return arrived != 0;
+    });
+    return arrived ? arrived - start : 0;
 }
 
-void recordToScreen(benchmark::State &state)
+double medianOf(int count, const std::function<double()> &one)
 {
-    ControlFixture &f = *g_fixture;
-    NewMainViewController *s = f.screen;
-    PurifierStatus status;
-    int wind = 1;
-    for (auto _ : state) {
-        // The sim spaces the messages of one link 25 ms apart to keep their boundaries; let that
-        // pause pass outside the measured time, so each record is written the moment it is sent.
-        state.PauseTiming();
-        QElapsedTimer gap;
-        gap.start();
-        spinUntil([&] { return gap.elapsed() >= 30; });
-        state.ResumeTiming();
-        wind = wind == 5 ? 1 : wind + 1;
-        status.wind = wind;
-        f.sim.sendRawOnRelay(f.record(status).toLatin1(), f.appId);
-        if (!spinUntil([&] { return s->windSpeed() == wind; })) {
-            state.SkipWithError("the record was not drawn");
-            break;
-        }
-        s->view()->repaint();
-    }
+    std::vector<double> values;
+    for (int n = 0; n < count; ++n)
+        values.push_back(one());
+    return median(values);
 }
 
-// One packet from one loopback socket to another.
-void loopback(benchmark::State &state)
+double percentile(std::vector<double> values, double p)
 {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    QTcpSocket client;
-    client.connectToHost(QHostAddress::LocalHost, server.serverPort());
-    if (!spinUntil([&] { return server.hasPendingConnections(); })) {
-        state.SkipWithError("no loopback connection");
-        return;
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
+}
+
+qint64 threadCpuNanoseconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000000000
+        + (qint64(usage.ru_utime.tv_usec) + usage.ru_stime.tv_usec) * 1000;
+}
+
+// Paints of the window: for each, the newest record the screen had taken when it was drawn.
+class PaintWatch : public QObject
+{
+public:
+    PaintWatch(NewMainViewController *screen, QWidget *window)
+        : m_screen(screen)
+        , m_window(window)
+    {
+        qApp->installEventFilter(this);
     }
-    std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
-    const QByteArray packet = g_fixture->record(PurifierStatus()).toLatin1();
-    for (auto _ : state) {
-        client.write(packet);
-        qint64 got = 0;
-        if (!spinUntil([&] {
-                got += peer->readAll().size();
-                return got >= packet.size();
-            })) {
-            state.SkipWithError("loopback lost the packet");
-            break;
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+
+    struct Paint
+    {
+        qint64 ns;
+        int shown;
+    };
+    std::vector<Paint> paints;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || !m_screen)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || widget->window() != m_window)
+            return false;
+        const auto &data = m_screen->commandData();
+        const int shown = data && data->airQualityValue ? data->airQualityValue->toInt() : -1;
+        if (paints.empty() || paints.back().shown != shown)
+            paints.push_back({WireTap::steadyNanoseconds(), shown});
+        return false;
+    }
+
+private:
+    QPointer<NewMainViewController> m_screen;
+    QWidget *m_window;
+};
+
+// Records at that rate for that long into the screen; prints p50/p99 redraw and CPU.
+void burst(ControlFixture &f, WireTap &tap, int perSecond, int seconds)
+{
+    const int count = perSecond * seconds;
+    PaintWatch watch(f.screen, f.window.get());
+    // Made here, before the clock starts: the relay's thread only writes them.
+    auto messages = std::make_shared<std::vector<QByteArray>>();
+    for (int i = 0; i < count; ++i) {
+        PurifierStatus status;
+        status.wind = 1 + i % 5;
+        status.airValue = i % 1000;
+        const QString record = f.record(status);
+        messages->push_back(QByteArray("{\"data\":[\"") + record.toLatin1().replace("\n", "\\n") + "\"]}");
+    }
+    const auto message = [messages](int i) { return messages->at(size_t(i)); };
+    const qint64 cpuBefore = threadCpuNanoseconds();
+    const qint64 wallBefore = WireTap::steadyNanoseconds();
+    tap.startBurst(message, perSecond, count);
+    // The event loop as the app runs it, idle between records (a spinning loop would count as CPU).
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000 + 200, &loop, &QEventLoop::quit);
+    loop.exec();
+    const double cpu
+        = double(threadCpuNanoseconds() - cpuBefore) / double(WireTap::steadyNanoseconds() - wallBefore);
+
+    // Each record counts from its write to the first paint that showed it or a later one.
+    std::vector<double> redraw;
+    const int sent = tap.burstSent();
+    int next = 0;
+    for (const PaintWatch::Paint &paint : watch.paints) {
+        if (paint.shown < 0)
+            continue;
+        // The newest record written before the paint that carries the value shown.
+        int newest = -1;
+        for (int i = sent - 1; i >= next; --i) {
+            if (i % 1000 == paint.shown && tap.burstTime(i) <= paint.ns) {
+                newest = i;
+                break;
+            }
         }
+        for (; next <= newest; ++next)
+            redraw.push_back(double(paint.ns - tap.burstTime(next)) / 1e6);
     }
+    std::printf("burst: %d records a second for %d s (%d written, %zu drawn)\n"
+                "  record to redraw  p50 %.2f ms  p99 %.2f ms  (goal p99 within 16 ms)\n"
+                "  main thread CPU   %.0f%% of a core (goal under 25%% at 1,000 a second)\n",
+        perSecond, seconds, sent, redraw.size(), percentile(redraw, 0.5), percentile(redraw, 0.99),
+        cpu * 100);
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -106,28 +177,84 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Log::setSink([](const QString &) {});
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 15;
+    QLoggingCategory::setFilterRules(QStringLiteral("purifier.*.debug=false"));
 
     ControlFixture fixture;
     if (!fixture.start())
         return 1;
     fixture.open();
     fixture.deliver(fixture.record(PurifierStatus()));
-    g_fixture = &fixture;
 
-    benchmark::RegisterBenchmark("control/press to relay", pressToRelay)->UseRealTime();
-    benchmark::RegisterBenchmark("control/record to screen", recordToScreen)->UseRealTime();
-    benchmark::RegisterBenchmark("loopback/one packet", loopback)->UseRealTime();
-
-    RatioReporter reporter("loopback ns");
-    reporter.addPair("control/press to relay/real_time", "loopback/one packet/real_time");
-    reporter.addPair("control/record to screen/real_time", "loopback/one packet/real_time");
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // The app's relay link goes through the tap from now on.
+    WireTap tap(fixture.sim.relayPort());
+    Settings::setOverride(QStringLiteral("cloud/relayPort"), tap.port());
+    TimeSource::setScale(0.01);
+    fixture.sim.dropRelayLinks();
+    if (!spinUntil([&] { return tap.hasClient() && fixture.app->isConnected(); })) {
+        std::fprintf(stderr, "the app did not link through the tap\n");
         return 1;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    g_fixture = nullptr;
+    }
+    TimeSource::setScale(1.0);
+    NewMainViewController *screen = fixture.screen;
+
+    // The same bytes as a key press sends, written raw from this thread to a tap of their own.
+    QByteArray command;
+    untilOnWire(tap, fixture.appId.toLatin1(), [&] { Q_EMIT screen->cmdLockBtn()->touchUpInside(); });
+    for (int n = 0; n < 3 && command.isEmpty(); ++n) {
+        tap.takeChunks();
+        Q_EMIT screen->cmdLockBtn()->touchUpInside();
+        spinUntil([&] {
+            for (const WireTap::Chunk &chunk : tap.takeChunks())
+                command += chunk.bytes;
+            return !command.isEmpty();
+        });
+    }
+    WireTap rawTap;
+    QTcpSocket raw;
+    raw.connectToHost(QHostAddress::LocalHost, rawTap.port());
+    raw.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    if (command.isEmpty() || !raw.waitForConnected(5000) || !spinUntil([&] { return rawTap.hasClient(); })) {
+        std::fprintf(stderr, "no command seen, or no raw loopback link\n");
+        return 1;
+    }
+    const QByteArray mark = fixture.kMachineId.toLatin1();
+    const auto press = [&] {
+        return double(untilOnWire(tap, mark, [&] { Q_EMIT screen->cmdLockBtn()->touchUpInside(); }));
+    };
+    const auto rawWrite = [&] {
+        return double(untilOnWire(rawTap, mark, [&] {
+            raw.write(command);
+            raw.flush();
+        }));
+    };
+    const PairedResult wire = paired(
+        runs, [&] { return medianOf(20, press); }, [&] { return medianOf(20, rawWrite); });
+    printPaired("tap to wire: a key press until its command is read on the relay's socket (other thread)",
+        "ns", "key press", "raw loopback write", wire, runs, 1.5);
+
+    // A record on the relay until the screen has taken it, beside the raw loopback trip.
+    int wind = 1;
+    PurifierStatus status;
+    const auto record = [&] {
+        wind = wind == 5 ? 1 : wind + 1;
+        status.wind = wind;
+        const QByteArray bytes = fixture.record(status).toLatin1();
+        // The sim spaces one link's messages 25 ms apart: let that pass first.
+        QElapsedTimer gap;
+        gap.start();
+        spinUntil([&] { return gap.elapsed() >= 30; });
+        const qint64 start = WireTap::steadyNanoseconds();
+        fixture.sim.sendRawOnRelay(bytes, fixture.appId);
+        spinUntil([&] { return screen->windSpeed() == wind; });
+        return double(WireTap::steadyNanoseconds() - start);
+    };
+    const PairedResult screenTrip = paired(
+        runs, [&] { return medianOf(5, record); }, [&] { return medianOf(20, rawWrite); });
+    printPaired("record to screen: a status record on the relay until the screen took it", "ns",
+        "record to screen", "raw loopback write", screenTrip, runs, 0);
+
+    burst(fixture, tap, 100, 5);
+    burst(fixture, tap, 1000, 5);
     return 0;
 }
