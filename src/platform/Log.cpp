@@ -82,6 +82,19 @@ QString Log::mask(const QString &text)
     return out;
 }
 
+QString Log::excerpt(const QString &text)
+{
+    constexpr qsizetype kExcerpt = 4096;
+    constexpr qsizetype kIdLength = 16;
+    if (text.size() <= kExcerpt)
+        return text;
+    qsizetype end = kExcerpt;
+    for (qsizetype dropped = 0; end > 0 && dropped < kIdLength && text.at(end - 1).isLetterOrNumber();
+         ++dropped)
+        --end;
+    return text.left(end) + QStringLiteral("… (%1 characters)").arg(text.size());
+}
+
 void Log::addSecret(const QString &secret)
 {
     if (secret.size() < 4)

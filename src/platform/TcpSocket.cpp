@@ -4,6 +4,12 @@
 #include <QPointer>
 #include <QTcpSocket>
 
+#ifdef Q_OS_LINUX
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#endif
+
 TcpSocket::TcpSocket(QObject *parent)
     : QObject(parent)
 {
@@ -111,10 +117,30 @@ quint16 TcpSocket::localPort() const
     return m_socket ? m_socket->localPort() : 0;
 }
 
+void TcpSocket::applyLiveness()
+{
+    const Liveness &l = m_liveness;
+    if (l.idleSeconds <= 0 && l.intervalSeconds <= 0 && l.count <= 0 && l.userTimeoutMs <= 0)
+        return;
+    m_socket->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+#ifdef Q_OS_LINUX
+    const int fd = int(m_socket->socketDescriptor());
+    const auto set = [fd](int option, int value) {
+        if (value > 0)
+            ::setsockopt(fd, IPPROTO_TCP, option, &value, sizeof value);
+    };
+    set(TCP_KEEPIDLE, l.idleSeconds);
+    set(TCP_KEEPINTVL, l.intervalSeconds);
+    set(TCP_KEEPCNT, l.count);
+    set(TCP_USER_TIMEOUT, l.userTimeoutMs);
+#endif
+}
+
 void TcpSocket::onConnected()
 {
     m_connectTimer.stop();
     m_state = State::Connected;
+    applyLiveness();
     const QList<Write> waiting = std::exchange(m_waiting, {});
     for (const Write &write : waiting) {
         m_inFlight.append(write);
@@ -175,6 +201,13 @@ void TcpSocket::fail(const QString &error)
 
 void TcpSocket::teardown()
 {
+    // Counted from the newest write back: what the socket still buffers never reached the system.
+    m_droppedWrites = int(m_waiting.size());
+    qint64 unsent = m_socket ? m_socket->bytesToWrite() : 0;
+    for (auto it = m_inFlight.crbegin(); it != m_inFlight.crend() && unsent > 0; ++it) {
+        ++m_droppedWrites;
+        unsent -= it->bytes.size();
+    }
     m_state = State::Idle;
     m_connectTimer.stop();
     m_waiting.clear();

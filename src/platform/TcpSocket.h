@@ -36,6 +36,24 @@ public:
     // go out, in order, once connected. An empty write is ignored.
     void writeData(const QByteArray &bytes, int tag = 0);
 
+    // How a connection that has gone quiet is found dead by the system itself: keep-alive probes after
+    // idleSeconds without traffic, every intervalSeconds, count of them unanswered; and a write left
+    // unacknowledged for userTimeoutMs. Zero leaves the system's own value. Applied to each connection
+    // as it comes up; the death is reported as a failure like any other.
+    struct Liveness
+    {
+        int idleSeconds = 0;
+        int intervalSeconds = 0;
+        int count = 0;
+        int userTimeoutMs = 0;
+    };
+    void setLiveness(const Liveness &liveness) { m_liveness = liveness; }
+
+    // While didFail() and didDisconnect() are reported: how many of the connection's last writes had not
+    // all been handed to the system and were dropped with it (their didWrite() never comes). The writes
+    // before them did go out, even when their didWrite() had not been reported yet.
+    int droppedWrites() const { return m_droppedWrites; }
+
     bool isConnected() const { return m_state == State::Connected; }
     bool isConnecting() const { return m_state == State::Connecting; }
     bool isDisconnected() const { return m_state == State::Idle; }
@@ -62,6 +80,7 @@ private:
     };
 
     void onConnected();
+    void applyLiveness();
     void onBytesWritten(qint64 count);
     void flush();
     void deliverRead();
@@ -75,4 +94,6 @@ private:
     QList<Write> m_inFlight; // handed to the socket, not yet all written
     QList<int> m_readTags;
     bool m_flushing = false;
+    Liveness m_liveness;
+    int m_droppedWrites = 0;
 };

@@ -9,6 +9,8 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <sys/socket.h>
+
 // A TCP peer on 127.0.0.1 with an ephemeral port that records what each accepted connection sends.
 class LoopbackServer : public QObject
 {
@@ -20,14 +22,27 @@ public:
                 const int index = int(m_peers.size());
                 m_peers.append(peer);
                 m_received.append(QByteArray());
-                connect(peer, &QTcpSocket::readyRead, this,
-                    [this, peer, index] { m_received[index] += peer->readAll(); });
+                if (m_deaf.contains(index))
+                    peer->setReadBufferSize(1); // Qt itself stops taking from the system
+                connect(peer, &QTcpSocket::readyRead, this, [this, peer, index] {
+                    if (!m_deaf.contains(index))
+                        m_received[index] += peer->readAll();
+                });
             }
         });
         m_server.listen(QHostAddress::LocalHost, port);
     }
 
     bool isListening() const { return m_server.isListening(); }
+
+    // The connection with this index (the first is 0) reads nothing, and takes little before its
+    // sender's system has to keep the rest: a peer that has stopped taking data.
+    void makeDeaf(int index)
+    {
+        m_deaf.append(index);
+        const int small = 2048;
+        ::setsockopt(int(m_server.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    }
     quint16 port() const { return m_server.serverPort(); }
     void close() { m_server.close(); }
 
@@ -62,6 +77,7 @@ private:
     QTcpServer m_server;
     QList<QPointer<QTcpSocket>> m_peers;
     QList<QByteArray> m_received;
+    QList<int> m_deaf;
 };
 
 // A port on 127.0.0.1 that nothing listens on: connecting to it is refused at once.

@@ -1,6 +1,7 @@
 #include "core/link/ReadJoiner.h"
 #include "platform/TextEncoding.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 
 using OptionalText = std::optional<QString>;
@@ -71,8 +72,8 @@ private Q_SLOTS:
             << QList<QByteArray> {"{\"data\":", "[\"a\"", "]}"} << QByteArray("{\"data\":[\"a\"]}");
         QTest::newRow("what follows a joined object is a read of its own")
             << QList<QByteArray> {"{\"data\":[", "]}$0X\n"} << QByteArray("{\"data\":[]}|$0X\n");
-        QTest::newRow("a line break after a joined object is dropped")
-            << QList<QByteArray> {"{\"data\":[", "]}\r\n"} << QByteArray("{\"data\":[]}");
+        QTest::newRow("a line break after a joined object stays with it")
+            << QList<QByteArray> {"{\"data\":[", "]}\r\n"} << QByteArray("{\"data\":[]}\r\n");
         QTest::newRow("a whole object then an unfinished one: the rest is held and joined")
             << QList<QByteArray> {"{}{\"a\"", ":1}"} << QByteArray("{}|{\"a\":1}");
         QTest::newRow("objects back to back are handed on one by one")
@@ -82,8 +83,18 @@ private Q_SLOTS:
             "{\"data\":[]}\r\n{\"online\":[]}\n"} << QByteArray("{\"data\":[]}|\r\n{\"online\":[]}\n");
         QTest::newRow("a joined object followed by two more") << QList<QByteArray> {
             "{\"data\":[", "]}{\"a\":1}{\"b\":2}"} << QByteArray("{\"data\":[]}|{\"a\":1}|{\"b\":2}");
-        QTest::newRow("a whole object with a bare packet after it is one read")
-            << QList<QByteArray> {"{\"data\":[]}$0X\n"} << QByteArray("{\"data\":[]}$0X\n");
+        QTest::newRow("a whole object with a bare packet after it gives both")
+            << QList<QByteArray> {"{\"data\":[]}$0X\n"} << QByteArray("{\"data\":[]}|$0X\n");
+        QTest::newRow("bare packets then an object give both")
+            << QList<QByteArray> {"$0A\n$0B\n{\"data\":[]}"} << QByteArray("$0A\n$0B\n|{\"data\":[]}");
+        QTest::newRow("a fragment is let go by bare packets after it")
+            << QList<QByteArray> {"{\"online\":[\"$0S1\",", "$0SA000\n", "$0SA111\n"}
+            << QByteArray("{\"online\":[\"$0S1\",|$0SA000\n|$0SA111\n");
+        QTest::newRow("a fragment cut inside a text is let go by a packet's line break")
+            << QList<QByteArray> {"{\"online\":[\"$0SA11", "$0SA000\n"}
+            << QByteArray("{\"online\":[\"$0SA11|$0SA000\n");
+        QTest::newRow("a fragment is let go by what closes it into no object")
+            << QList<QByteArray> {"{\"data\":[1,", "2}]}{}"} << QByteArray("{\"data\":[1,|2}]}{}");
         QTest::newRow("an unfinished object is held")
             << QList<QByteArray> {"{\"data\":[\"$0"} << QByteArray();
     }
@@ -98,15 +109,33 @@ private Q_SLOTS:
         QCOMPARE(out.join('|'), expected);
     }
 
+    // A busy relay's burst in one read: copying the rest of the read per message made 100,000
+    // messages take about a minute; split in one pass they take a fraction of a second.
+    void aBurstIsSplitInOnePass()
+    {
+        const QByteArray message
+            = R"({"data":["$0MA0000T000A101ZVAB12345678PASS0123456789abcdef0123456789abcdef"]})";
+        constexpr int kMessages = 100000;
+        const QByteArray burst = message.repeated(kMessages);
+        ReadJoiner joiner;
+        QElapsedTimer clock;
+        clock.start();
+        const QList<QByteArray> out = joiner.feed(burst);
+        const qint64 elapsed = clock.elapsed();
+        QCOMPARE(out.size(), kMessages);
+        QCOMPARE(out.last(), message);
+        QVERIFY2(elapsed < 10000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
+    }
+
     void joinerGivesUpBeyondItsBound()
     {
         ReadJoiner joiner;
         QVERIFY(joiner.feed("{\"data\":[\"").isEmpty());
         QVERIFY(joiner.isHolding());
         const QByteArray filler(ReadJoiner::kMaxHeld, 'x');
+        // The held bytes go on as they are; the read that would take them past the bound is its own.
         const QList<QByteArray> out = joiner.feed(filler);
-        QCOMPARE(out.size(), 1);
-        QCOMPARE(out.first().size(), filler.size() + 10);
+        QCOMPARE(out, (QList<QByteArray> {"{\"data\":[\"", filler}));
         QVERIFY(!joiner.isHolding());
         QCOMPARE(joiner.feed("$0Z\n"), QList<QByteArray> {"$0Z\n"});
     }

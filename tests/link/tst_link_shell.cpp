@@ -5,6 +5,7 @@
 #include "SimServer.h"
 #include "StalledListener.h"
 #include "core/link/SocketManager.h"
+#include "core/protocol/CommandService.h"
 #include "core/ui/ViewUtil.h"
 #include "platform/DeviceIdentity.h"
 #include "platform/LocationManager.h"
@@ -145,12 +146,13 @@ private Q_SLOTS:
         QCOMPARE(screen.relay, QStringList {"2"});
     }
 
-    // A reachability change gives its connect 3000 s; becoming active gives 5 s like every other.
+    // A reachability change gives its connect 3000 s; becoming active gives 5 s like every other. A
+    // send that finds the long connect pending past the ordinary 5 s restarts it with 5 s.
     void connectTimeOuts_data()
     {
         QTest::addColumn<bool>("reachabilityChange");
         QTest::newRow("becoming active: 5 s") << false;
-        QTest::newRow("a reachability change: 3000 s") << true;
+        QTest::newRow("a reachability change: 3000 s, until a send restarts it") << true;
     }
     void connectTimeOuts()
     {
@@ -167,11 +169,16 @@ private Q_SLOTS:
         else
             app->didBecomeActive();
         QTRY_VERIFY(app->socketManager()->isConnecting());
-        const bool gaveUp
-            = QTest::qWaitFor([&log] { return log.anyContains(QStringLiteral("timed out")); }, 2000);
-        QCOMPARE(gaveUp, !reachabilityChange);
-        if (reachabilityChange)
+        const auto gaveUp = [&log] {
+            return QTest::qWaitFor([&log] { return log.anyContains(QStringLiteral("timed out")); }, 2000);
+        };
+        QCOMPARE(gaveUp(), !reachabilityChange);
+        if (reachabilityChange) {
             QVERIFY(app->socketManager()->isConnecting());
+            app->sendString(CommandService::test_buildCmdData(
+                kAppId, QStringLiteral("ABCDEF1234560001"), QStringLiteral("011")));
+            QVERIFY(gaveUp());
+        }
     }
 
     void location_data()

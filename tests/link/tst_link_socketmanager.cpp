@@ -224,6 +224,46 @@ private Q_SLOTS:
         QCOMPARE(recorder.relay, codes);
     }
 
+    // A packet leaves the backlog only once its socket has handed it to the system: what a relay
+    // that stopped taking data left in the socket goes out on the next link.
+    void packetsALinkLostBeforeWritingGoOutOnTheNext()
+    {
+        LoopbackServer server;
+        server.makeDeaf(0);
+        connectRelay(server);
+        const QByteArray blob = QByteArray(8 * 1024 * 1024, 'x') + '\n'; // more than the system buffers
+        QVERIFY(manager->sendData(blob));
+        QVERIFY(manager->sendString(command(1)));
+        QTest::qWait(200);
+        manager->connectSocket(); // the screen restarts the link
+        QVERIFY(server.waitForConnection(2));
+        const QByteArray expected = blob + command(1).toLatin1();
+
+        QTRY_VERIFY(server.received(1).endsWith(expected));
+        QTRY_COMPARE(manager->backlogSize(), 0);
+    }
+
+    // A connect given 3000 s after a network change would hold every packet until the system gives
+    // up; a send that finds it pending past the ordinary 5 s restarts it with 5 s.
+    void aSendRestartsAConnectPendingPastFiveSeconds()
+    {
+        TimeSource::setScale(0.05); // 5 s are 250 ms, 3000 s are 150 s
+        StalledListener stalled;
+        useRelayPort(stalled.port());
+        LogCapture log;
+        manager->connectSocket(3000);
+        QVERIFY(manager->sendString(command(1))); // within 5 s: the connect goes on
+        QTest::qWait(100);
+        QVERIFY(recorder.relay.isEmpty());
+        QTest::qWait(250);
+        QVERIFY(manager->isConnecting());
+        QVERIFY(!log.anyContains(QStringLiteral("timed out")));
+        QVERIFY(manager->sendString(command(2)));
+        QCOMPARE(recorder.relay, QStringList {"4"}); // restarted
+        QTRY_VERIFY_WITH_TIMEOUT(log.anyContains(QStringLiteral("timed out")), 2000);
+        QCOMPARE(manager->backlogSize(), 2);
+    }
+
     void twoFailuresLeaveOneReconnectTimer()
     {
         TimeSource::setScale(0.05); // the 3 s retry comes after 150 ms

@@ -17,6 +17,17 @@ QString hostOf(bool relay)
                  : Settings::string(QStringLiteral("accessPoint/host"));
 }
 
+// How a relay that has gone silent without a close is found dead; zero keeps the system's value.
+TcpSocket::Liveness relayLiveness()
+{
+    TcpSocket::Liveness l;
+    l.idleSeconds = Settings::integer(QStringLiteral("relay/keepAliveIdle"), 10);
+    l.intervalSeconds = Settings::integer(QStringLiteral("relay/keepAliveInterval"), 5);
+    l.count = Settings::integer(QStringLiteral("relay/keepAliveCount"), 3);
+    l.userTimeoutMs = int(Settings::real(QStringLiteral("relay/userTimeout"), 20.0) * 1000);
+    return l;
+}
+
 quint16 portOf(bool relay)
 {
     return quint16(relay ? Settings::integer(QStringLiteral("cloud/relayPort"), 8000)
@@ -81,6 +92,8 @@ TcpSocket *SocketManager::makeSocket(Link link)
         connect(socket, &TcpSocket::didWrite, this, [this](int tag) {
             report(Link::Machine, VALUE_MSG_SENT, {{QStringLiteral("data"), tag}});
         });
+    } else {
+        connect(socket, &TcpSocket::didWrite, this, &SocketManager::onRelayWritten);
     }
     return socket;
 }
@@ -101,6 +114,10 @@ void SocketManager::connectLink(Link link, double timeoutSeconds)
         return;
     }
     connecting = true;
+    if (relay) {
+        m_connectClock.start();
+        socket->setLiveness(relayLiveness());
+    }
     QString error;
     if (!socket->connectToHost(hostOf(relay), portOf(relay), TimeSource::seconds(timeoutSeconds), &error)) {
         Log::write(QStringLiteral("Error connecting: ") + error);
@@ -166,6 +183,7 @@ void SocketManager::onDisconnected(Link link)
     if (link == Link::Relay) {
         m_isConnected = false;
         m_isConnecting = false;
+        forgetWritten(m_relaySocket->droppedWrites());
         m_relayJoiner.reset();
         report(link, VALUE_MSG_CLOSE);
         Log::write(QStringLiteral("relay socket disconnected"));

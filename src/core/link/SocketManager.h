@@ -4,6 +4,7 @@
 #include "core/link/ReadJoiner.h"
 #include "core/link/SocketResultDelegate.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -18,14 +19,19 @@ class TcpSocket;
 // turned into result codes for the one listener (the screen on top, see BaseViewController).
 //
 // The relay stays up for the app's life: a failure is retried 3 s later, for ever, with one
-// reconnect timer. Packets sent while it is down or connecting wait in order and go out once it is
-// up. The access-point link is opened on demand and never retried.
+// reconnect timer. Every relay packet waits, in order, until its socket reports it written: packets
+// sent while the link is down or connecting, and those a link lost before they were written, go out
+// on the next connection. A connect pending longer than the ordinary 5 s (a 3000 s one after a
+// network change) is restarted with 5 s by the next send or heartbeat. A relay whose path has gone
+// dead without a close is found by the system's keep-alive and user time-out (settings "relay/*"),
+// and then takes the ordinary road of a lost link. The access-point link is opened on demand and
+// never retried.
 class SocketManager : public QObject
 {
     Q_OBJECT
 
 public:
-    // Packets kept while the relay is down; the oldest go first when more arrive.
+    // Relay packets kept until written; the oldest go first when more arrive.
     static constexpr int kMaxBacklog = 64;
 
     explicit SocketManager(AppDelegate *delegate, QObject *parent = nullptr);
@@ -88,10 +94,13 @@ private:
     void onFailed(Link link, const QString &error);
     void onDisconnected(Link link);
     void flushBacklog();
+    void keep(const QByteArray &bytes, bool heartbeat);
+    void onRelayWritten(int tag);
+    void forgetWritten(int dropped);
+    bool isConnectOverdue() const;
 
     // A relay message: its "online" then its "data" packets, or the text itself.
     void handleMessage(Link link, const QByteArray &bytes);
-    void parseJsonData(Link link, const QVariantMap &json);
     void sendBroadcase(Link link, const std::optional<QString> &text);
     void report(Link link, int code, const QVariantMap &value = {});
     void socketLog(const QString &label, const QString &packet);
@@ -115,5 +124,10 @@ private:
         QByteArray bytes;
         bool heartbeat = false;
     };
+    // The packets not yet written, oldest first; the first m_inFlight of them are on the socket.
     QList<Pending> m_backlog;
+    int m_inFlight = 0;
+    // Write reports still to come for packets the bound pushed out while they were on the socket.
+    int m_unclaimedWrites = 0;
+    QElapsedTimer m_connectClock;
 };

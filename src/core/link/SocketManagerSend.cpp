@@ -12,6 +12,8 @@ namespace {
 constexpr double kHeartIntervalSeconds = 5.0;
 constexpr double kSendConnectTimeoutSeconds = 5.0;
 constexpr qsizetype kHeaderLength = 64;
+// The tag of every relay write; its written reports empty the backlog.
+constexpr int kRelayWriteTag = 1;
 
 bool isWifiAccountPacket(const QString &packet)
 {
@@ -48,39 +50,86 @@ bool SocketManager::sendString(const QString &text)
     }
     if (bytes->isEmpty())
         return false;
+    const bool heartbeat = isHeartbeat(text);
     if (m_relaySocket && m_isConnected) {
-        m_relaySocket->writeData(*bytes, 0);
+        keep(*bytes, heartbeat);
         return true;
     }
     Log::write(QStringLiteral("sendString not connected!!!!"));
-    const bool heartbeat = isHeartbeat(text);
-    const bool heartbeatWaiting
-        = std::any_of(m_backlog.cbegin(), m_backlog.cend(), [](const Pending &p) { return p.heartbeat; });
-    if (!(heartbeat && heartbeatWaiting)) {
-        if (m_backlog.size() >= kMaxBacklog) {
-            m_backlog.removeFirst();
-            Log::write(QStringLiteral("sendString: the oldest waiting packet was dropped"));
-        }
-        m_backlog.append({*bytes, heartbeat});
-    }
-    // A connect under way will carry the backlog; restarting it would only delay it.
-    if (!m_isConnecting)
+    const bool heartbeatWaiting = std::any_of(
+        m_backlog.cbegin() + m_inFlight, m_backlog.cend(), [](const Pending &p) { return p.heartbeat; });
+    if (!(heartbeat && heartbeatWaiting))
+        keep(*bytes, heartbeat);
+    // A connect under way will carry the backlog; restarting it would only delay it, unless it has
+    // been pending longer than an ordinary connect may take.
+    if (!m_isConnecting || isConnectOverdue())
         connectSocket(kSendConnectTimeoutSeconds);
     return true;
 }
 
+bool SocketManager::isConnectOverdue() const
+{
+    return m_isConnecting && m_connectClock.isValid()
+        && m_connectClock.elapsed() > TimeSource::seconds(kSendConnectTimeoutSeconds);
+}
+
+void SocketManager::keep(const QByteArray &bytes, bool heartbeat)
+{
+    if (m_backlog.size() >= kMaxBacklog) {
+        m_backlog.removeFirst();
+        if (m_inFlight > 0) {
+            --m_inFlight;
+            ++m_unclaimedWrites;
+        }
+        Log::write(QStringLiteral("sendString: the oldest waiting packet was dropped"));
+    }
+    m_backlog.append({bytes, heartbeat});
+    if (m_relaySocket && m_isConnected) {
+        m_relaySocket->writeData(bytes, kRelayWriteTag);
+        ++m_inFlight;
+    }
+}
+
 void SocketManager::flushBacklog()
 {
-    const QList<Pending> waiting = std::exchange(m_backlog, {});
-    for (const Pending &packet : waiting)
-        m_relaySocket->writeData(packet.bytes, 0);
+    m_inFlight = 0;
+    m_unclaimedWrites = 0;
+    for (const Pending &packet : std::as_const(m_backlog)) {
+        m_relaySocket->writeData(packet.bytes, kRelayWriteTag);
+        ++m_inFlight;
+    }
+}
+
+// The link is gone: the packets its socket handed to the system leave the backlog, whether or not
+// their written report had come; the dropped ones, the newest, wait for the next link.
+void SocketManager::forgetWritten(int dropped)
+{
+    const int written = qMax(0, m_unclaimedWrites + m_inFlight - dropped);
+    const int leaving = qMax(0, written - m_unclaimedWrites);
+    m_backlog.remove(0, qMin<qsizetype>(leaving, m_backlog.size()));
+    m_inFlight = 0;
+    m_unclaimedWrites = 0;
+}
+
+void SocketManager::onRelayWritten(int tag)
+{
+    if (tag != kRelayWriteTag)
+        return;
+    if (m_unclaimedWrites > 0) {
+        --m_unclaimedWrites;
+        return;
+    }
+    if (m_inFlight > 0) {
+        --m_inFlight;
+        m_backlog.removeFirst();
+    }
 }
 
 bool SocketManager::sendData(const QByteArray &bytes)
 {
     if (!m_relaySocket || !m_isConnected || bytes.isEmpty())
         return false;
-    m_relaySocket->writeData(bytes, 0);
+    keep(bytes, false);
     return true;
 }
 
