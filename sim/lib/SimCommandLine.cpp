@@ -1,5 +1,6 @@
 #include "SimCommandLine.h"
 
+#include "SimLan.h"
 #include "SimServer.h"
 #include "platform/TimeSource.h"
 
@@ -45,9 +46,14 @@ const QCommandLineOption kTimeScale(QStringLiteral("time-scale"),
     QStringLiteral("Scale of every fixed interval (timer minutes, update time, delays)."),
     QStringLiteral("factor"));
 const QCommandLineOption kSetupPorts(QStringLiteral("setup-ports"),
-    QStringLiteral("Ports of the set-up purifiers: provisioning datagrams, the phone's reply port, the app's UDP port "
-                   "(default 7001:18266:2525)."),
+    QStringLiteral(
+        "Ports of the set-up purifiers: provisioning datagrams, the phone's reply port, the app's UDP port "
+        "(default 7001:18266:2525)."),
     QStringLiteral("p:r:a"));
+const QCommandLineOption kLanPort(QStringLiteral("lan-port"),
+    QStringLiteral(
+        "UDP port of the home network the seed's \"lan\" purifiers answer discovery on (default 2525)."),
+    QStringLiteral("port"));
 const QCommandLineOption kControl(QStringLiteral("control"),
     QStringLiteral("Sends ACTION [NAME=VALUE ...] to the admin endpoint of a running simulation."),
     QStringLiteral("http-port"));
@@ -87,7 +93,7 @@ void configure(QCommandLineParser &parser)
     parser.addHelpOption();
     parser.addOptions({kHttpPort, kRelayPort, kSeed, kAdd, kBind, kOffline, kFailBinds, kUpdateFails,
         kFirmware, kAqi, kLoca, kHttpDelay, kRelayDelay, kWithholdHttp, kWithholdRelay, kBareAnswers,
-        kTimeScale, kSetupPorts, kControl});
+        kTimeScale, kSetupPorts, kLanPort, kControl});
     parser.addPositionalArgument(QStringLiteral("action"),
         QStringLiteral("With --control: the admin action."), QStringLiteral("[ACTION [NAME=VALUE ...]]"));
 }
@@ -143,10 +149,12 @@ bool SimCommandLine::apply(SimServer &sim, QString *error) const
     if (parser.isSet(kSetupPorts)) {
         const QStringList ports = parser.value(kSetupPorts).split(QLatin1Char(':'));
         SimSetupPurifier::Ports &into = sim.setupPorts;
-        if (ports.size() != 3 || !parsePort(ports.at(0), &into.provisioning) || !parsePort(ports.at(1), &into.reply)
-            || !parsePort(ports.at(2), &into.app))
+        if (ports.size() != 3 || !parsePort(ports.at(0), &into.provisioning)
+            || !parsePort(ports.at(1), &into.reply) || !parsePort(ports.at(2), &into.app))
             return fail(error, QStringLiteral("--setup-ports takes three ports, as 7001:18266:2525"));
     }
+    if (parser.isSet(kLanPort) && !parsePort(parser.value(kLanPort), &sim.lan()->defaultPort))
+        return fail(error, QStringLiteral("--lan-port takes a port"));
     if (parser.isSet(kSeed) && !sim.loadSeedFile(parser.value(kSeed), error))
         return false;
     for (const QString &value : parser.values(kAdd)) {

@@ -93,6 +93,9 @@ bool addPurifier(SimServer &sim, const QJsonObject &o, QString *error)
     }
     if (o.value(QLatin1String("everyApp")).toBool())
         sim.bindToEveryApp(id);
+    const QString lan = o.value(QLatin1String("lan")).toString();
+    if (!lan.isEmpty() && !sim.joinLan(id, lan))
+        return fail(error, QStringLiteral("purifier %1 cannot join the home network at \"%2\"").arg(id, lan));
     return true;
 }
 
@@ -120,11 +123,13 @@ bool SimSeed::apply(SimServer &sim, const QJsonObject &seed, QString *error)
         const QJsonObject entry = v.toObject();
         SimSetupPurifier::Refusal refusal = SimSetupPurifier::Refusal::None;
         if (!SimSetupPurifier::parseRefusal(entry.value(QLatin1String("refuse")).toString(), &refusal))
-            return fail(error, QStringLiteral("\"refuse\" is \"wrongPassword\", \"silent\" or \"neverJoins\""));
+            return fail(
+                error, QStringLiteral("\"refuse\" is \"wrongPassword\", \"silent\" or \"neverJoins\""));
         SimSetupPurifier *purifier = sim.addSetupPurifier(
             entry.value(QLatin1String("id")).toString(), entry.value(QLatin1String("address")).toString());
         if (!purifier)
-            return fail(error, QStringLiteral("a set-up purifier needs a new 16-character id and a free loopback address"));
+            return fail(error,
+                QStringLiteral("a set-up purifier needs a new 16-character id and a free loopback address"));
         purifier->refusal = refusal;
         purifier->networkName = entry.value(QLatin1String("network")).toString();
     }

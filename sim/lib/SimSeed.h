@@ -14,6 +14,7 @@ struct PurifierStatus;
 //                  "online": true, "wifiVer": "", "icVer": "", "lastWifiVer": "", "lastIcVer": "",
 //                  "upType": "", "failUpdate": false,
 //                  "boundTo": ["app id" or "phone:phone id"], "everyApp": false,
+//                  "lan": "127.0.0.2" (on the home network at that address: it answers discovery),
 //                  "status": {"power": true, "mode": 1, "wind": 1, "airRank": 1, "airValue": 35,
 //                             "humidity": 45, "temperature": 24, "pm25": 35, "tvoc": 12, "brightness": 300,
 //                             "pre": 90, "hepa": 80, "cto": 70, "childLock": false, "darkScreen": false,

@@ -7,6 +7,7 @@
 #include "HttpServer.h"
 #include "RelayServer.h"
 #include "SimCloud.h"
+#include "SimLan.h"
 #include "SimSeed.h"
 #include "WeatherApi.h"
 #include "platform/Log.h"
@@ -22,6 +23,7 @@ SimServer::SimServer(QObject *parent)
     , m_adminApi(std::make_unique<AdminApi>(this))
     , m_http(new HttpServer(this))
     , m_relay(new RelayServer(m_cloud, this))
+    , m_lan(new SimLan(m_cloud, this))
 {
     m_http->setUnheldPrefix(AdminApi::prefix());
     m_http->setHandler([this](const HttpRequest &request) {
@@ -59,6 +61,7 @@ void SimServer::stop()
 {
     for (SimSetupPurifier *purifier : std::as_const(m_setupPurifiers))
         purifier->stop();
+    m_lan->stop();
     m_relay->close();
     m_http->close();
 }
@@ -66,7 +69,8 @@ void SimServer::stop()
 SimSetupPurifier *SimServer::addSetupPurifier(const QString &machineId, const QString &address)
 {
     if (machineId.size() != 16 || setupPurifier(machineId)) {
-        Log::write(QStringLiteral("sim: a set-up purifier needs a new 16-character id, not \"%1\"").arg(machineId));
+        Log::write(
+            QStringLiteral("sim: a set-up purifier needs a new 16-character id, not \"%1\"").arg(machineId));
         return nullptr;
     }
     auto *purifier = new SimSetupPurifier(this, machineId, address, this);
@@ -76,6 +80,16 @@ SimSetupPurifier *SimServer::addSetupPurifier(const QString &machineId, const QS
     }
     m_setupPurifiers.append(purifier);
     return purifier;
+}
+
+SimUdpEndpoint *SimServer::joinLan(const QString &machineId, const QString &address)
+{
+    if (!purifier(machineId)) {
+        Log::write(
+            QStringLiteral("sim: no purifier %1 to put on the home network").arg(Log::maskId(machineId)));
+        return nullptr;
+    }
+    return m_lan->join(purifier(machineId)->machineId(), address);
 }
 
 SimSetupPurifier *SimServer::setupPurifier(const QString &machineId) const

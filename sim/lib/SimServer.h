@@ -16,7 +16,9 @@ class HttpServer;
 class RelayServer;
 class SimCloud;
 class SimAccessPoint;
+class SimLan;
 class SimPurifier;
+class SimUdpEndpoint;
 class WeatherApi;
 
 // The simulated cloud service, relay and purifiers, on 127.0.0.1 only.
@@ -69,6 +71,12 @@ public:
     SimSetupPurifier *addSetupPurifier(const QString &machineId, const QString &address);
     SimSetupPurifier *setupPurifier(const QString &machineId) const;
     SimSetupPurifier::Ports setupPorts;
+
+    // Purifiers on the home network (SimLan.h): each answers discovery on its own loopback address
+    // (127.0.0.2 and up) and the network's UDP port, lan()->defaultPort unless the network was
+    // started on another (tests start it on port 0: any free one). None when it cannot listen there.
+    SimUdpEndpoint *joinLan(const QString &machineId, const QString &address);
+    SimLan *lan() const { return m_lan; }
 
     // Apps and binding.
     QString registerPhone(const QString &phoneId);
@@ -141,5 +149,6 @@ private:
     std::unique_ptr<AdminApi> m_adminApi;
     HttpServer *m_http;
     RelayServer *m_relay;
+    SimLan *m_lan;
     QList<SimSetupPurifier *> m_setupPurifiers;
 };

@@ -46,11 +46,16 @@ Label *addLabel(View *parent, const QString &text, qreal shortSize, const QColor
     label->setNumberOfLines(0);
     label->setFont(Font::named(QStringLiteral("Helvetica"), isTall() ? shortSize + 2 : shortSize));
     label->setTextColor(color);
-    const QSizeF size = boundingRectWithSize(label, QSizeF(kLabelWidth, std::numeric_limits<qreal>::max()));
-    // Frames stand on whole points: a frame rounded below the measured size would cut the text short.
-    label->setFrame(QRectF(QPointF(kLabelX, y), QSizeF(std::ceil(size.width()), std::ceil(size.height()))));
+    fitLabel(label, y);
     parent->addSubview(label);
     return label;
+}
+
+void fitLabel(Label *label, qreal y)
+{
+    const QSizeF size = boundingRectWithSize(label, QSizeF(kLabelWidth, std::numeric_limits<qreal>::max()));
+    // Frames are whole points here: rounding the measured size down would cut the text's last glyph.
+    label->setFrame(QRectF(QPointF(kLabelX, y), QSizeF(std::ceil(size.width()), std::ceil(size.height()))));
 }
 
 qreal below(const QWidget *view, qreal gap)

@@ -29,6 +29,8 @@ constexpr qreal kDesignWidth = 320;
 // A label of any number of lines in Helvetica (shortSize, or shortSize + 2 on a tall screen), the
 // colour, measured within 290 points of width, at (15, y), added to the parent.
 Label *addLabel(View *parent, const QString &text, qreal shortSize, const QColor &color, qreal y);
+// Measures the label's text within 290 points of width and places it at (15, y) with that size.
+void fitLabel(Label *label, qreal y);
 // The y of something placed `gap` points under the view / over it (`height` being its own height).
 qreal below(const QWidget *view, qreal gap);
 qreal above(const QWidget *view, qreal height, qreal gap);
