@@ -37,9 +37,10 @@ class TestOnekey : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!Storyboard::instantiateFromAnyBoard(QStringLiteral("Step_2_ViewController")))
-            Storyboard::registerScene(
-                QStringLiteral("OnekeyTest"), QStringLiteral("Step_2_ViewController"),
+        if (ViewController *real = Storyboard::instantiateFromAnyBoard(QStringLiteral("Step_2_ViewController")))
+            delete real;
+        else
+            Storyboard::registerScene(QStringLiteral("OnekeyTest"), QStringLiteral("Step_2_ViewController"),
                 [] { return new StepTwoStandIn; }, false);
     }
     void cleanup() { CHKeychain::remove(kPasswordItem); }
