@@ -15,7 +15,7 @@
 #include "platform/TimeSource.h"
 #include "platform/UdpSocket.h"
 #include "setup/LocalSave.h"
-#include "setup/OneTouchRun.h"
+#include "setup/ProvisioningRun.h"
 #include "setup/SetupOverlay.h"
 #include "setup/SetupPacket.h"
 #include "setup/WizardFlow.h"
@@ -38,6 +38,11 @@ AddMachineViewController::AddMachineViewController(QObject *parent)
 {
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, &AddMachineViewController::onConnectFinish);
+}
+
+AddMachineViewController::~AddMachineViewController()
+{
+    cancel();
 }
 
 void AddMachineViewController::viewDidLoad()
@@ -135,15 +140,15 @@ void AddMachineViewController::sendBroadcast()
     const QString ssid = m_wifiLabel->text();
     const QString bssid = AppDelegate::fetchBssid();
     const int timeoutMs = int(kDeadlineSeconds * 1000);
-    QPointer<AddMachineViewController> self = this;
     Log::write(QStringLiteral("do the execute work..."));
-    m_run = OneTouchRun::start(this, ssid, bssid, m_passwordTextField->text(), timeoutMs, [self](bool success) {
-        if (!self)
-            return;
-        self->enableConfirmBtn();
-        self->m_isFinish = true;
-        Log::write(QStringLiteral("#########this execute finish!!!!!!=%1").arg(success ? 1 : 0));
-    });
+    QPointer<AddMachineViewController> self = this;
+    m_run = ProvisioningRun::start({ssid, bssid, m_passwordTextField->text(), timeoutMs}, this,
+        [self](const QList<ProvisioningResult> &results) {
+            self->enableConfirmBtn();
+            self->m_isFinish = true;
+            const bool success = !results.isEmpty() && results.first().isSuc;
+            Log::write(QStringLiteral("#########this execute finish!!!!!!=%1").arg(success ? 1 : 0));
+        });
 }
 
 void AddMachineViewController::cancel()

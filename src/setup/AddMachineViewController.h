@@ -4,10 +4,11 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <memory>
 
 class Button;
 class Label;
-class OneTouchRun;
+class ProvisioningRun;
 class TextField;
 #include "platform/UdpSocket.h"
 
@@ -21,6 +22,8 @@ class AddMachineViewController : public ViewController
 
 public:
     explicit AddMachineViewController(QObject *parent = nullptr);
+    // A run still going stops with the page.
+    ~AddMachineViewController() override;
 
     static constexpr double kDeadlineSeconds = 60.0;
     static constexpr double kErrorSeconds = 1.0;
@@ -72,7 +75,7 @@ private:
     Label *m_wifiLabel = nullptr;
     TextField *m_passwordTextField = nullptr;
     QPointer<UdpSocket> m_socket;
-    QPointer<OneTouchRun> m_run;
+    std::shared_ptr<ProvisioningRun> m_run;
     QTimer m_deadline;
     bool m_isBindMachine = false;
     bool m_isConfirmState = false;

@@ -77,6 +77,7 @@ private Q_SLOTS:
     void oneKeyDatagrams();
     void oneKeyDeadline();
     void oneKeyProvisionsAPurifier();
+    void oneKeyRunStopsWithThePage();
     void chooserRestartGoesWithIt();
     void chooserKeys();
 };
@@ -308,6 +309,30 @@ void TstOlderSetup::oneKeyProvisionsAPurifier()
     QCOMPARE(AppTools::getOperationMachine()->machineUUID(), std::optional<QString>(kId));
     for (const QString &line : std::as_const(f.logLines))
         QVERIFY2(!line.contains(QStringLiteral("secret-123")), qPrintable(line));
+}
+
+void TstOlderSetup::oneKeyRunStopsWithThePage()
+{
+    ApFixture f;
+    QVERIFY(f.start());
+    LanPurifier module;
+    QVERIFY(module.bind(QStringLiteral("127.0.0.8"), 0));
+    ApFixture::aimProvisioning(QStringLiteral("127.0.0.8"));
+    Settings::setOverride(QStringLiteral("provisioning/port"), module.socket.localPort());
+    TimeSource::setScale(1.0);
+    QPointer<AddMachineViewController> page = new AddMachineViewController;
+    f.push(page);
+    page->passwordTextField()->setText(QStringLiteral("12345678"));
+    ApFixture::tap(page->connectBtn());
+    QTRY_VERIFY(module.heard.size() > 10);
+
+    f.nav->popViewController(false);
+    f.nav->finishTransition();
+    QTRY_VERIFY(!page);
+    QTest::qWait(300);
+    const qsizetype heard = module.heard.size();
+    QTest::qWait(500);
+    QCOMPARE(module.heard.size(), heard);
 }
 
 void TstOlderSetup::chooserRestartGoesWithIt()
