@@ -11,8 +11,6 @@ namespace {
 
 // A purifier counts its switch-off timer in whole minutes.
 constexpr double kTimerTickSeconds = 60.0;
-// How long the firmware download and flash take once the app has given the go-ahead.
-constexpr double kUpdateSeconds = 5.0;
 // How long a purifier waits for the go-ahead ("311") before it gives the update up.
 constexpr double kGoAheadPatienceSeconds = 300.0;
 
@@ -189,7 +187,7 @@ void SimPurifier::goAhead()
     m_road = UpdateRoad::Updating;
     upState = MACHINE_STATE_UPGRADING;
     Q_EMIT stateReported(MACHINE_STATE_UPGRADING);
-    m_updateTimer.start(TimeSource::seconds(kUpdateSeconds));
+    m_updateTimer.start(TimeSource::seconds(updateSeconds));
 }
 
 void SimPurifier::finishUpdate()

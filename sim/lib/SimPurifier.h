@@ -39,6 +39,8 @@ public:
     QString upType;
     QString upState = QStringLiteral("0");
     bool failUpdate = false;
+    // How long the firmware download and flash take once the app has given the go-ahead.
+    double updateSeconds = 5.0;
 
     PurifierStatus status;
 

@@ -1,4 +1,5 @@
 #include "ListFixture.h"
+#include "ScreenProbes.h"
 
 #include "SimCloud.h"
 #include "core/app/AppTools.h"
@@ -18,27 +19,21 @@
 #include <QApplication>
 #include <QtTest>
 
+using ScreenProbes::press;
+using ScreenProbes::storedName;
+
 namespace {
+
+ActionSheet *shownSheet()
+{
+    return ScreenProbes::shown<ActionSheet>();
+}
 
 const QString a = QStringLiteral("ZVAA00000001PASA");
 const QString b = QStringLiteral("ZVBB00000002PASB");
 const QString c = QStringLiteral("ZVCC00000003PASC");
 
 // The edit menu on screen, if one is up.
-ActionSheet *shownSheet()
-{
-    for (QWidget *w : QApplication::allWidgets()) {
-        if (auto *sheet = qobject_cast<ActionSheet *>(w); sheet && sheet->isVisible())
-            return sheet;
-    }
-    return nullptr;
-}
-
-void press(QWidget *button)
-{
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-}
-
 TableViewCell *cellOf(MachineListViewController *list, int row)
 {
     return list->tableView()->cellForRowAtIndexPath({0, row});
@@ -111,16 +106,6 @@ std::optional<int> markedRow(MachineListViewController *list)
             marked = row;
     }
     return marked;
-}
-
-QString storedName(const QString &id)
-{
-    const MachineListPtr stored = AppTools::getMachineToLocal();
-    for (const MachinePtr &m : stored ? *stored : MachineList {}) {
-        if (m->machineUUID() == id)
-            return m->name().value_or(QString());
-    }
-    return QStringLiteral("(none)");
 }
 
 } // namespace
