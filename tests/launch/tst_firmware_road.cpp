@@ -183,7 +183,7 @@ private Q_SLOTS:
         f.seed({a, b});
         f.sim.offerFirmware(a, QStringLiteral("1.1.0"));
         f.sim.setUpdateFails(a, fails);
-        f.sim.purifier(a)->updateSeconds = 20; // one second at the fixture's pace: time to see it upgrading
+        f.sim.purifier(a)->updateSeconds = 60; // three seconds at the fixture's pace: time to see it upgrading
         MachineListViewController *list = f.launch();
         QVERIFY(list);
         QTRY_COMPARE(f.stateOf(a), QStringLiteral("111"));
@@ -226,13 +226,13 @@ private Q_SLOTS:
         QCOMPARE(f.app->isUpMachineVersion(), true);
 
         if (!fails) {
-            QTRY_COMPARE(statePicture(next, a), QStringLiteral("device_list_online_icon"));
+            QTRY_COMPARE_WITH_TIMEOUT(statePicture(next, a), QStringLiteral("device_list_online_icon"), 15000);
             QCOMPARE(rowMachine(next, a)->machineState(), std::optional<QString>(QStringLiteral("111")));
             QVERIFY(!f.app->isUpMachineVersion());
             QCOMPARE(f.sim.purifier(a)->icVer, QStringLiteral("1.1.0"));
             return;
         }
-        QTRY_COMPARE(statePicture(next, a), QStringLiteral("update_failure"));
+        QTRY_COMPARE_WITH_TIMEOUT(statePicture(next, a), QStringLiteral("update_failure"), 15000);
         TableViewCell *cell = next->tableView()->cellForRowAtIndexPath(
             {0, int(next->machines()->indexOf(rowMachine(next, a)))});
         press(cell);
