@@ -1,6 +1,9 @@
 #include "platform/Image.h"
 
 #include <QFile>
+#include <QList>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <cmath>
@@ -12,6 +15,34 @@ struct Image::Data
     std::shared_ptr<QSvgRenderer> svg;
     QImage bitmap;
     QColor color;
+
+    // An SVG rendered at a size in device pixels: painting it again at that size is a copy of
+    // pixels, not a new pass over its paths. A picture is drawn at a few sizes at most (its own,
+    // a button's, each pixel ratio); the oldest goes when there are more.
+    QImage rendered(const QSize &pixels) const
+    {
+        QMutexLocker lock(&mutex);
+        for (qsizetype i = 0; i < renders.size(); ++i) {
+            if (renders.at(i).size() == pixels)
+                return renders.at(i);
+        }
+        QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::transparent);
+        {
+            QPainter painter(&out);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            svg->render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
+        }
+        if (renders.size() >= kKept)
+            renders.removeFirst();
+        renders.append(out);
+        return out;
+    }
+
+    static constexpr qsizetype kKept = 6;
+    mutable QMutex mutex;
+    mutable QList<QImage> renders;
 };
 
 Image Image::fromSvgFile(const QString &path, const QString &name)
@@ -72,6 +103,20 @@ Image Image::stretchable(int leftCapWidth, int topCapHeight) const
 
 void Image::drawWhole(QPainter *painter, const QRectF &target) const
 {
+    // Only moved and scaled (no rotation or shear): the pixels the target covers are known.
+    const QTransform transform = painter->combinedTransform();
+    if (m_data->svg && transform.type() <= QTransform::TxScale) {
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const QRectF device = transform.mapRect(target);
+        const QSize pixels(qMax(1, qRound(device.width() * dpr)), qMax(1, qRound(device.height() * dpr)));
+        if (pixels.width() <= 4096 && pixels.height() <= 4096) {
+            // On whole device pixels, so the kept bitmap is copied as it is, not resampled.
+            const QRectF snapped(std::round(device.x() * dpr) / dpr, std::round(device.y() * dpr) / dpr,
+                pixels.width() / dpr, pixels.height() / dpr);
+            painter->drawImage(transform.inverted().mapRect(snapped), m_data->rendered(pixels));
+            return;
+        }
+    }
     if (m_data->svg)
         m_data->svg->render(painter, target);
     else if (!m_data->bitmap.isNull())
@@ -127,6 +172,11 @@ QImage Image::toImage(qreal devicePixelRatio) const
         return QImage();
     const QSize pixels(qMax(1, int(std::ceil(size().width() * devicePixelRatio))),
         qMax(1, int(std::ceil(size().height() * devicePixelRatio))));
+    if (m_data->svg && pixels.width() <= 4096 && pixels.height() <= 4096) {
+        QImage out = m_data->rendered(pixels);
+        out.setDevicePixelRatio(devicePixelRatio);
+        return out;
+    }
     QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::transparent);
     {

@@ -1,7 +1,11 @@
 #include "platform/Bundle.h"
+#include "platform/Image.h"
 #include "platform/StringsTable.h"
 
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTest>
+#include <algorithm>
 
 class TestBundle : public QObject
 {
@@ -33,6 +37,62 @@ private Q_SLOTS:
             // Drawn at twice the scale the picture has twice the pixels, not a blown-up bitmap.
             const QImage twice = image.toImage(2.0);
             QCOMPARE(twice.size(), (image.size() * 2).toSize());
+        }
+    }
+
+    // A picture painted again at another size, scale or place is drawn afresh for that size:
+    // what is kept from an earlier paint is never shown stretched or at the wrong size.
+    void picturesDrawnAtEachSize_data()
+    {
+        QTest::addColumn<QList<QRectF>>("targets");
+        QTest::addColumn<qreal>("scale");
+        QTest::newRow("own size, then larger, then own again")
+            << QList<QRectF> {{0, 0, 22, 22}, {0, 0, 60, 60}, {0, 0, 22, 22}} << 1.0;
+        QTest::newRow("moved by a fraction of a point")
+            << QList<QRectF> {{0, 0, 30, 30}, {3.5, 7.25, 30, 30}} << 1.0;
+        QTest::newRow("twice the pixel ratio") << QList<QRectF> {{0, 0, 30, 30}, {0, 0, 30, 30}} << 2.0;
+    }
+    void picturesDrawnAtEachSize()
+    {
+        QFETCH(QList<QRectF>, targets);
+        QFETCH(qreal, scale);
+        const QString path = QStringLiteral(":/images/device_list_online_icon.svg");
+        const Image image = Image::fromSvgFile(path, QStringLiteral("device_list_online_icon"));
+        QVERIFY(!image.isNull());
+        QSvgRenderer direct(path);
+        for (const QRectF &target : targets) {
+            QImage drawn(QSize(80, 80) * scale, QImage::Format_ARGB32_Premultiplied);
+            drawn.setDevicePixelRatio(scale);
+            drawn.fill(Qt::white);
+            QImage expected = drawn;
+            {
+                QPainter painter(&drawn);
+                image.draw(&painter, target);
+            }
+            {
+                QPainter painter(&expected);
+                painter.setRenderHint(QPainter::Antialiasing);
+                direct.render(&painter, target);
+            }
+            // Alike but for the antialiasing of the edges (a picture drawn anew at a wrong size is off
+            // by 20 on average, for a fraction of a point it is moved by, 4).
+            qint64 off = 0;
+            for (int y = 0; y < drawn.height(); ++y) {
+                for (int x = 0; x < drawn.width(); ++x) {
+                    const QRgb a = drawn.pixel(x, y);
+                    const QRgb b = expected.pixel(x, y);
+                    off += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b))
+                        + std::abs(qBlue(a) - qBlue(b));
+                }
+            }
+            const double mean = double(off) / double(drawn.width() * drawn.height());
+            QVERIFY2(mean < 8,
+                qPrintable(QStringLiteral("at (%1, %2) %3x%4: %5 off on average")
+                               .arg(target.x())
+                               .arg(target.y())
+                               .arg(target.width())
+                               .arg(target.height())
+                               .arg(mean)));
         }
     }
 
