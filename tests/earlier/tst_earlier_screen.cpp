@@ -16,6 +16,8 @@
 #include "platform/NavigationController.h"
 #include "platform/NavigationItem.h"
 #include "platform/ProgressHud.h"
+#include "platform/Settings.h"
+#include "platform/SwipeGestureRecognizer.h"
 #include "platform/TimeSource.h"
 #include "platform/Window.h"
 
@@ -82,6 +84,11 @@ private Q_SLOTS:
     void offline_data();
     void offline();
     void swipe();
+    void layout_data();
+    void layout();
+    void windmillOnBecomingActive();
+    void ionAndUvStates_data();
+    void ionAndUvStates();
     void airQualityScreen_data();
     void airQualityScreen();
     void airQualityFollowsItsRecords();
@@ -602,6 +609,110 @@ void TstEarlierScreen::airQualityFollowsItsRecords()
     tapButton(air->navigationItem()->leftBarButtonItem()->customView());
     QTRY_VERIFY(!air);
     QTRY_VERIFY(s->isAppeared());
+}
+
+void TstEarlierScreen::layout_data()
+{
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QSize>("mode");
+    QTest::addColumn<QRectF>("view1");
+    QTest::addColumn<QRectF>("weather");
+    QTest::addColumn<QRectF>("view2");
+    QTest::addColumn<QRectF>("view4");
+    QTest::addColumn<QRectF>("shutdown");
+    QTest::newRow("7, 4-inch") << "8.0" << QSize(640, 1136) << QRectF(0, 81, 320, 121)
+                               << QRectF(11, 0, 297, 20) << QRectF(0, 249, 320, 137)
+                               << QRectF(0, 20, 320, 568) << QRectF(0, 0, 320, 397);
+    // The interface file's own frame stays for the overlay.
+    QTest::newRow("7, other") << "8.0" << QSize(640, 960) << QRectF(0, 48, 320, 100)
+                              << QRectF(11, 0, 297, 100) << QRectF(0, 182, 320, 137)
+                              << QRectF(0, 20, 320, 480) << QRectF(0, 0, 320, 309);
+    QTest::newRow("6, 4-inch") << "6.1" << QSize(640, 1136) << QRectF(0, 81, 320, 121)
+                               << QRectF(11, 0, 297, 35) << QRectF(0, 232, 320, 137) << QRectF(0, 0, 320, 548)
+                               << QRectF(0, 0, 320, 397);
+    QTest::newRow("6, other: only the overlay")
+        << "6.1" << QSize(640, 960) << QRectF(0, 48, 320, 100) << QRectF(11, 0, 297, 100)
+        << QRectF(0, 182, 320, 137) << QRectF(0, 20, 320, 480) << QRectF(0, 0, 320, 311);
+}
+
+void TstEarlierScreen::layout()
+{
+    QFETCH(QString, system);
+    QFETCH(QSize, mode);
+    QFETCH(QRectF, view1);
+    QFETCH(QRectF, weather);
+    QFETCH(QRectF, view2);
+    QFETCH(QRectF, view4);
+    QFETCH(QRectF, shutdown);
+    Settings::setOverride(QStringLiteral("screen/system"), system);
+    Settings::setOverride(QStringLiteral("screen/width"), mode.width());
+    Settings::setOverride(QStringLiteral("screen/height"), mode.height());
+    MainViewController screen;
+    auto frame = [&screen](const char *name) {
+        return screen.view()->findChild<View *>(QString::fromLatin1(name))->frame();
+    };
+    const QList<QRectF> frames {
+        frame("view1"), frame("viewWeather"), frame("view2"), frame("view4"), frame("shutdownLayer")};
+    Settings::clearOverrides();
+    QCOMPARE(frames, (QList<QRectF> {view1, weather, view2, view4, shutdown}));
+}
+
+void TstEarlierScreen::windmillOnBecomingActive()
+{
+    EarlierFixture f;
+    QVERIFY(f.start());
+    MainViewController *s = f.present();
+    f.deliver(f.record({{kWind, "4"}}));
+    ImageView *windmill = s->view()->findChild<ImageView *>("windmillImageView");
+    // The phone stops image animations while the app is away; coming back restarts this one.
+    windmill->stopAnimating();
+    QVERIFY(f.control.app->onWindmillAnimationActive());
+    f.control.app->onWindmillAnimationActive()();
+    QCOMPARE(earlierMismatches(s, {"windmill=on", "pace=0.14", "windSpeed=4"}), QStringList());
+    f.deliver(f.record({{kWind, "0"}}));
+    f.control.app->onWindmillAnimationActive()();
+    QCOMPARE(earlierMismatches(s, {"windmill=off", "number=shuzi_0"}), QStringList());
+    // Once the screen has gone the block does nothing.
+    QPointer<MainViewController> guard = s;
+    s->handleSwipeFrom(s->view()->findChild<SwipeGestureRecognizer *>());
+    QTRY_VERIFY(!guard);
+    f.control.app->onWindmillAnimationActive()();
+}
+
+void TstEarlierScreen::ionAndUvStates_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("ion 0") << "ion"
+                           << "0" << false << "bg_qlzq_normal";
+    QTest::newRow("ion empty") << "ion"
+                               << "" << false << "bg_qlzq_normal";
+    QTest::newRow("ion 1") << "ion"
+                           << "1" << true << "bg_qlzq_press";
+    QTest::newRow("ion 2") << "ion"
+                           << "2" << true << "bg_qlzq_cy";
+    QTest::newRow("UV 0") << "uv"
+                          << "0" << false << "bg_uv_normal";
+    QTest::newRow("UV 3") << "uv"
+                          << "3" << true << "bg_uv_press";
+}
+
+void TstEarlierScreen::ionAndUvStates()
+{
+    QFETCH(QString, which);
+    QFETCH(QString, value);
+    QFETCH(bool, on);
+    QFETCH(QString, shown);
+    MainViewController screen;
+    screen.view();
+    if (which == QLatin1String("ion"))
+        screen.setIonStatus(value);
+    else
+        screen.setUVStatus(value);
+    QCOMPARE(screen.isSelectIon(), on);
+    QCOMPARE(screen.touchView(Touch::Ion).image()->shownImage().name(), shown);
 }
 
 QTEST_MAIN(TstEarlierScreen)
