@@ -15,9 +15,12 @@
 #include "platform/Window.h"
 
 #include <QHostAddress>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTest>
 #include <QUdpSocket>
 #include <memory>
@@ -42,12 +45,17 @@ struct ApFixture
     std::unique_ptr<AppDelegate> app;
     std::unique_ptr<Window> window;
     QPointer<NavigationController> nav;
+    QMutex logLock;
     QStringList logLines;
     quint16 udpPort = 0;
 
     ApFixture()
     {
-        Log::setSink([this](const QString &line) { logLines << line; });
+        // Provisioning workers log from their own threads.
+        Log::setSink([this](const QString &line) {
+            QMutexLocker locked(&logLock);
+            logLines << line;
+        });
         QStandardPaths::setTestModeEnabled(true);
         UserDefaults::setFilePath(dir.filePath(QStringLiteral("defaults.ini")));
         AppDataLocation::setPath(dir.path());
@@ -58,6 +66,8 @@ struct ApFixture
     {
         window.reset();
         app.reset();
+        // The screens have cancelled their provisioning runs; let the workers end before the sink goes.
+        QThreadPool::globalInstance()->waitForDone(5000);
         Settings::clearOverrides();
         Reachability::setStatusOverride(std::nullopt);
         UserDefaults::setFilePath(QString());
@@ -133,8 +143,15 @@ struct ApFixture
         QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
     }
 
-    bool logged(const QString &part) const
+    QStringList lines()
     {
+        QMutexLocker locked(&logLock);
+        return logLines;
+    }
+
+    bool logged(const QString &part)
+    {
+        QMutexLocker locked(&logLock);
         for (const QString &line : logLines) {
             if (line.contains(part))
                 return true;

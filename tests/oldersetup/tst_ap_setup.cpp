@@ -136,7 +136,7 @@ void TstApSetup::submit()
             QVERIFY(!defaults.readAll().contains(password.toUtf8()));
     }
     if (!password.isEmpty()) {
-        for (const QString &line : std::as_const(f.logLines))
+        for (const QString &line : f.lines())
             QVERIFY2(!line.contains(password), qPrintable(line));
     }
 }

@@ -206,7 +206,7 @@ void TstOlderSetup::password()
     QCOMPARE(page->isDeadlinePending(), starts);
     QCOMPARE(ApFixture::overlays(page), QStringList {starts ? QStringLiteral("progress:正在连接，请稍等...")
                                                  : QStringLiteral("toast:wifi密码不能为空活小于8位")});
-    for (const QString &line : std::as_const(f.logLines))
+    for (const QString &line : f.lines())
         QVERIFY2(password.isEmpty() || !line.contains(password), qPrintable(line));
 }
 
@@ -307,7 +307,7 @@ void TstOlderSetup::oneKeyProvisionsAPurifier()
     QCOMPARE(purifier->decoded()->password, QByteArray("secret-123"));
     QTRY_VERIFY_WITH_TIMEOUT(f.nav->presentedViewController(), 10000);
     QCOMPARE(AppTools::getOperationMachine()->machineUUID(), std::optional<QString>(kId));
-    for (const QString &line : std::as_const(f.logLines))
+    for (const QString &line : f.lines())
         QVERIFY2(!line.contains(QStringLiteral("secret-123")), qPrintable(line));
 }
 
