@@ -291,7 +291,12 @@ void MainViewController::leave(bool animated)
     // Nothing of this screen runs on once it has gone.
     if (m_realTimeTimer)
         m_realTimeTimer->stop();
-    dismissViewController(animated);
+    // Its openers present it; one that pushed it (the demo's scene preview) gets it popped instead.
+    NavigationController *nav = navigationController();
+    if (!presentingViewController() && nav && nav->viewControllers().size() > 1)
+        nav->popViewController(animated);
+    else
+        dismissViewController(animated);
 }
 
 void MainViewController::testHttpRegisterAppService()

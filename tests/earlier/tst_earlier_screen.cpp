@@ -83,6 +83,7 @@ private Q_SLOTS:
     void subScreenBackComesHere();
     void offline_data();
     void offline();
+    void swipe_data();
     void swipe();
     void layout_data();
     void layout();
@@ -519,11 +520,29 @@ void TstEarlierScreen::offline()
     QCOMPARE(value.value("machine_id").toString(), EarlierFixture::kMachineId);
 }
 
+void TstEarlierScreen::swipe_data()
+{
+    QTest::addColumn<bool>("pushed"); // opened on a navigation stack rather than presented
+    QTest::newRow("presented") << false;
+    QTest::newRow("pushed") << true;
+}
+
 void TstEarlierScreen::swipe()
 {
+    QFETCH(bool, pushed);
     EarlierFixture f;
     QVERIFY(f.start());
-    QPointer<MainViewController> s = f.present(f.opener);
+    QPointer<MainViewController> s;
+    QPointer<NavigationController> nav;
+    if (pushed) {
+        auto *opener = new OpenerStandIn();
+        nav = new NavigationController(opener);
+        f.control.window->setRootViewController(nav);
+        s = new MainViewController();
+        nav->pushViewController(s, false);
+    } else {
+        s = f.present(f.opener);
+    }
     QWidget *v = s->view();
     const QPoint from(40, 250);
     const QPoint to(280, 255);
@@ -532,6 +551,10 @@ void TstEarlierScreen::swipe()
         QTest::mouseMove(v, from + (to - from) * i / 8, 5);
     QTest::mouseRelease(v, Qt::LeftButton, {}, to);
     QTRY_VERIFY(!s);
+    if (pushed) {
+        QCOMPARE(nav->viewControllers().size(), 1);
+        return;
+    }
     QVERIFY(f.opener->isAppeared());
     QCOMPARE(f.opener->reports.size(), 0);
 }
