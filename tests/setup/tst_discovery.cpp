@@ -4,6 +4,7 @@
 #include "core/app/AppTools.h"
 #include "core/model/Machine.h"
 #include "launch/ListFixture.h"
+#include "platform/Bundle.h"
 #include "platform/Log.h"
 #include "platform/ProgressHud.h"
 #include "platform/UdpSocket.h"
@@ -182,6 +183,43 @@ private Q_SLOTS:
             QCOMPARE(cell->detailTextLabel()->text(), rows.at(i).mid(2, 10));
         }
         QCOMPARE(m_log.count(QStringLiteral("no")), int(heard.count(QStringLiteral("noise"))));
+    }
+
+    void layout_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<qreal>("tableBottom");
+        QTest::addColumn<int>("smallFont");
+        QTest::newRow("640x1136") << 640 << 1136 << 493.0 << 12;
+        QTest::newRow("750x1334") << 750 << 1334 << 493.0 << 12;
+        QTest::newRow("640x960") << 640 << 960 << 405.0 << 10;
+    }
+
+    void layout()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(qreal, tableBottom);
+        QFETCH(int, smallFont);
+        Settings::setOverride(QStringLiteral("screen/width"), width);
+        Settings::setOverride(QStringLiteral("screen/height"), height);
+        Radar r;
+        SRadarViewController *radar = r.radar;
+        QCOMPARE(radar->title(), L(QStringLiteral("title_add_machine")));
+        QCOMPARE(radar->btnAdd()->frame(), QRectF(35, 30, 250, 45));
+        QCOMPARE(radar->label1()->frame().topLeft(), QPointF(15, radar->btnAdd()->frame().bottom() + 30));
+        QCOMPARE(radar->label2()->frame().y(), radar->label1()->frame().bottom() + 30);
+        QVERIFY(radar->label1()->frame().width() <= 290);
+        QCOMPARE(radar->label3()->textColor(), QColor(181, 181, 181));
+        QCOMPARE(radar->label3()->font().pixelSize(), smallFont);
+        // The line 30 under label 2, one point high, then label 3 two points under it.
+        QCOMPARE(radar->label3()->frame().y(), radar->label2()->frame().bottom() + 30 + 1 + 2);
+        const QRectF table = radar->tableView()->frame();
+        QCOMPARE(table.x(), 0.0);
+        QCOMPARE(table.width(), 320.0);
+        QCOMPARE(table.y(), radar->label3()->frame().bottom() + 2);
+        QCOMPARE(table.bottom(), tableBottom);
     }
 
     // The first request leaves 2.0 s after the screen appears and then every 2.0 s, each the whole
