@@ -119,7 +119,9 @@ class TestMenu : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!Storyboard::instantiateFromAnyBoard(QStringLiteral("SRadarViewController")))
+        if (ViewController *real = Storyboard::instantiateFromAnyBoard(QStringLiteral("SRadarViewController")))
+            delete real;
+        else
             Storyboard::registerScene(
                 QStringLiteral("StandIns"), QStringLiteral("SRadarViewController"),
                 [] { return new OpenerScreen(); }, false);
