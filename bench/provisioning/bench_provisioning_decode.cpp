@@ -43,7 +43,7 @@ int main(int argc, char **argv)
     QList<double> measured;
     for (int run = 0; run < runs; ++run) {
         SimServer sim;
-        sim.setupPorts = {0, freePort(), freePort()};
+        sim.setupPorts = {0, freePort()};
         SimSetupPurifier *purifier
             = sim.addSetupPurifier(QStringLiteral("ZVBENCH%1AB12").arg(run, 5, 10, QLatin1Char('0')), QStringLiteral("127.0.0.3"));
         if (!purifier) {

@@ -47,9 +47,9 @@ const QCommandLineOption kTimeScale(QStringLiteral("time-scale"),
     QStringLiteral("factor"));
 const QCommandLineOption kSetupPorts(QStringLiteral("setup-ports"),
     QStringLiteral(
-        "Ports of the set-up purifiers: provisioning datagrams, the phone's reply port, the app's UDP port "
-        "(default 7001:18266:2525)."),
-    QStringLiteral("p:r:a"));
+        "Ports of the set-up purifiers: provisioning datagrams and the phone's reply port (default "
+        "7001:18266); they report on the home network's port (--lan-port)."),
+    QStringLiteral("p:r"));
 const QCommandLineOption kLanPort(QStringLiteral("lan-port"),
     QStringLiteral(
         "UDP port of the home network the seed's \"lan\" purifiers answer discovery on (default 2525)."),
@@ -149,9 +149,8 @@ bool SimCommandLine::apply(SimServer &sim, QString *error) const
     if (parser.isSet(kSetupPorts)) {
         const QStringList ports = parser.value(kSetupPorts).split(QLatin1Char(':'));
         SimSetupPurifier::Ports &into = sim.setupPorts;
-        if (ports.size() != 3 || !parsePort(ports.at(0), &into.provisioning)
-            || !parsePort(ports.at(1), &into.reply) || !parsePort(ports.at(2), &into.app))
-            return fail(error, QStringLiteral("--setup-ports takes three ports, as 7001:18266:2525"));
+        if (ports.size() != 2 || !parsePort(ports.at(0), &into.provisioning) || !parsePort(ports.at(1), &into.reply))
+            return fail(error, QStringLiteral("--setup-ports takes two ports, as 7001:18266"));
     }
     if (parser.isSet(kLanPort) && !parsePort(parser.value(kLanPort), &sim.lan()->defaultPort))
         return fail(error, QStringLiteral("--lan-port takes a port"));

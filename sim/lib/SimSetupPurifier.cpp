@@ -2,6 +2,7 @@
 
 #include "SimCodes.h"
 #include "SimPacket.h"
+#include "SimLan.h"
 #include "SimServer.h"
 #include "platform/Log.h"
 #include "platform/TimeSource.h"
@@ -63,17 +64,13 @@ bool SimSetupPurifier::start(const Ports &ports)
         return false;
     }
     m_provisioning = new QUdpSocket(this);
-    m_app = new QUdpSocket(this);
-    // The app's port is held by the app too, on every address of this machine: both share it.
-    if (!m_provisioning->bind(address, ports.provisioning)
-        || !m_app->bind(address, ports.app, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
+    if (!m_provisioning->bind(address, ports.provisioning)) {
         Log::write(QStringLiteral("sim: set-up purifier %1 cannot listen on %2: %3")
-                .arg(Log::maskId(m_machineId), m_address, m_provisioning->errorString() + m_app->errorString()));
+                .arg(Log::maskId(m_machineId), m_address, m_provisioning->errorString()));
         stop();
         return false;
     }
     connect(m_provisioning, &QUdpSocket::readyRead, this, &SimSetupPurifier::readProvisioning);
-    connect(m_app, &QUdpSocket::readyRead, this, &SimSetupPurifier::readApp);
     Log::write(QStringLiteral("sim: set-up purifier %1 waits for provisioning on %2:%3")
             .arg(Log::maskId(m_machineId), m_address)
             .arg(ports.provisioning));
@@ -91,8 +88,8 @@ void SimSetupPurifier::stop()
     m_announceTimer.stop();
     delete m_provisioning;
     m_provisioning = nullptr;
-    delete m_app;
-    m_app = nullptr;
+    if (m_endpoint)
+        m_server->lan()->leave(m_machineId);
 }
 
 void SimSetupPurifier::readProvisioning()
@@ -119,6 +116,16 @@ void SimSetupPurifier::decodedMessage(const ProvisioningDecoder::Message &messag
         Log::write(QStringLiteral("sim: set-up purifier %1 was turned away by \"%2\"").arg(Log::maskId(m_machineId), ssid));
         m_decoder.reset();
         return;
+    }
+    // On the network now: its endpoint there hears the acknowledgement.
+    if (!m_endpoint) {
+        m_endpoint = m_server->joinLan(m_machineId, m_address);
+        if (!m_endpoint) {
+            Log::write(QStringLiteral("sim: set-up purifier %1 cannot get on the home network").arg(Log::maskId(m_machineId)));
+            return;
+        }
+        m_endpoint->on(SimCode::CMD_TYPE_SETUP + SimCode::SETUP_ACK,
+            [this](const SimUdpEndpoint::Datagram &datagram) { acknowledged(datagram); });
     }
     setState(State::Decoded);
     sendToApp(SimCode::SETUP_PROGRESS, QStringLiteral("01"));
@@ -166,30 +173,24 @@ void SimSetupPurifier::announce()
 void SimSetupPurifier::sendToApp(const QString &code, const QString &payload)
 {
     const QString phone = phoneAddress();
-    if (!m_app || phone.isEmpty())
+    if (!m_endpoint || phone.isEmpty())
         return;
     const QString text = SimPacket::setupReply(code, m_machineId, payload);
     Log::write(QStringLiteral("sim: set-up purifier sends %1").arg(text.trimmed()));
-    m_app->writeDatagram(text.toLatin1(), QHostAddress(phone), m_ports.app);
+    m_endpoint->send(text, QHostAddress(phone), m_endpoint->port());
 }
 
-void SimSetupPurifier::readApp()
+void SimSetupPurifier::acknowledged(const SimUdpEndpoint::Datagram &datagram)
 {
-    while (m_app && m_app->hasPendingDatagrams()) {
-        const QByteArray bytes = m_app->receiveDatagram().data();
-        const QString text = QString::fromLatin1(bytes);
-        if (text.size() < 32 || text.mid(12, 4) != SimCode::CMD_TYPE_SETUP + SimCode::SETUP_ACK)
-            continue;
-        if (text.mid(16, 16) != m_machineId) {
-            Log::write(QStringLiteral("sim: set-up purifier %1 ignores an acknowledgement for another id")
-                    .arg(Log::maskId(m_machineId)));
-            continue;
-        }
-        if (m_state == State::Joined) {
-            Log::write(QStringLiteral("sim: set-up purifier %1 acknowledged").arg(Log::maskId(m_machineId)));
-            m_announceTimer.stop();
-            setState(State::Acknowledged);
-        }
+    if (datagram.text.mid(16, 16) != m_machineId) {
+        Log::write(QStringLiteral("sim: set-up purifier %1 ignores an acknowledgement for another id")
+                .arg(Log::maskId(m_machineId)));
+        return;
+    }
+    if (m_state == State::Joined) {
+        Log::write(QStringLiteral("sim: set-up purifier %1 acknowledged").arg(Log::maskId(m_machineId)));
+        m_announceTimer.stop();
+        setState(State::Acknowledged);
     }
 }
 

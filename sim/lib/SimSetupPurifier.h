@@ -1,8 +1,10 @@
 #pragma once
 
 #include "ProvisioningDecoder.h"
+#include "SimUdpEndpoint.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -12,9 +14,10 @@ class SimServer;
 // A purifier in its set-up mode, on a loopback address of its own. It knows nothing of the app but what
 // one-touch provisioning tells it: it listens for the provisioning datagrams, decodes the network's name
 // and password from their lengths alone, and then, as a module that has joined the network does,
-// answers the phone's reply port 30 times, reports progress ("P107") and announces itself ("P106") to
-// the app's UDP port at the phone's address it decoded, until an acknowledgement ("P002") names it.
-// Joining also brings it online at the cloud, so the relay shows it to the app once it is bound.
+// answers the phone's reply port 30 times, and on the simulated home network (SimLan.h, its endpoint on
+// its own address) reports progress ("P107") and announces itself ("P106") to the phone's address it
+// decoded, until an acknowledgement ("P002") names it. Joining also brings it online at the cloud, so
+// the relay shows it to the app once it is bound.
 //
 // A refusal makes it fail the way real ones do: WrongPassword decodes but is turned away by the
 // network (nothing follows); Silent never hears anything; NeverJoins reports progress but never joins.
@@ -30,7 +33,6 @@ public:
     {
         quint16 provisioning = 7001; // where it hears the provisioning datagrams
         quint16 reply = 18266;       // the phone's port for the 11-byte replies
-        quint16 app = 2525;          // the app's port for "P106" and "P107"; it hears "P002" on it too
     };
 
     // The purifier is known to the cloud (offline) from the start, so the app can bind it once it joins.
@@ -63,7 +65,7 @@ Q_SIGNALS:
 
 private:
     void readProvisioning();
-    void readApp();
+    void acknowledged(const SimUdpEndpoint::Datagram &datagram);
     void decodedMessage(const ProvisioningDecoder::Message &message);
     void join();
     void sendReply();
@@ -77,7 +79,7 @@ private:
     QString m_address;
     Ports m_ports;
     QUdpSocket *m_provisioning = nullptr;
-    QUdpSocket *m_app = nullptr;
+    QPointer<SimUdpEndpoint> m_endpoint;
     ProvisioningDecoder m_decoder;
     std::optional<ProvisioningDecoder::Message> m_decoded;
     State m_state = State::Listening;

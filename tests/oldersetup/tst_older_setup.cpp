@@ -3,6 +3,7 @@
 // stored; the chooser's blinking picture and its become-active restart, which goes with the chooser.
 #include "ApFixture.h"
 
+#include "SimLan.h"
 #include "SimSetupPurifier.h"
 #include "core/app/AppTools.h"
 #include "core/model/Machine.h"
@@ -287,7 +288,7 @@ void TstOlderSetup::oneKeyProvisionsAPurifier()
 {
     ApFixture f;
     QVERIFY(f.start());
-    f.sim.setupPorts.app = f.udpPort;
+    f.sim.lan()->defaultPort = f.udpPort; // where the set-up purifier reports once it joins
     f.sim.setupPorts.provisioning = 0;
     f.sim.setupPorts.reply = ApFixture::freeUdpPort();
     SimSetupPurifier *purifier = f.sim.addSetupPurifier(kId, QStringLiteral("127.0.0.7"));

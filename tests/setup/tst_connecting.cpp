@@ -1,4 +1,5 @@
 #include "SimCloud.h"
+#include "SimLan.h"
 #include "SimServer.h"
 #include "SimSetupPurifier.h"
 #include "core/app/AppTools.h"
@@ -137,7 +138,8 @@ struct ConnectingFixture
     SimSetupPurifier *addSetupPurifier(const QString &id)
     {
         f.sim.setupPorts = {quint16(Settings::integer(QStringLiteral("provisioning/port"))),
-            quint16(Settings::integer(QStringLiteral("provisioning/replyPort"))), appPort};
+            quint16(Settings::integer(QStringLiteral("provisioning/replyPort")))};
+        f.sim.lan()->defaultPort = appPort;
         return f.sim.addSetupPurifier(id, kPurifierAddress);
     }
 
@@ -480,10 +482,12 @@ private Q_SLOTS:
         c.f.navigation->finishTransition();
         QCOMPARE(c.f.navigation->topViewController(), c.step3);
         held.release();
-        QTRY_VERIFY(log.contains(QStringLiteral("provisioning cancelled before it started")));
+        // The worker has run: had it made its task, that would have sent for 3 s.
+        QVERIFY(pool->waitForDone(10000));
         pool->setMaxThreadCount(threads);
-        QTest::qWait(200);
+        QTest::qWait(50);
         QVERIFY(!target.hasPendingDatagrams());
+        QVERIFY(!log.contains(QStringLiteral("provisioning: sending")));
     }
 
     // The whole road against a simulated purifier in its set-up mode: it learns the network from the
@@ -496,7 +500,8 @@ private Q_SLOTS:
         const QString id = QStringLiteral("ZVSETUP00003AB12");
         SimSetupPurifier *purifier = c.addSetupPurifier(id);
         QVERIFY(purifier);
-        Settings::setOverride(QStringLiteral("udp/broadcast"), kPurifierAddress);
+        // The acknowledgements go out on the simulated home network's broadcast address, as in the demo.
+        Settings::setOverride(QStringLiteral("udp/broadcast"), SimLan::broadcastAddress().toString());
         QVERIFY(c.launch());
         TimeSource::setScale(0.05);
         c.countBinds();

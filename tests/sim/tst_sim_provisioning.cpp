@@ -1,4 +1,5 @@
 #include "ProvisioningDecoder.h"
+#include "SimLan.h"
 #include "SimPurifier.h"
 #include "SimServer.h"
 #include "SimSetupPurifier.h"
@@ -173,7 +174,8 @@ private Q_SLOTS:
         });
 
         SimServer sim;
-        sim.setupPorts = {0, freePort(), app.localPort()};
+        sim.setupPorts = {0, freePort()};
+        sim.lan()->defaultPort = app.localPort();
         SimSetupPurifier *purifier = sim.addSetupPurifier(kMachineId, kAddress);
         QVERIFY(purifier);
         QVERIFY(SimSetupPurifier::parseRefusal(refusal, &purifier->refusal));
@@ -236,7 +238,7 @@ private Q_SLOTS:
     void seed()
     {
         SimServer sim;
-        sim.setupPorts = {0, freePort(), freePort()};
+        sim.setupPorts = {0, freePort()};
         QString error;
         QVERIFY2(sim.loadSeed(QJsonDocument::fromJson(R"({"setupPurifiers": [
                 {"id": "ZVSETUP00001AB12", "address": "127.0.0.3"},
