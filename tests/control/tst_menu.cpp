@@ -119,9 +119,7 @@ class TestMenu : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        if (ViewController *real = Storyboard::instantiateFromAnyBoard(QStringLiteral("SRadarViewController")))
-            delete real;
-        else
+        if (registeredClass(QStringLiteral("SRadarViewController")).isEmpty())
             Storyboard::registerScene(
                 QStringLiteral("StandIns"), QStringLiteral("SRadarViewController"),
                 [] { return new OpenerScreen(); }, false);

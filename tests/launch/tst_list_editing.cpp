@@ -4,6 +4,7 @@
 #include "SimCloud.h"
 #include "core/app/AppTools.h"
 #include "core/model/Machine.h"
+#include "launch/EditAlertView.h"
 #include "launch/ModifyThrIconViewController.h"
 #include "launch/MultiSelectTableViewCell.h"
 #include "platform/ActionSheet.h"
@@ -301,6 +302,43 @@ private Q_SLOTS:
             QVERIFY(editor);
             QCOMPARE(editor->machine()->machineUUID(), std::optional<QString>(b));
         }
+    }
+
+    // Systems before version 7 have no text-input alert: the app's own, with its field on the card.
+    void renameOnAnEarlierSystem_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("确定") << 1 << "阳台";
+        QTest::newRow("取消") << 0 << "窗边";
+    }
+    void renameOnAnEarlierSystem()
+    {
+        QFETCH(int, button);
+        QFETCH(QString, stored);
+        ListFixture f;
+        f.seed({a});
+        MachineListViewController *list = f.launch();
+        QVERIFY(list);
+        QTRY_COMPARE(list->machines()->size(), 1);
+        list->updateMachineName(list->machines()->first(), QStringLiteral("窗边"));
+        Settings::setOverride(QStringLiteral("screen/system"), QStringLiteral("6.1"));
+        longPress(list, 0);
+        QTRY_VERIFY(shownSheet());
+        press(shownSheet()->buttons().at(0));
+        QTRY_COMPARE(AlertView::visibleAlerts().size(), 1);
+        auto *alert = qobject_cast<EditAlertView *>(AlertView::visibleAlerts().first());
+        QVERIFY(alert);
+        QCOMPARE(alert->buttonTitleAtIndex(0), QStringLiteral("取消"));
+        QCOMPARE(alert->buttonTitleAtIndex(1), QStringLiteral("确定"));
+        QCOMPARE(alert->textField()->text(), QStringLiteral("窗边"));
+        QCOMPARE(alert->textField()->frame(), QRectF(14, 45, 256, 25));
+        QTRY_VERIFY(alert->textField()->isFirstResponder());
+        alert->textField()->setText(QStringLiteral("阳台"));
+        press(alert->buttons().at(button));
+        QTRY_COMPARE(AlertView::visibleAlerts().size(), 0);
+        QCOMPARE(storedName(a), stored);
+        QCOMPARE(list->tableView()->isEditing(), button == 0);
     }
 
     // The chosen purifier went while the menu was up (deleted from the control screen's menu, say):
