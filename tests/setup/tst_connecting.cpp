@@ -3,14 +3,19 @@
 #include "SimServer.h"
 #include "SimSetupPurifier.h"
 #include "core/app/AppTools.h"
+#include "core/store/CHKeychain.h"
 #include "core/model/Machine.h"
 #include "launch/ListFixture.h"
 #include "platform/Application.h"
 #include "platform/Bundle.h"
+#include "platform/Button.h"
+#include "platform/TextField.h"
 #include "platform/ImageView.h"
 #include "platform/Log.h"
 #include "platform/ProgressHud.h"
 #include "setup/SConnectingViewController.h"
+#include "setup/SOnekeyViewController.h"
+#include "setup/SRadarViewController.h"
 #include "setup/WizardFlow.h"
 
 #include <QElapsedTimer>
@@ -524,6 +529,53 @@ private Q_SLOTS:
         QTest::qWait(200);
         QCOMPARE(purifier->announcementsSent(), announced);
         QVERIFY(log.contains(QStringLiteral("收到了p106消息")));
+        QMutexLocker lock(&log.mutex);
+        for (const QString &line : std::as_const(log.lines))
+            QVERIFY2(!line.contains(kPassword), qPrintable(line));
+    }
+
+    // The demo's road from the device list: add, discovery's add key, the one-key screen with the typed
+    // password, "是" through steps 2 and 3, and the purifier in set-up mode is provisioned, bound and opened.
+    void wizardAddsAPurifierInSetUpMode()
+    {
+        // The one-key screen stores the typed password as its keychain item: it goes with the test.
+        struct ForgetPassword
+        {
+            ~ForgetPassword() { CHKeychain::remove(QStringLiteral("onekey_password")); }
+        } forget;
+        LogCapture log;
+        ConnectingFixture c;
+        const QString id = QStringLiteral("ZVSETUP00004AB12");
+        SimSetupPurifier *purifier = c.addSetupPurifier(id);
+        QVERIFY(purifier);
+        purifier->networkName = QStringLiteral("HomeNet");
+        Settings::setOverride(QStringLiteral("udp/broadcast"), SimLan::broadcastAddress().toString());
+        QVERIFY(c.f.launch());
+        const auto tap = [&](Button *button) {
+            QVERIFY(button);
+            Q_EMIT button->touchUpInside();
+            c.f.navigation->finishTransition();
+        };
+        tap(c.f.list->addBtn());
+        QCOMPARE(c.top(), QStringLiteral("SRadarViewController"));
+        tap(qobject_cast<SRadarViewController *>(c.f.navigation->topViewController())->btnAdd());
+        QCOMPARE(c.top(), QStringLiteral("SOnekeyViewController"));
+        auto *onekey = qobject_cast<SOnekeyViewController *>(c.f.navigation->topViewController());
+        onekey->fieldPass()->setText(kPassword);
+        tap(onekey->btnYES());
+        QCOMPARE(c.top(), QStringLiteral("Step_2_ViewController"));
+        tap(c.f.navigation->topViewController()->view()->findChild<Button *>(QStringLiteral("btnYES")));
+        QCOMPARE(c.top(), QStringLiteral("Step_3_ViewController"));
+        tap(c.f.navigation->topViewController()->view()->findChild<Button *>(QStringLiteral("btnYES")));
+        QCOMPARE(c.top(), QStringLiteral("SConnectingViewController"));
+
+        QTRY_COMPARE_WITH_TIMEOUT(purifier->state(), SimSetupPurifier::State::Acknowledged, 10000);
+        QCOMPARE(purifier->decoded()->password, kPassword.toUtf8());
+        QTRY_VERIFY_WITH_TIMEOUT(c.f.navigation->presentedViewController(), 5000);
+        auto *home = qobject_cast<NavigationController *>(c.f.navigation->presentedViewController());
+        QVERIFY(home);
+        QTRY_COMPARE_WITH_TIMEOUT(home->viewControllers().size(), 2, 5000);
+        QCOMPARE(home->topViewController()->property("machineId").toString(), id);
         QMutexLocker lock(&log.mutex);
         for (const QString &line : std::as_const(log.lines))
             QVERIFY2(!line.contains(kPassword), qPrintable(line));
