@@ -1,27 +1,38 @@
-// Start-up to the first frame, as a whole process: `app` starts the app as its entry point does and
-// ends at the device list's first paint; `bare` shows a plain Qt Widgets window of the same size and
-// ends at its first paint. bench/launch/startup.sh runs both several times and prints the ratio.
+// Start-up to the populated device list, as a whole process: the app starts as its entry point does
+// and the process ends once the list has painted the rows of its purifiers (`bench_launch_startup
+// [ROWS=3]`). bench/launch/startup.sh runs it beside bench_launch_bare and prints the ratios.
 #include "core/app/AppDelegate.h"
 #include "launch/MachineListViewController.h"
 #include "platform/Application.h"
+#include "platform/TableView.h"
 #include "platform/View.h"
 #include "platform/Window.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
 
-bool isDeviceList(QObject *object)
+int g_rows = 3;
+
+// A row of the device list painted while the list has all the rows it waits for.
+bool isPopulatedRow(QObject *object)
 {
-    for (auto *widget = qobject_cast<QWidget *>(object); widget; widget = widget->parentWidget()) {
-        if (auto *view = qobject_cast<View *>(widget)) {
-            if (qobject_cast<MachineListViewController *>(view->owningController()))
-                return true;
+    auto *cell = qobject_cast<TableViewCell *>(object);
+    if (!cell)
+        return false;
+    for (QWidget *widget = cell->parentWidget(); widget; widget = widget->parentWidget()) {
+        auto *view = qobject_cast<View *>(widget);
+        auto *list = view ? qobject_cast<MachineListViewController *>(view->owningController()) : nullptr;
+        if (list) {
+            TableView *table = list->tableView();
+            return table && table->numberOfRowsInSection(0) >= g_rows && !table->needsReload()
+                && table->visibleCells().size() >= qMin(g_rows, 6);
         }
     }
     return false;
@@ -38,10 +49,12 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && m_painted(watched)) {
-            std::fflush(stdout);
-            _exit(0);
-        }
+        // Once that paint is over: the process ends when the frame is drawn.
+        if (event->type() == QEvent::Paint && m_painted(watched))
+            QTimer::singleShot(0, qApp, [] {
+                std::fflush(stdout);
+                _exit(0);
+            });
         return false;
     }
 
@@ -53,17 +66,10 @@ private:
 
 int main(int argc, char *argv[])
 {
-    const bool bare = argc > 1 && std::strcmp(argv[1], "bare") == 0;
+    if (argc > 1)
+        g_rows = std::max(1, std::atoi(argv[1]));
     QApplication qtApp(argc, argv);
-    if (bare) {
-        FirstFrame first([](QObject *object) { return object->isWidgetType(); });
-        qtApp.installEventFilter(&first);
-        QWidget window;
-        window.resize(320, 568);
-        window.show();
-        return qtApp.exec();
-    }
-    FirstFrame first(&isDeviceList);
+    FirstFrame first(&isPopulatedRow);
     qtApp.installEventFilter(&first);
     QApplication::setApplicationName(QStringLiteral("purifier"));
     Window window;

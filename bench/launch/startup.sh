@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Start-up to the first frame, whole process, several runs: the app against the simulated cloud with
-# the demo's three purifiers (each run a first launch in a fresh data folder) beside a bare Qt
-# Widgets window of the same size started the same way.
+# Start-up, whole process, several runs taken in turn: the app against the simulated cloud with the
+# demo's three purifiers (each run a first launch in a fresh data folder) until the device list has
+# painted their rows, beside a bare Qt Widgets window showing one line of Chinese text in the app's
+# font until its first paint. Prints each run, the medians and the ratios run by run (time and peak
+# memory).
 #   bench/launch/startup.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-$root/build/dev}
+build=${1:-$root/build/rel}
 runs=${2:-10}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
@@ -21,28 +23,30 @@ export PURIFIER_WEATHER_HOST=127.0.0.1:$http_port PURIFIER_GEOCODER_HOST=127.0.0
 export PURIFIER_WIFI_SSID=Home-WiFi PURIFIER_WIFI_BSSID=a4:56:02:3c:7e:10
 export PURIFIER_LOCATION_NMEAFILE=$root/scripts/demo-location.nmea
 
-# Milliseconds from spawning the process to its exit at the first frame.
-run_ms() {
-  local home
+# "MILLISECONDS PEAK_KB" of one run, from spawning the process to its exit.
+run() {
+  local home start end
   home=$(mktemp -d "$logs/home.XXXXXX")
-  local start end
   start=$(date +%s%N)
-  HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config "$build/bench/launch/bench_launch_startup" "$@" \
-    >/dev/null 2>"$logs/last.err" || { echo "bench_launch_startup $* failed:" >&2; tail -5 "$logs/last.err" >&2; exit 1; }
+  HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config /usr/bin/time -f %M -o "$logs/peak" "$@" \
+    >/dev/null 2>"$logs/last.err" || { echo "$* failed:" >&2; tail -5 "$logs/last.err" >&2; exit 1; }
   end=$(date +%s%N)
-  echo $(((end - start) / 1000000))
+  echo "$(((end - start) / 1000000)) $(tail -1 "$logs/peak")"
 }
 
-median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
+median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 
-app=() bare=()
+app_ms=() bare_ms=() app_kb=() bare_kb=() time_ratio=() memory_ratio=()
 for _ in $(seq "$runs"); do
-  app+=("$(run_ms app)")
-  bare+=("$(run_ms bare)")
+  read -r ams akb < <(run "$build/bench/launch/bench_launch_startup" 3)
+  read -r bms bkb < <(run "$build/bench/launch/bench_launch_bare")
+  app_ms+=("$ams") app_kb+=("$akb") bare_ms+=("$bms") bare_kb+=("$bkb")
+  time_ratio+=("$(awk -v a="$ams" -v b="$bms" 'BEGIN {printf "%.3f", a / b}')")
+  memory_ratio+=("$(awk -v a="$akb" -v b="$bkb" 'BEGIN {printf "%.3f", a / b}')")
 done
-app_median=$(printf '%s\n' "${app[@]}" | median)
-bare_median=$(printf '%s\n' "${bare[@]}" | median)
-echo "runs: $runs"
-echo "device list first frame (ms): ${app[*]}  median $app_median"
-echo "bare Qt window first frame (ms): ${bare[*]}  median $bare_median"
-awk -v a="$app_median" -v b="$bare_median" 'BEGIN {printf "ratio app / bare: %.2f\n", a / b}'
+echo "runs: $runs, in turn"
+echo "device list with three purifiers painted (ms): ${app_ms[*]}  median $(printf '%s\n' "${app_ms[@]}" | median)"
+echo "bare window with one line of Chinese (ms):      ${bare_ms[*]}  median $(printf '%s\n' "${bare_ms[@]}" | median)"
+echo "time ratio app / bare, median of the runs' ratios: $(printf '%s\n' "${time_ratio[@]}" | median) (goal at most 1.3)"
+echo "peak memory (KB): app median $(printf '%s\n' "${app_kb[@]}" | median), bare median $(printf '%s\n' "${bare_kb[@]}" | median)"
+echo "memory ratio app / bare, median of the runs' ratios: $(printf '%s\n' "${memory_ratio[@]}" | median) (goal at most 1.3)"
