@@ -1,5 +1,7 @@
 #include "launch/MainLoadingViewController.h"
 
+#include "platform/UserDefaults.h"
+
 #include "core/app/AppDelegate.h"
 #include "core/app/AppTools.h"
 #include "core/cloud/AppConfigurationService.h"
@@ -20,6 +22,7 @@
 #include "platform/Storyboard.h"
 #include "platform/TimeSource.h"
 #include "platform/Transition.h"
+#include "platform/UserDefaults.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -108,6 +111,7 @@ void MainLoadingViewController::registerDevices()
             }
             AppDelegate::GetAppDelegate()->setAppId(appId);
             AppTools::save(appId, QStringLiteral("app_id"));
+            UserDefaults::synchronize();
             CHKeychain::save(AppIdKeychainItem::itemKey(), AppIdKeychainItem::item(appId));
             self->requestVersion();
         },

@@ -132,7 +132,9 @@ private Q_SLOTS:
             QVERIFY2(!line.contains(kWifiPassword), qPrintable(line));
             QVERIFY2(!line.contains(kOneKeyPassword), qPrintable(line));
         }
-        // Every file the store wrote: the user defaults and the purifier list among them.
+        // Every file the store wrote, once what is pending is on disk: the user defaults and the
+        // purifier list among them.
+        UserDefaults::synchronize();
         int files = 0;
         QDirIterator it(store.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
@@ -161,6 +163,7 @@ private Q_SLOTS:
         QVERIFY(!saved);
         QCOMPARE(wifi, std::optional<QStringList>({QStringLiteral("HomeNet"), QStringLiteral("")}));
         QVERIFY(!CHKeychain::load(QStringLiteral("password")).isValid());
+        UserDefaults::synchronize();
         QFile defaults(UserDefaults::filePath());
         QVERIFY(defaults.open(QIODevice::ReadOnly));
         QVERIFY(!defaults.readAll().contains(kWifiPassword.toUtf8()));

@@ -152,7 +152,8 @@ private Q_SLOTS:
     void unreadableListIsKeptAside_data()
     {
         QTest::addColumn<QByteArray>("file");
-        QTest::newRow("cut short") << QByteArray("<?xml version=\"1.0\"?><plist><array><dict><key>machine_id");
+        QTest::newRow("cut short") << QByteArray(
+            "<?xml version=\"1.0\"?><plist><array><dict><key>machine_id");
         QTest::newRow("binary, in a text") << QByteArray::fromHex(
             "62706c6973743030a101d2020304055a6d616368696e655f69645c6d616368696e655f6e616d655f1011414141"
             "41424242424343434300313131315161080a0f1a273b00000000000001010000000000000006000000000000000000"
@@ -173,12 +174,15 @@ private Q_SLOTS:
         const QByteArray tail("</dict></array></plist>");
         QTest::newRow("XML, a character reference in a text")
             << head + "<key>machine_id</key><string>AAAABBBBCCCC&#0;1111</string>" + tail;
-        QTest::newRow("XML, a character reference in a key")
-            << head + "<key>machine_id</key><string>AAAABBBBCCCC1111</string><key>a&#x0;b</key><string>x</string>" + tail;
-        QTest::newRow("XML, a raw byte in a text")
-            << head + QByteArray("<key>machine_id</key><string>AAAABBBBCCCC@1111</string>").replace('@', '\0') + tail;
-        QTest::newRow("XML, a raw byte in a key")
-            << head + QByteArray("<key>machine@id</key><string>AAAABBBBCCCC1111</string>").replace('@', '\0') + tail;
+        QTest::newRow("XML, a character reference in a key") << head
+                + "<key>machine_id</key><string>AAAABBBBCCCC1111</string><key>a&#x0;b</key><string>x</string>"
+                + tail;
+        QTest::newRow("XML, a raw byte in a text") << head
+                + QByteArray("<key>machine_id</key><string>AAAABBBBCCCC@1111</string>").replace('@', '\0')
+                + tail;
+        QTest::newRow("XML, a raw byte in a key") << head
+                + QByteArray("<key>machine@id</key><string>AAAABBBBCCCC1111</string>").replace('@', '\0')
+                + tail;
     }
     void unreadableListIsKeptAside()
     {
@@ -217,9 +221,9 @@ private Q_SLOTS:
             << QVariantList {sound, QStringLiteral("stray")} << true << true;
         QTest::newRow("a key the app does not know, rewritten")
             << QVariantList {QVariantMap {{"machine_id", "DDDDEEEEFFFF2222"}, {"note", "x"}}} << true << true;
-        QTest::newRow("data name of the purifier added again")
-            << QVariantList {QVariantMap {{"machine_id", "DDDDEEEEFFFF2222"}, {"machine_name", QByteArray("ab")}}}
-            << false << true;
+        QTest::newRow("data name of the purifier added again") << QVariantList {QVariantMap {
+            {"machine_id", "DDDDEEEEFFFF2222"}, {"machine_name", QByteArray("ab")}}}
+                                                               << false << true;
         QTest::newRow("damaged entry of another purifier, one added")
             << QVariantList {QVariantMap {{"machine_id", qint64(42)}}} << false << false;
         QTest::newRow("sound list, rewritten") << QVariantList {sound} << true << false;
@@ -273,7 +277,8 @@ private Q_SLOTS:
 
         AppTools::addMachineToLocal(machine("AAAABBBBCCCC1111"));
         const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
-            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
+            | QFileDevice::ExeOther;
         for (const QString &path : {app, AppDataLocation::documents(), AppTools::machinesFilePath()})
             QCOMPARE(QFileInfo(path).permissions() & others, QFileDevice::Permissions());
         QCOMPARE(storedEntries().size(), 1);
@@ -420,9 +425,10 @@ private Q_SLOTS:
         QVERIFY(!AppTools::getOperationMachine());
         QVERIFY(!AppTools::get(QStringLiteral("never written")).isValid());
 
-        // Written to disk at once, readable by its owner only.
+        // Written to disk in one go at the next turn of the event loop, readable by its owner only.
+        QVERIFY(!QFileInfo::exists(UserDefaults::filePath()));
+        QTRY_VERIFY(QFileInfo::exists(UserDefaults::filePath()));
         const QFileInfo file(UserDefaults::filePath());
-        QVERIFY(file.exists());
         QCOMPARE(file.permissions()
                 & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
                     | QFileDevice::WriteOther),

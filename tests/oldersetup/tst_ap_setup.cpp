@@ -27,7 +27,6 @@ QString p101(const QString &id)
     return SimAccessPoint::answerPacket(QStringLiteral("101"), id);
 }
 
-
 } // namespace
 
 class TstApSetup : public QObject
@@ -84,13 +83,14 @@ void TstApSetup::submit_data()
                                 << QStringLiteral("progress:Submit network configuration to device…")
                                 << QStringLiteral("9902");
     QTest::newRow("name of 100") << QString(100, u'N') << QStringLiteral("pw") << true << noSend << QString();
-    QTest::newRow("password of 100") << QStringLiteral("Home") << QString(100, u'p') << true << noSend << QString();
-    QTest::newRow("name outside Latin-1") << QStringLiteral("我家的网络") << QStringLiteral("secret123") << true
-                                          << noSend << QString();
-    QTest::newRow("link down") << QStringLiteral("Home") << QStringLiteral("secret123") << false
-                               << QStringLiteral(
-                                      "toast:Device not connected. Please go back and connect to the device again.")
-                               << QString();
+    QTest::newRow("password of 100") << QStringLiteral("Home") << QString(100, u'p') << true << noSend
+                                     << QString();
+    QTest::newRow("name outside Latin-1")
+        << QStringLiteral("我家的网络") << QStringLiteral("secret123") << true << noSend << QString();
+    QTest::newRow("link down")
+        << QStringLiteral("Home") << QStringLiteral("secret123") << false
+        << QStringLiteral("toast:Device not connected. Please go back and connect to the device again.")
+        << QString();
 }
 
 void TstApSetup::submit()
@@ -130,6 +130,7 @@ void TstApSetup::submit()
         QCOMPARE(lines.last().mid(64, 4), lengths);
         // The network's name in the user defaults, its password only in the keychain.
         QCOMPARE(AppTools::getWifi(), std::optional<QStringList>(QStringList {ssid, password}));
+        UserDefaults::synchronize();
         QFile defaults(f.dir.filePath(QStringLiteral("defaults.ini")));
         QVERIFY(defaults.open(QIODevice::ReadOnly));
         if (!password.isEmpty())
@@ -185,8 +186,10 @@ void TstApSetup::waitEnds_data()
 {
     QTest::addColumn<int>("linkCode"); // 0: the deadline passes
     QTest::addColumn<QString>("toast");
-    QTest::newRow("link fails") << 3 << QStringLiteral("Connection to the device was lost. Please try again.");
-    QTest::newRow("link closes") << 4 << QStringLiteral("Connection to the device was lost. Please try again.");
+    QTest::newRow("link fails") << 3
+                                << QStringLiteral("Connection to the device was lost. Please try again.");
+    QTest::newRow("link closes") << 4
+                                 << QStringLiteral("Connection to the device was lost. Please try again.");
     QTest::newRow("no answer in time") << 0 << QStringLiteral("The device did not answer. Please try again.");
 }
 
@@ -204,7 +207,8 @@ void TstApSetup::waitEnds()
     page->fieldPassword()->setText(QStringLiteral("secret123"));
     ApFixture::tap(page->commitButton());
     QTRY_COMPARE(accounts.size(), 1);
-    QVERIFY(ApFixture::overlays(page).contains(QStringLiteral("progress:Submit network configuration to device…")));
+    QVERIFY(ApFixture::overlays(page).contains(
+        QStringLiteral("progress:Submit network configuration to device…")));
 
     if (linkCode)
         page->onMachineResult(linkCode, {});
@@ -241,7 +245,8 @@ void TstApSetup::ownLocalSave_data()
     const QString otherPass = id.left(12) + QStringLiteral("ZZZZ");
     QTest::newRow("empty list") << QStringList() << id << QStringList {id};
     QTest::newRow("same id") << QStringList {id} << id << QStringList {id};
-    QTest::newRow("same purifier, other pass") << QStringList {otherPass} << id << QStringList {otherPass, id};
+    QTest::newRow("same purifier, other pass")
+        << QStringList {otherPass} << id << QStringList {otherPass, id};
 }
 
 void TstApSetup::ownLocalSave()
@@ -252,7 +257,8 @@ void TstApSetup::ownLocalSave()
     ApFixture f;
     QVariantList entries;
     for (const QString &id : stored)
-        entries << QVariantMap {{QStringLiteral("machine_id"), id}, {QStringLiteral("machine_name"), QStringLiteral("kept")}};
+        entries << QVariantMap {
+            {QStringLiteral("machine_id"), id}, {QStringLiteral("machine_name"), QStringLiteral("kept")}};
     QVERIFY(PropertyList::write(AppTools::machinesFilePath(), entries));
 
     CreateMachineViewController::addMachineToLocal(added);
@@ -265,7 +271,8 @@ void TstApSetup::ownLocalSave()
     QCOMPARE(ids, after);
     // What was there keeps its fields.
     if (!stored.isEmpty())
-        QCOMPARE(read->toList().first().toMap().value(QStringLiteral("machine_name")).toString(), QStringLiteral("kept"));
+        QCOMPARE(read->toList().first().toMap().value(QStringLiteral("machine_name")).toString(),
+            QStringLiteral("kept"));
 }
 
 void TstApSetup::firstPageCannotReachTheDevice()
@@ -279,8 +286,9 @@ void TstApSetup::firstPageCannotReachTheDevice()
     first->onNextButtonClick();
     QVERIFY(ApFixture::overlays(first).contains(QStringLiteral("progress:Connecting Ventara Device…")));
     QTRY_COMPARE_WITH_TIMEOUT(ApFixture::overlays(first),
-        QStringList {QStringLiteral("toast:Failed to connect device. Please follow the tutorial in this page to "
-                                    "set network and connection, then try again.")},
+        QStringList {
+            QStringLiteral("toast:Failed to connect device. Please follow the tutorial in this page to "
+                           "set network and connection, then try again.")},
         10000);
     QCOMPARE(f.nav->topViewController(), static_cast<ViewController *>(first));
 }
@@ -290,7 +298,8 @@ void TstApSetup::endToEnd()
     ApFixture f;
     QVERIFY(f.start());
     QStringList lines;
-    connect(f.ap.data(), &SimAccessPoint::lineReceived, this, [&lines](const QString &l) { lines << l.mid(12, 4); });
+    connect(f.ap.data(), &SimAccessPoint::lineReceived, this,
+        [&lines](const QString &l) { lines << l.mid(12, 4); });
 
     auto *first = new CreateMachineViewController;
     f.push(first);
