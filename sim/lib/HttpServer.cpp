@@ -135,7 +135,11 @@ void HttpServer::answer(QTcpSocket *socket, const HttpRequest &request)
     }
     if (!unheld && m_fault == Fault::Trickle) {
         Log::write(QStringLiteral("sim http > (trickled) ") + QString::number(reply.status));
-        trickle(socket, reply.serialized());
+        // The head at once, so the client knows an answer is coming; then the body, byte by byte.
+        const QByteArray whole = reply.serialized();
+        const qsizetype bodyAt = whole.size() - reply.body.size();
+        socket->write(whole.left(bodyAt));
+        trickle(socket, whole.mid(bodyAt));
         return;
     }
     if (unheld || m_delayMs == 0) {

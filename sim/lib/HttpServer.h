@@ -37,7 +37,7 @@ public:
     void setUnheldPrefix(const QString &prefix) { m_unheldPrefix = prefix; }
 
     // A cloud that misbehaves:
-    //   Trickle    the reply goes out one byte every `value` milliseconds (real time)
+    //   Trickle    the reply's head at once, then its body one byte every `value` milliseconds (real time)
     //   Redirect   every request is sent on to `text` followed by its own path and query
     //   Oversized  a cloud envelope that succeeds, padded to `value` bytes
     enum class Fault { None, Trickle, Redirect, Oversized };

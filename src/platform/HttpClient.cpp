@@ -1,5 +1,8 @@
 #include "platform/HttpClient.h"
 
+#include "platform/Log.h"
+#include "platform/Settings.h"
+
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
@@ -9,6 +12,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <optional>
 
 namespace {
 
@@ -49,31 +53,104 @@ bool replyArrived(QNetworkReply *reply)
         || (e >= QNetworkReply::InternalServerError && e <= QNetworkReply::UnknownServerError);
 }
 
-// Owns one transfer. It lives as a child of the caller's context, so the context's end ends it.
+qint64 maxReplyBytes()
+{
+    return qMax<qint64>(0, Settings::integer(QStringLiteral("http/maxReplyBytes"), 1024 * 1024));
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
+        && a.port(80) == b.port(80);
+}
+
+// Owns one request, through any redirects it follows. It lives as a child of the caller's context,
+// so the context's end ends it.
 class Exchange : public QObject
 {
 public:
-    Exchange(QNetworkReply *reply, QObject *context, HttpClient::Handler handler)
+    static constexpr int kMaxRedirects = 5;
+
+    Exchange(const QNetworkRequest &request, std::optional<QByteArray> form, QObject *context, int timeoutMs,
+        HttpClient::Handler handler)
         : QObject(context)
-        , m_reply(reply)
+        , m_request(request)
+        , m_form(std::move(form))
         , m_handler(std::move(handler))
+        , m_maxBytes(maxReplyBytes())
     {
+        // The transfer time-out only counts silence; a reply that trickles must still end in time.
+        if (timeoutMs > 0) {
+            m_deadline.setSingleShot(true);
+            connect(&m_deadline, &QTimer::timeout, this, [this] {
+                if (m_reply)
+                    m_reply->abort();
+            });
+            m_deadline.start(timeoutMs);
+        }
+        send();
+    }
+
+    ~Exchange() override { drop(); }
+
+private:
+    void send()
+    {
+        QNetworkReply *reply = m_form ? manager()->post(m_request, *m_form) : manager()->get(m_request);
+        m_reply = reply;
         connect(reply, &QNetworkReply::finished, this, &Exchange::deliver);
+        connect(reply, &QNetworkReply::metaDataChanged, this, &Exchange::checkSize);
+        connect(reply, &QNetworkReply::readyRead, this, &Exchange::checkSize);
         // A reply can be finished before anyone listened; report it on the next turn all the same.
         if (reply->isFinished())
             QTimer::singleShot(0, this, &Exchange::deliver);
     }
 
-    ~Exchange() override
+    void drop()
     {
-        if (m_reply) {
-            m_reply->disconnect(this);
-            m_reply->abort();
-            m_reply->deleteLater();
+        if (QNetworkReply *reply = m_reply.data()) {
+            m_reply = nullptr;
+            reply->disconnect(this);
+            reply->abort();
+            reply->deleteLater();
         }
     }
 
-private:
+    void checkSize()
+    {
+        if (!m_reply || m_tooLarge)
+            return;
+        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        const qint64 announced = length.isValid() ? length.toLongLong() : 0;
+        if (announced <= m_maxBytes && m_reply->bytesAvailable() <= m_maxBytes)
+            return;
+        Log::write(QStringLiteral("HTTP reply over %1 bytes not read: %2")
+                       .arg(m_maxBytes)
+                       .arg(m_reply->url().toDisplayString()));
+        m_tooLarge = true;
+        m_reply->abort();
+    }
+
+    // Same host and port: followed (a GET only). Anywhere else: the request has no answer.
+    bool followRedirect(QNetworkReply *reply, HttpClient::Result &result)
+    {
+        const QVariant target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
+        if (m_tooLarge || !target.isValid())
+            return false;
+        const QUrl from = reply->url();
+        const QUrl to = from.resolved(target.toUrl());
+        if (sameOrigin(from, to) && !m_form && ++m_redirects <= kMaxRedirects) {
+            m_request.setUrl(to);
+            send();
+            return true;
+        }
+        Log::write(QStringLiteral("HTTP redirect not followed: %1 -> %2")
+                       .arg(from.toDisplayString(), to.toDisplayString()));
+        result.finished = false;
+        result.error = QStringLiteral("Redirect to %1 not followed").arg(to.toDisplayString());
+        return false;
+    }
+
     void deliver()
     {
         if (!m_reply || !m_handler)
@@ -81,15 +158,19 @@ private:
         QNetworkReply *reply = m_reply;
         m_reply = nullptr;
         reply->disconnect(this);
+        reply->deleteLater();
 
         HttpClient::Result result;
         result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        result.finished = replyArrived(reply);
-        if (result.finished)
-            result.body = reply->readAll();
-        else
+        result.tooLarge = m_tooLarge;
+        result.finished = m_tooLarge || replyArrived(reply);
+        if (!result.finished)
             result.error = reply->errorString();
-        reply->deleteLater();
+        else if (followRedirect(reply, result))
+            return;
+        else if (result.finished && !m_tooLarge)
+            result.body = reply->readAll();
+        m_deadline.stop();
 
         HttpClient::Handler handler = std::move(m_handler);
         m_handler = nullptr;
@@ -97,8 +178,14 @@ private:
         handler(result);
     }
 
+    QNetworkRequest m_request;
+    std::optional<QByteArray> m_form;
     QPointer<QNetworkReply> m_reply;
     HttpClient::Handler m_handler;
+    QTimer m_deadline;
+    qint64 m_maxBytes;
+    bool m_tooLarge = false;
+    int m_redirects = 0;
 };
 
 QNetworkRequest makeRequest(const QUrl &url, const HttpClient::Headers &headers, int timeoutMs)
@@ -107,6 +194,7 @@ QNetworkRequest makeRequest(const QUrl &url, const HttpClient::Headers &headers,
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
     request.setTransferTimeout(timeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -119,8 +207,7 @@ QNetworkRequest makeRequest(const QUrl &url, const HttpClient::Headers &headers,
 void HttpClient::get(
     const QUrl &url, const Headers &headers, int timeoutMs, QObject *context, Handler handler)
 {
-    QNetworkReply *reply = manager()->get(makeRequest(url, headers, timeoutMs));
-    new Exchange(reply, context, std::move(handler));
+    new Exchange(makeRequest(url, headers, timeoutMs), std::nullopt, context, timeoutMs, std::move(handler));
 }
 
 void HttpClient::postForm(const QUrl &url, const Headers &headers, const QByteArray &form, int timeoutMs,
@@ -129,6 +216,5 @@ void HttpClient::postForm(const QUrl &url, const Headers &headers, const QByteAr
     QNetworkRequest request = makeRequest(url, headers, timeoutMs);
     request.setHeader(
         QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    QNetworkReply *reply = manager()->post(request, form);
-    new Exchange(reply, context, std::move(handler));
+    new Exchange(request, form, context, timeoutMs, std::move(handler));
 }

@@ -13,6 +13,11 @@
 // The client keeps no cookies and no cache: nothing a server sets is ever sent back. A reply that
 // arrived reports its body whatever its HTTP status; only a request that brought no reply at all
 // (refused, unreachable, timed out, cut off) reports a failure.
+//
+// The time-out is a deadline for the whole request, however the reply trickles in. Redirects are
+// followed only on the same host and port; one to anywhere else is logged and the request fails as
+// unanswered. A reply body larger than the setting "http/maxReplyBytes" (1 MiB) is not read: the
+// request ends with `tooLarge` and no body.
 class HttpClient
 {
 public:
@@ -22,6 +27,7 @@ public:
         int status = 0; // HTTP status, 0 without a reply
         QByteArray body;
         QString error; // the transport's description of a failure
+        bool tooLarge = false; // a reply came whose body was over the size cap
     };
     using Handler = std::function<void(const Result &result)>;
     using Headers = QList<std::pair<QByteArray, QByteArray>>;

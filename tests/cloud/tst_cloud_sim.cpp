@@ -23,6 +23,7 @@
 #include "CloudApi.h"
 #include "SimServer.h"
 
+#include <QTcpServer>
 #include <QtTest>
 
 namespace {
@@ -255,6 +256,45 @@ private Q_SLOTS:
         QVERIFY(w.failed);
         QCOMPARE(w.code, -1);
         QCOMPARE(w.message, std::optional<QString>(QStringLiteral("链接服务器失败,请检查网络是否正常")));
+    }
+
+    // A cloud that misbehaves: each request still ends in time, with one block, and takes nothing
+    // from anywhere but the cloud.
+    void misbehavingCloud_data()
+    {
+        QTest::addColumn<QVariantMap>("fault");
+        QTest::addColumn<QString>("message");
+        const QString noAnswer = QStringLiteral("链接服务器失败,请检查网络是否正常");
+        QTest::newRow("a reply trickling in meets the deadline of the whole request")
+            << QVariantMap {{"http", "trickle"}, {"interval", "100"}} << noAnswer;
+        QTest::newRow("a redirect to another host is not followed")
+            << QVariantMap {{"http", "redirect"}} << noAnswer;
+        QTest::newRow("a body over the size cap is not read")
+            << QVariantMap {{"http", "oversized"}, {"bytes", "2097152"}} << QStringLiteral("返回数据错误");
+    }
+    void misbehavingCloud()
+    {
+        QFETCH(QVariantMap, fault);
+        QFETCH(QString, message);
+        TimeSource::setScale(0.05); // the 10 s are 500 ms
+        // Another address of loopback, where a redirect points: it must never be asked.
+        QTcpServer elsewhere;
+        QVERIFY(elsewhere.listen(QHostAddress(QStringLiteral("127.0.0.2")), 0));
+        int asked = 0;
+        connect(&elsewhere, &QTcpServer::newConnection, this, [&asked] { ++asked; });
+        fault.insert(
+            QStringLiteral("location"), QStringLiteral("http://127.0.0.2:%1").arg(elsewhere.serverPort()));
+        QString error;
+        QVERIFY2(m_sim->setFaults(fault, &error), qPrintable(error));
+        Wait w;
+        auto reg = RegisterAppService::create(QStringLiteral("phone-9"), w.ok(), w.error());
+        reg->start();
+        QVERIFY(w.done());
+        QVERIFY(w.failed);
+        QCOMPARE(w.code, -1);
+        QCOMPARE(w.message, std::optional<QString>(message));
+        QTest::qWait(100);
+        QCOMPARE(asked, 0);
     }
 
     void stoppedCloudRefuses()

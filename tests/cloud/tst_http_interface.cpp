@@ -283,6 +283,23 @@ private Q_SLOTS:
         }
     }
 
+    // A redirect on the cloud's own host and port is still followed.
+    void redirectOnTheSameHostIsFollowed()
+    {
+        LoopbackHttpServer server;
+        server.setResponder([](const LoopbackHttpServer::Request &request) {
+            if (request.target.startsWith("/zever/moved.do"))
+                return LoopbackHttpServer::Response {302, "", {{"Location", "/zever/probe.do?"}}, false};
+            return LoopbackHttpServer::Response {200, R"({"c":0})", {}, false};
+        });
+        Outcome out;
+        auto service = probe(serverUrl(server, QStringLiteral("/zever/moved.do?")), out);
+        service->start();
+        QVERIFY(settle(out));
+        QCOMPARE(out.successes, 1);
+        QCOMPARE(server.requests().size(), 2);
+    }
+
     void missingAddressFailsAtOnce_data()
     {
         QTest::addColumn<bool>("absent");

@@ -18,7 +18,8 @@ private Q_SLOTS:
         QTest::newRow("the sign of another bus: skipped") << "unix:path=/tmp/elsewhere" << QString() << 77;
         QTest::newRow("the sign of another bus under scripts/test: failed") << "unix:path=/tmp/elsewhere"
                                                                             << "1" << 1;
-        QTest::newRow("the private session: runs") << "=" << "1" << 0;
+        QTest::newRow("the private session: runs") << "="
+                                                   << "1" << 0;
     }
     void keychainSuiteRunsOnlyInPrivateSession()
     {
@@ -27,7 +28,8 @@ private Q_SLOTS:
         QFETCH(int, exitCode);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         if (!env.contains(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")))
-            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/tmp/desktop-bus"));
+            env.insert(
+                QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/tmp/desktop-bus"));
         env.remove(QStringLiteral("PURIFIER_PRIVATE_KEYRING"));
         env.remove(QStringLiteral("PURIFIER_KEYRING_REQUIRED"));
         if (!sign.isEmpty())

@@ -78,6 +78,24 @@ private Q_SLOTS:
         QCOMPARE(lines, QStringList {QStringLiteral("kept")});
     }
 
+    void excerpt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const QString filler(4090, QLatin1Char(' '));
+        QTest::newRow("short text whole") << QStringLiteral("abc") << QStringLiteral("abc");
+        QTest::newRow("long text cut, its length noted") << filler + QStringLiteral("abc def ")
+                + QString(5000, QLatin1Char('x')) << filler + QStringLiteral("abc … (9098 characters)");
+        QTest::newRow("no part of an id at the cut") << filler + QStringLiteral(" ZVAB12345678PASS and more")
+                + QString(100, QLatin1Char(' ')) << filler + QStringLiteral(" … (4216 characters)");
+    }
+    void excerpt()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(Log::excerpt(text), expected);
+    }
+
     void maskId()
     {
         QCOMPARE(Log::maskId(QStringLiteral("ZVAB12345678PASS")), QStringLiteral("ZVAB12345678****"));

@@ -27,7 +27,8 @@ QList<int> ints(const QString &text)
 
 Input exampleA()
 {
-    return {QByteArray("NARNIA"), QByteArray("w4rdr0b3"), {0xab, 0xcd, 0xef, 0x01, 0x02, 0xff}, {192, 168, 1, 222}};
+    return {QByteArray("NARNIA"), QByteArray("w4rdr0b3"), {0xab, 0xcd, 0xef, 0x01, 0x02, 0xff},
+        {192, 168, 1, 222}};
 }
 
 Input exampleC()
@@ -157,17 +158,19 @@ private Q_SLOTS:
         QTest::addColumn<int>("check");
         QTest::addColumn<QList<int>>("order");
         QTest::addColumn<QList<int>>("lengths");
-        QTest::newRow("A") << 0 << 23 << 0x2A
-                           << ints("0 1 2 3 4 23 5 6 7 24 8 9 10 25 11 12 13 26 14 15 16 27 17 18 19 28 20 21 22")
-                           << ints("169 296 79 72 297 176 126 298 113 115 299 206 106 300 162 258 319 99 180 301 216 "
-                                   "114 302 128 104 303 153 148 320 85 117 304 150 111 305 111 139 306 172 150 321 "
-                                   "247 47 307 154 238 308 76 255 309 202 72 322 153 91 310 72 174 311 202 267 312 "
-                                   "123 72 323 234 172 313 118 156 314 265 189 315 186 231 324 295 220 316 230 172 "
-                                   "317 225 60 318 281");
-        QTest::newRow("C") << 1 << 11 << 0x0F << ints("0 1 2 3 4 11 5 6 7 12 8 9 10 13 14 15 16")
-                           << ints("72 296 99 120 297 264 108 298 191 44 299 288 152 300 199 41 307 169 248 301 178 "
-                                   "248 302 248 168 303 88 282 308 90 120 304 90 46 305 73 222 306 122 171 309 123 "
-                                   "220 310 284 237 311 189 142 312 254");
+        QTest::newRow("A")
+            << 0 << 23 << 0x2A
+            << ints("0 1 2 3 4 23 5 6 7 24 8 9 10 25 11 12 13 26 14 15 16 27 17 18 19 28 20 21 22")
+            << ints("169 296 79 72 297 176 126 298 113 115 299 206 106 300 162 258 319 99 180 301 216 "
+                    "114 302 128 104 303 153 148 320 85 117 304 150 111 305 111 139 306 172 150 321 "
+                    "247 47 307 154 238 308 76 255 309 202 72 322 153 91 310 72 174 311 202 267 312 "
+                    "123 72 323 234 172 313 118 156 314 265 189 315 186 231 324 295 220 316 230 172 "
+                    "317 225 60 318 281");
+        QTest::newRow("C")
+            << 1 << 11 << 0x0F << ints("0 1 2 3 4 11 5 6 7 12 8 9 10 13 14 15 16")
+            << ints("72 296 99 120 297 264 108 298 191 44 299 288 152 300 199 41 307 169 248 301 178 "
+                    "248 302 248 168 303 88 282 308 90 120 304 90 46 305 73 222 306 122 171 309 123 "
+                    "220 310 284 237 311 189 142 312 254");
     }
     void workedExamples()
     {
@@ -193,8 +196,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("total");
         QTest::addColumn<QList<int>>("order");
         QTest::newRow("nothing but the header") << 9 << ints("0 1 2 3 4 9 5 6 7 10 8 11 12 13 14");
-        QTest::newRow("long enough for all six")
-            << 30 << ints("0 1 2 3 4 30 5 6 7 31 8 9 10 32 11 12 13 33 14 15 16 34 17 18 19 35 20 21 22 23 24 25 26 27 28 29");
+        QTest::newRow("long enough for all six") << 30
+                                                 << ints("0 1 2 3 4 30 5 6 7 31 8 9 10 32 11 12 13 33 14 15 "
+                                                         "16 34 17 18 19 35 20 21 22 23 24 25 26 27 28 29");
     }
     void interleaving()
     {
@@ -230,8 +234,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("colon pairs") << QStringLiteral("ab:cd:ef:01:02:ff") << QByteArray::fromHex("abcdef0102ff");
-        QTest::newRow("upper case, zeros dropped") << QStringLiteral("AB:CD:EF:1:2:FF") << QByteArray::fromHex("abcdef0102ff");
+        QTest::newRow("colon pairs") << QStringLiteral("ab:cd:ef:01:02:ff")
+                                     << QByteArray::fromHex("abcdef0102ff");
+        QTest::newRow("upper case, zeros dropped")
+            << QStringLiteral("AB:CD:EF:1:2:FF") << QByteArray::fromHex("abcdef0102ff");
         QTest::newRow("empty") << QString() << QByteArray();
         QTest::newRow("five groups") << QStringLiteral("ab:cd:ef:01:02") << QByteArray();
         QTest::newRow("not hex") << QStringLiteral("ab:cd:ef:01:02:zz") << QByteArray();
@@ -324,9 +330,8 @@ private Q_SLOTS:
                                      << QStringList {"a0b1c2d3e4f5", "0a0b0c0d0e0f"};
         QTest::newRow("a module repeating itself counts once")
             << QList<QByteArray> {a, a, a} << 2 << false << QStringList {"a0b1c2d3e4f5"};
-        QTest::newRow("short, long and wrong first byte ignored")
-            << QList<QByteArray> {a.left(10), a + 'x', reply(23, "a0b1c2d3e4f5"), QByteArray()} << 1 << false
-            << QStringList();
+        QTest::newRow("short, long and wrong first byte ignored") << QList<QByteArray> {a.left(10), a + 'x',
+            reply(23, "a0b1c2d3e4f5"), QByteArray()} << 1 << false << QStringList();
     }
     void replies()
     {

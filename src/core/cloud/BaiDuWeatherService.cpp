@@ -30,7 +30,7 @@ std::optional<RequestParams> BaiDuWeatherService::buildRequestParams()
 
 void BaiDuWeatherService::parseResponseResult(const QString &text, const QJsonObject &jsonObject)
 {
-    Log::write(text);
+    Log::write(Log::excerpt(text));
     const QJsonArray results = jsonObject.value(QStringLiteral("results")).toArray();
     if (results.isEmpty() || !results.first().isObject())
         return;

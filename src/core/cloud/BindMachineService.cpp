@@ -24,7 +24,7 @@ std::optional<RequestParams> BindMachineService::buildRequestParams()
 
 void BindMachineService::parseResponseResult(const QString &text, const QJsonObject &jsonObject)
 {
-    Log::write(QStringLiteral("=> 绑定解析 => %1").arg(text));
+    Log::write(QStringLiteral("=> 绑定解析 => %1").arg(Log::excerpt(text)));
     if (const auto d = data(jsonObject))
         if (const QJsonValue a = d->value(QStringLiteral("a")); a.isObject())
             m_machine = Machine::machineWithDictionay(a);

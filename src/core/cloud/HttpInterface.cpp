@@ -100,7 +100,8 @@ void HttpInterface::run(QObject *context)
 
     HttpClient::Headers headers {{QByteArrayLiteral("User-Agent"), model.toUtf8()}};
     auto self = shared_from_this();
-    auto handler = [self](const HttpClient::Result &r) { self->onReply(r.finished, r.body, r.error); };
+    auto handler
+        = [self](const HttpClient::Result &r) { self->onReply(r.finished, r.body, r.error, r.tooLarge); };
     const int timeout = TimeSource::seconds(kTimeoutSeconds);
 
     QByteArray form;
@@ -133,8 +134,13 @@ void HttpInterface::run(QObject *context)
         HttpClient::get(address, headers, timeout, context, std::move(handler));
 }
 
-void HttpInterface::onReply(bool finished, const QByteArray &body, const QString &error)
+void HttpInterface::onReply(bool finished, const QByteArray &body, const QString &error, bool tooLarge)
 {
+    if (tooLarge) {
+        // Over the size cap: an answer came, but not one the app will read.
+        fail(-1, kUnreadable);
+        return;
+    }
     if (!finished) {
         Log::write(QStringLiteral("请求失败===>%1").arg(error));
         fail(-1, kNoConnection);
@@ -150,11 +156,11 @@ void HttpInterface::parseInternal(const QByteArray &body)
 {
     const CloudReply::Verdict verdict = CloudReply::read(body);
     const bool readable = verdict.parsed;
-    Log::write(
-        QStringLiteral(" jsonObject ===> %1 || error ====> %2")
-            .arg(readable ? QString::fromUtf8(QJsonDocument(verdict.envelope).toJson(QJsonDocument::Compact))
-                          : QStringLiteral("(null)"),
-                readable ? QStringLiteral("(null)") : kUnreadable));
+    Log::write(QStringLiteral(" jsonObject ===> %1 || error ====> %2")
+                   .arg(readable ? Log::excerpt(
+                            QString::fromUtf8(QJsonDocument(verdict.envelope).toJson(QJsonDocument::Compact)))
+                                 : QStringLiteral("(null)"),
+                       readable ? QStringLiteral("(null)") : kUnreadable));
     switch (verdict.outcome) {
     case CloudReply::Outcome::Unreadable:
         fail(-1, kUnreadable);

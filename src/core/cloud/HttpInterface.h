@@ -74,7 +74,7 @@ protected:
 
 private:
     void run(QObject *context);
-    void onReply(bool finished, const QByteArray &body, const QString &error);
+    void onReply(bool finished, const QByteArray &body, const QString &error, bool tooLarge);
     void parseInternal(const QByteArray &body);
     void parseExternal(const QByteArray &body);
     void succeed(const QString &message);

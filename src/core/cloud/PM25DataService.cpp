@@ -24,8 +24,9 @@ std::optional<RequestParams> PM25DataService::buildRequestParams()
 
 void PM25DataService::parseResponseResult(const QString &, const QJsonObject &jsonObject)
 {
-    Log::write(QStringLiteral("deserializedDictionary=%1")
-                   .arg(QString::fromUtf8(QJsonDocument(jsonObject).toJson(QJsonDocument::Compact))));
+    Log::write(
+        QStringLiteral("deserializedDictionary=%1")
+            .arg(Log::excerpt(QString::fromUtf8(QJsonDocument(jsonObject).toJson(QJsonDocument::Compact)))));
     QMap<QString, QString> resp;
     resp.insert(QStringLiteral("city"),
         jsonObject.contains(QStringLiteral("m")) ? JsonFields::text(jsonObject, QStringLiteral("m"))
