@@ -241,7 +241,8 @@ private Q_SLOTS:
         QTest::newRow("empty") << QString() << QByteArray();
         QTest::newRow("five groups") << QStringLiteral("ab:cd:ef:01:02") << QByteArray();
         QTest::newRow("not hex") << QStringLiteral("ab:cd:ef:01:02:zz") << QByteArray();
-        QTest::newRow("group too long") << QStringLiteral("ab:cd:ef:01:02:fff") << QByteArray();
+        QTest::newRow("group too long") << QStringLiteral("ab:cd:ef:01:02:0ff") << QByteArray();
+        QTest::newRow("group too large") << QStringLiteral("ab:cd:ef:01:02:1ff") << QByteArray();
     }
     void bssidText()
     {

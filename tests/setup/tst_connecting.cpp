@@ -510,6 +510,9 @@ private Q_SLOTS:
         QVERIFY(c.launch());
         TimeSource::setScale(0.05);
         c.countBinds();
+        // The phone has moved to another access point of the same network since the app started: the
+        // purifier is told the BSSID of now, not the one of the launch.
+        Settings::setOverride(QStringLiteral("wifi/bssid"), QStringLiteral("aa:bb:cc:00:11:33"));
         SConnectingViewController *screen = c.open();
         QCOMPARE(screen->label1()->text(), QStringLiteral("正在与沁澜宝空气净化器通信中..."));
 
@@ -517,7 +520,7 @@ private Q_SLOTS:
         QCOMPARE(purifier->decoded()->ssid, QByteArray("HomeNet"));
         QCOMPARE(purifier->decoded()->password, kPassword.toUtf8());
         QCOMPARE(QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(purifier->decoded()->bssid.data()), 6).toHex(':')),
-            QStringLiteral("aa:bb:cc:00:11:22"));
+            QStringLiteral("aa:bb:cc:00:11:33"));
         QCOMPARE(screen->mid(), id);
         QTRY_VERIFY_WITH_TIMEOUT(c.f.navigation->presentedViewController(), 5000);
         QCOMPARE(c.binds(), 1);
