@@ -3,6 +3,8 @@
 #include "platform/View.h"
 
 #include <QHash>
+#include <QMetaProperty>
+#include <QVariant>
 
 namespace {
 
@@ -12,9 +14,29 @@ QHash<QString, InterfaceFile::Setup> &files()
     return all;
 }
 
+void connectOwnerOutlet(QObject *object, QObject *owner)
+{
+    const QString outlet = object->property("ownerOutlet").toString();
+    if (outlet.isEmpty())
+        return;
+    const QByteArray property = outlet.toLatin1();
+    const bool declared = owner->metaObject()->indexOfProperty(property.constData()) >= 0;
+    // A dynamic property when the owner declares none: the owner reads it back as a QObject.
+    if (!owner->setProperty(property.constData(), QVariant::fromValue(object)) && declared)
+        qFatal("interface file: owner outlet %s cannot take %s", property.constData(),
+            object->metaObject()->className());
+}
+
+void connectOwnerOutlets(QObject *root, QObject *owner)
+{
+    connectOwnerOutlet(root, owner);
+    for (QObject *object : root->findChildren<QObject *>())
+        connectOwnerOutlet(object, owner);
+}
+
 } // namespace
 
-View *InterfaceFile::load(const QString &name)
+View *InterfaceFile::load(const QString &name, QObject *owner)
 {
     auto it = files().find(name);
     if (it == files().end())
@@ -22,6 +44,8 @@ View *InterfaceFile::load(const QString &name)
     auto *root = new View();
     root->setObjectName(name);
     (*it)(root);
+    if (owner)
+        connectOwnerOutlets(root, owner);
     return root;
 }
 

@@ -23,7 +23,12 @@ public:
     using Setup = std::function<void(QWidget *root)>;
 
     // A new view built from the file, or none when no file of that name is registered.
-    static View *load(const QString &name);
+    //
+    // Loaded with an owner, every object of the file that carries the dynamic property
+    // "ownerOutlet" (the name of one of the owner's properties) is set as that property of the
+    // owner, as a file's connections to its owner are made. A declared property that cannot take
+    // the object stops the program with a message, as a missing outlet does.
+    static View *load(const QString &name, QObject *owner = nullptr);
     static bool exists(const QString &name);
     static QStringList names();
     static void registerFile(const QString &name, Setup setup);

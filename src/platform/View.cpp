@@ -23,11 +23,20 @@ View::~View() = default;
 
 QRectF View::frame() const
 {
+    // The phone's window is its screen: its origin is the screen's, wherever the desktop shows it.
+    if (m_placedByWindowManager && isWindow())
+        return QRectF(QPointF(0, 0), QSizeF(size()));
     return QRectF(geometry());
 }
 
 void View::setFrame(const QRectF &frame)
 {
+    // Where the phone's window sits on the desktop is the window manager's to say: moving it to the
+    // desktop's origin would put its title bar and close button above the display.
+    if (m_placedByWindowManager && isWindow()) {
+        resize(qMax(0, int(std::lround(frame.width()))), qMax(0, int(std::lround(frame.height()))));
+        return;
+    }
     const int x = int(std::lround(frame.x()));
     const int y = int(std::lround(frame.y()));
     const int right = int(std::lround(frame.x() + frame.width()));

@@ -27,6 +27,8 @@ public:
     explicit View(const QRectF &frame, QWidget *parent = nullptr);
     ~View() override;
 
+    // The phone's window (a desktop window, see setPlacedByWindowManager) has its frame at (0, 0),
+    // and setting it changes only its size: where it sits on the desktop is the window manager's choice.
     QRectF frame() const;
     void setFrame(const QRectF &frame);
     QRectF bounds() const { return QRectF(QPointF(0, 0), frame().size()); }
@@ -79,6 +81,8 @@ Q_SIGNALS:
     void touchCancelled();
 
 protected:
+    // For the phone's own desktop window: its frame is the phone's screen, not a desktop position.
+    void setPlacedByWindowManager(bool placed) { m_placedByWindowManager = placed; }
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -89,6 +93,7 @@ protected:
     void paintBackground(QPainter &painter) const;
 
 private:
+    bool m_placedByWindowManager = false;
     View *nextResponderView() const;
     void updateMask();
 

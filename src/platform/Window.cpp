@@ -38,6 +38,7 @@ Window::Window(QWidget *over)
     } else {
         const QSizeF size = MainScreen::bounds().size();
         setFixedSize(qRound(size.width()), qRound(size.height()));
+        setPlacedByWindowManager(true);
         setBackgroundColor(Qt::black);
         setWindowTitle(QStringLiteral("purifier"));
         m_statusBar = new StatusBar(this);

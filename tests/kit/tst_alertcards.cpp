@@ -131,7 +131,16 @@ private Q_SLOTS:
             Label::measure(QStringLiteral("版"), Font::systemFont(16), QSizeF(220, 2000)).height());
         if (message.size() > 30)
             QVERIFY(messageFrame.height() >= 2 * lineHeight + 5);
-        QCOMPARE(alert.cardHeight(), 20 + band + (messageFrame.height() + 20) + 65);
+        // The blocks as the card's rules measure them, not as read back from the card.
+        const qreal titleHeight = title.isEmpty()
+            ? 0
+            : std::ceil(Label::measure(title, Font::systemFont(14), QSizeF(280 - 35, 2000)).height());
+        const qreal messageHeight = std::ceil(
+            Label::measure(message, Font::systemFont(16), QSizeF(220, 2000), Label::LineBreak::WordWrap, 5)
+                .height());
+        QCOMPARE(band, titleHeight);
+        QCOMPARE(messageFrame.height(), messageHeight);
+        QCOMPARE(alert.cardHeight(), 20 + titleHeight + (messageHeight + 20) + 65);
         QCOMPARE(qreal(alert.contentView()->height()), alert.cardHeight());
         QVERIFY(nearlyAt(alert.contentView()->center(), QRectF(alert.rect()).center()));
     }

@@ -71,6 +71,26 @@ private Q_SLOTS:
         QCOMPARE(QSizeF(window.size()), points);
     }
 
+    // The app sets the window's frame to the screen's origin at launch; on the desktop that must not
+    // move it to the display's corner, where a window manager would put its title bar out of reach.
+    void windowFrameIsThePhonesScreenNotTheDesktop()
+    {
+        Window window;
+        window.move(130, 140);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QPoint placed = window.pos();
+        const QSize size = window.size();
+        window.setFrame(QRectF(QPointF(0, 0), window.frame().size()));
+        QCoreApplication::processEvents();
+        QCOMPARE(window.pos(), placed);
+        QCOMPARE(window.size(), size);
+        QCOMPARE(window.frame(), QRectF(QPointF(0, 0), QSizeF(size)));
+        // A view inside it still goes where its frame says.
+        View inner(QRectF(10, 20, 30, 40), &window);
+        QCOMPARE(inner.frame(), QRectF(10, 20, 30, 40));
+    }
+
     void defaultProfileIsTheFourInchPhone()
     {
         QCOMPARE(MainScreen::currentMode(), std::optional<QSize>(QSize(640, 1136)));

@@ -6,14 +6,18 @@
 #include "platform/BarButtonItem.h"
 #include "platform/Button.h"
 #include "platform/Font.h"
+#include "platform/ImageView.h"
+#include "platform/InterfaceFile.h"
 #include "platform/Label.h"
 #include "platform/NavigationItem.h"
 #include "platform/TextField.h"
 #include "platform/ViewController.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -31,6 +35,16 @@ void writeFile(const QString &path, int bytes)
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(bytes, 'x'));
 }
+
+// An owner with one declared outlet; the file's other outlet lands as a dynamic property.
+class OutletOwner : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(ImageView *cellIcon MEMBER cellIcon)
+
+public:
+    ImageView *cellIcon = nullptr;
+};
 
 } // namespace
 
@@ -157,6 +171,31 @@ private Q_SLOTS:
         QCOMPARE(ExtentRange::selectedRange(&field), (ExtentRange::Range {4, 0}));
     }
 
+    // A cell file's outlets to its owner reach the owner it is loaded with, declared or not.
+    void interfaceFileWiresItsOwner()
+    {
+        static const bool registered = [] {
+            InterfaceFile::registerFile(QStringLiteral("OwnerOutletCell"), [](QWidget *root) {
+                auto *icon = new ImageView(root);
+                icon->setObjectName(QStringLiteral("myImageView"));
+                icon->setProperty("ownerOutlet", QStringLiteral("cellIcon"));
+                auto *label = new Label(root);
+                label->setProperty("ownerOutlet", QStringLiteral("cellLabel"));
+            });
+            return true;
+        }();
+        QVERIFY(registered);
+        OutletOwner owner;
+        std::unique_ptr<View> root(ViewUtil::loadXIBLayout(&owner, QStringLiteral("OwnerOutletCell")));
+        QVERIFY(root);
+        QVERIFY(owner.cellIcon);
+        QCOMPARE(owner.cellIcon, root->findChild<ImageView *>(QStringLiteral("myImageView")));
+        QCOMPARE(owner.property("cellLabel").value<QObject *>(), root->findChild<Label *>());
+        // Loaded without one, nobody's outlets are touched.
+        std::unique_ptr<View> plain(InterfaceFile::load(QStringLiteral("OwnerOutletCell")));
+        QCOMPARE(owner.cellIcon, root->findChild<ImageView *>(QStringLiteral("myImageView")));
+    }
+
     void interfaceFileNeedsAnOwner()
     {
         QVERIFY(!ViewUtil::loadXIBLayout(nullptr, QStringLiteral("ListMachineCell")));
@@ -183,7 +222,10 @@ private Q_SLOTS:
         writeFile(dir.filePath(QStringLiteral("a/b/deep.bin")), 32);
         QCOMPARE(ViewUtil::fileSizeAtPath(dir.filePath(QStringLiteral("top.bin"))), qint64(10));
         QCOMPARE(ViewUtil::fileSizeAtPath(dir.filePath(QStringLiteral("missing"))), qint64(0));
-        QVERIFY(ViewUtil::folderSizeAtPath2(dir.path()) >= 42);
+        // Every path below counts, the folders' own entries too, at any depth.
+        const qint64 folders = QFileInfo(dir.filePath(QStringLiteral("a"))).size()
+            + QFileInfo(dir.filePath(QStringLiteral("a/b"))).size();
+        QCOMPARE(ViewUtil::folderSizeAtPath2(dir.path()), 10 + 32 + folders);
         QCOMPARE(ViewUtil::folderSizeAtPath2(dir.filePath(QStringLiteral("nowhere"))), qint64(0));
         ViewUtil::deleteFolderFileAtPath(dir.path());
         QVERIFY(QDir(dir.path()).exists());

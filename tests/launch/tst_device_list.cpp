@@ -1,9 +1,13 @@
+#include "CloudApi.h"
 #include "ListFixture.h"
 
 #include "SimPacket.h"
+#include "StandInScenes.h"
 #include "core/app/AppTools.h"
 #include "core/link/SocketResultDelegate.h"
 #include "core/model/Machine.h"
+#include "core/link/SocketManager.h"
+#include "core/protocol/CommandService.h"
 #include "platform/AlertView.h"
 #include "platform/Button.h"
 #include "platform/ImageView.h"
@@ -27,6 +31,28 @@ void shot(Window *window, const QString &name)
         window->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
+// A new device list from the storyboard presented over the screens on top, as the menu, the update
+// prompt and the set-up screens present one; the launch screen's has isFristStart.
+MachineListViewController *presentList(ListFixture &f, bool firstStart)
+{
+    auto *next = qobject_cast<NavigationController *>(
+        Storyboard::storyboardWithName(QStringLiteral("MainStoryboard"))->instantiateInitialViewController());
+    auto *nextList = qobject_cast<MachineListViewController *>(next->viewControllers().first());
+    nextList->setIsFristStart(firstStart);
+    ViewController *top = f.navigation;
+    while (top->presentedViewController())
+        top = top->presentedViewController();
+    top->presentViewController(next, false);
+    return nextList;
+}
+
+// Heartbeats the relay got from the app.
+int heartbeats(const ListFixture &f)
+{
+    const QString beat = CommandService::test_buildHeartbeatData(f.app->appId()).trimmed();
+    return int(f.received.count(beat));
+}
+
 } // namespace
 
 // The device list against the simulated relay and purifiers: online states, server status packets,
@@ -36,6 +62,9 @@ class TestDeviceList : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // So that the failure panel's guard on the menu and add keys has something to hold back.
+    void initTestCase() { registerStandInScenes(); }
+
     void onlineStatesOnConnect()
     {
         ListFixture f;
@@ -248,18 +277,7 @@ private Q_SLOTS:
         f.app->setIsShowVersion(true);
         f.app->setAppStoreVersion(QStringLiteral("9.9.9"));
         Settings::setOverride(QStringLiteral("store/url"), QStringLiteral("itms-apps://store.example/app"));
-        const auto present = [&f](bool firstStart) {
-            auto *next = qobject_cast<NavigationController *>(
-                Storyboard::storyboardWithName(QStringLiteral("MainStoryboard"))
-                    ->instantiateInitialViewController());
-            auto *nextList = qobject_cast<MachineListViewController *>(next->viewControllers().first());
-            nextList->setIsFristStart(firstStart);
-            ViewController *top = f.navigation;
-            while (top->presentedViewController())
-                top = top->presentedViewController();
-            top->presentViewController(next, false);
-            return nextList;
-        };
+        const auto present = [&f](bool firstStart) { return presentList(f, firstStart); };
         // A list presented later (by the menu, the update prompt, the set-up screens).
         MachineListViewController *later = present(false);
         QTRY_VERIFY(later->isAppeared());
@@ -284,6 +302,53 @@ private Q_SLOTS:
         QTRY_COMPARE(AlertView::visibleAlerts().size(), 0);
         QVERIFY(!launched->isFristStart());
         QCOMPARE(launched->machines()->size(), 1);
+    }
+
+    // The launch screen's own chain: a phone registered on an earlier run, the configuration showing
+    // the notice and a newer version in the cloud: the version reply becomes appStoreVersion, the list
+    // the launch screen presents has isFristStart, and the alert comes once.
+    void updateNoticeFromTheLaunchScreen()
+    {
+        ListFixture f;
+        f.seed({a});
+        f.sim.cloudApi()->appVersion = QStringLiteral("9.9.9");
+        f.sim.cloudApi()->versionInvisible = QStringLiteral("false");
+        QVERIFY(f.launch()); // registers the phone: no configuration asked, no notice
+        QTest::qWait(100);
+        QCOMPARE(AlertView::visibleAlerts().size(), 0);
+        f.window.reset();
+        f.app.reset();
+
+        MachineListViewController *list = f.launch(); // the app id now comes from the keychain
+        QVERIFY(list);
+        QTRY_COMPARE(AlertView::visibleAlerts().size(), 1);
+        QCOMPARE(f.app->appStoreVersion(), QStringLiteral("9.9.9"));
+        QVERIFY(f.app->isShowVersion());
+        QVERIFY(!list->isFristStart());
+        AlertView *alert = AlertView::visibleAlerts().first();
+        QCOMPARE(alert->message(), QStringLiteral("发现最新版本:9.9.9\n\n\n软件当前版本:1.0.0\n"));
+        QTest::mouseClick(alert->buttons().at(0), Qt::LeftButton, {}, alert->buttons().at(0)->rect().center());
+        QTRY_COMPARE(AlertView::visibleAlerts().size(), 0);
+        // Appearing again (back from another screen) offers nothing more.
+        list->viewDidAppear(false);
+        QTest::qWait(100);
+        QCOMPARE(AlertView::visibleAlerts().size(), 0);
+    }
+
+    // Each appearance of a list writes one heartbeat of its own, whatever the link's timer does.
+    void heartbeatOnAppearing()
+    {
+        ListFixture f;
+        f.seed({a});
+        QVERIFY(f.launch());
+        f.app->socketManager()->stopHeart();
+        QTest::qWait(200);
+        const int before = heartbeats(f);
+        MachineListViewController *next = presentList(f, false);
+        QTRY_VERIFY(next->isAppeared());
+        QTRY_COMPARE(heartbeats(f), before + 1);
+        QTest::qWait(200);
+        QCOMPARE(heartbeats(f), before + 1);
     }
 
     // The update prompt records its command and presents a new list, which sends it again.

@@ -1,6 +1,7 @@
 #include "LaunchFixture.h"
 
 #include "SimPacket.h"
+#include "StandInScenes.h"
 
 #include "core/app/AppTools.h"
 #include "core/link/SocketResultDelegate.h"
@@ -29,21 +30,6 @@ namespace {
 
 const QString kAppId = QStringLiteral("ABCDEF0123456789ABCDEF0123456789");
 const QString kListPath = QStringLiteral("/zever/user/getApparatus.do");
-
-// A screen standing in for one that a later part of the app registers; it takes what the list
-// sets on the real one.
-class StandInScreen : public ViewController
-{
-    Q_OBJECT
-    Q_PROPERTY(int status READ status WRITE setStatus)
-
-public:
-    int status() const { return m_status; }
-    void setStatus(int status) { m_status = status; }
-
-private:
-    int m_status = -1;
-};
 
 // "id|name|icon index" entries of the local store.
 void storeLocally(const QStringList &entries)
@@ -164,17 +150,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         Log::setSink([](const QString &) {});
-        // The menu and the discovery screen arrive with later parts of the app: stand-ins for now.
-        for (const QString &identifier :
-            {QStringLiteral("MenuViewController"), QStringLiteral("SRadarViewController")}) {
-            bool registered = false;
-            for (const QString &board : Storyboard::names())
-                registered
-                    = registered || Storyboard::storyboardWithName(board)->identifiers().contains(identifier);
-            if (!registered)
-                Storyboard::registerScene(
-                    QStringLiteral("StandIns"), identifier, [] { return new StandInScreen(); }, false);
-        }
+        registerStandInScenes();
     }
     void cleanupTestCase() { Log::setSink({}); }
     void init() { MachineStatusUpdate::forgetReportedStates(); }

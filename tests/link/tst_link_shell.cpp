@@ -61,7 +61,7 @@ private Q_SLOTS:
         QTest::newRow("system 6: the vendor identifier") << "6"
                                                          << "^[0-9A-F]{32}$";
         QTest::newRow("system 5.1: the older identifier") << "5.1"
-                                                          << "^([0-9a-f]{32})?$";
+                                                          << "^[0-9a-f]{32}$";
     }
     void thePhoneIdFollowsTheSystemVersion()
     {

@@ -50,7 +50,7 @@ View *ViewUtil::loadXIBLayout(QObject *owner, const QString &name)
 {
     if (!owner)
         return nullptr;
-    return InterfaceFile::load(name);
+    return InterfaceFile::load(name, owner);
 }
 
 Button *ViewUtil::createCustomBackButton(ViewController *screen)

@@ -21,7 +21,8 @@ class ViewController;
 class ViewUtil
 {
 public:
-    // The first top-level view of the interface file of that name; none when `owner` is none (nothing
+    // The first top-level view of the interface file of that name, loaded with that owner (the
+    // file's outlets to its owner are set, InterfaceFile::load); none when `owner` is none (nothing
     // is loaded then) or no such file is registered.
     static View *loadXIBLayout(QObject *owner, const QString &name);
     // A 50 x 30 back button ("返回") that becomes the screen's left bar item; a tap calls the screen's
