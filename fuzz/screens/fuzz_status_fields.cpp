@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Each reader takes the record's own field and, as a stress, the whole text in its place.
     const std::optional<QString> whole(text);
     for (const std::optional<QString> &power : {packet.powerStatus, whole})
-        expect(StatusFields::powerIsOn(power) == (power && power->size() == 1 && *power != QStringLiteral("0")));
+        expect(
+            StatusFields::powerIsOn(power) == (power && power->size() == 1 && *power != QStringLiteral("0")));
     for (const std::optional<QString> &lock : {packet.babyLock, whole}) {
         const auto flags = StatusFields::lockAndScreen(lock);
         expect(flags.has_value() == (lock && !lock->isEmpty()));

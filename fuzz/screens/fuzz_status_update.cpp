@@ -9,7 +9,6 @@
 #include "core/protocol/CommandData.h"
 #include "launch/MachineStatusUpdate.h"
 
-
 namespace {
 
 MachinePtr row(const QString &id, const QString &state)
@@ -57,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     // A list loaded afterwards takes the reported state for the purifier's rows only.
-    MachineList later {row(QStringLiteral("ZVAA00000001PASA"), QString()), row(QStringLiteral("ZVCC00000003PASC"), QString())};
+    MachineList later {row(QStringLiteral("ZVAA00000001PASA"), QString()),
+        row(QStringLiteral("ZVCC00000003PASC"), QString())};
     later.at(0)->setMachineState(std::nullopt);
     later.at(1)->setMachineState(std::nullopt);
     MachineStatusUpdate::applyReportedStates(later);

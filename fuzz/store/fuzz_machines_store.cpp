@@ -74,8 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         f.write(bytes);
     }
     const std::optional<QVariant> stored = PropertyList::fromData(bytes);
-    const QVariantList entries = stored && stored->typeId() == QMetaType::QVariantList ? stored->toList()
-                                                                                        : QVariantList();
+    const QVariantList entries
+        = stored && stored->typeId() == QMetaType::QVariantList ? stored->toList() : QVariantList();
 
     // The device list's merge of one cloud record: only an entry of the same purifier may change.
     auto machine = std::make_shared<Machine>();

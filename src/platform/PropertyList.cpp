@@ -180,7 +180,8 @@ std::optional<quint64> readBigEndian(const QByteArray &data, qsizetype at, int s
 
 // The length of a binary object whose marker's low nibble is `nibble` (0xF: an integer follows),
 // and where its contents start; nothing when the length runs past the end.
-std::optional<std::pair<quint64, qsizetype>> objectLength(const QByteArray &data, qsizetype marker, int nibble)
+std::optional<std::pair<quint64, qsizetype>> objectLength(
+    const QByteArray &data, qsizetype marker, int nibble)
 {
     if (nibble != 0xF)
         return std::pair<quint64, qsizetype>(quint64(nibble), marker + 1);
@@ -200,8 +201,7 @@ std::optional<std::pair<quint64, qsizetype>> objectLength(const QByteArray &data
 // binary list whose object table cannot be walked.
 bool holdsNul(const QByteArray &data)
 {
-    if (!data.startsWith("bplist"))
-    {
+    if (!data.startsWith("bplist")) {
         static const QRegularExpression nulReference(QStringLiteral("&#[xX]?0+;"));
         return data.contains('\0') || QString::fromLatin1(data).contains(nulReference);
     }

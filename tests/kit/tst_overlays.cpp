@@ -156,7 +156,8 @@ private Q_SLOTS:
         QTest::newRow("no purifier for the timer") << QStringLiteral("未选择净化器，无法设置定时");
         QTest::newRow("twice the offline text")
             << QStringLiteral("净化器处于离线状态，请稍后再试!净化器处于离线状态，请稍后再试!");
-        QTest::newRow("latin words") << QStringLiteral("The purifier is offline, please try again in a while");
+        QTest::newRow("latin words") << QStringLiteral(
+            "The purifier is offline, please try again in a while");
     }
     void toastShowsItsWholeText()
     {
@@ -174,7 +175,8 @@ private Q_SLOTS:
         const QRectF box = hud->boxRect();
         QVERIFY(box.left() >= margin && box.right() <= window.width() - margin);
         for (const QString &line : drawn)
-            QVERIFY2(metrics.horizontalAdvance(line.trimmed()) <= box.width() - 2 * padding, qPrintable(line));
+            QVERIFY2(
+                metrics.horizontalAdvance(line.trimmed()) <= box.width() - 2 * padding, qPrintable(line));
         // A short text gets a box of its own size, not one as wide as the screen.
         if (drawn.size() == 1)
             QVERIFY(box.width() <= metrics.horizontalAdvance(text) + 2 * padding + 2);

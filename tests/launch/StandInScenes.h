@@ -22,11 +22,14 @@ private:
 // that a test of whether the list opens them can fail.
 inline void registerStandInScenes()
 {
-    for (const QString &identifier : {QStringLiteral("MenuViewController"), QStringLiteral("SRadarViewController")}) {
+    for (const QString &identifier :
+        {QStringLiteral("MenuViewController"), QStringLiteral("SRadarViewController")}) {
         bool registered = false;
         for (const QString &board : Storyboard::names())
-            registered = registered || Storyboard::storyboardWithName(board)->identifiers().contains(identifier);
+            registered
+                = registered || Storyboard::storyboardWithName(board)->identifiers().contains(identifier);
         if (!registered)
-            Storyboard::registerScene(QStringLiteral("StandIns"), identifier, [] { return new StandInScreen(); }, false);
+            Storyboard::registerScene(
+                QStringLiteral("StandIns"), identifier, [] { return new StandInScreen(); }, false);
     }
 }

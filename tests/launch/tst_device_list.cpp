@@ -4,9 +4,9 @@
 #include "SimPacket.h"
 #include "StandInScenes.h"
 #include "core/app/AppTools.h"
+#include "core/link/SocketManager.h"
 #include "core/link/SocketResultDelegate.h"
 #include "core/model/Machine.h"
-#include "core/link/SocketManager.h"
 #include "core/protocol/CommandService.h"
 #include "platform/AlertView.h"
 #include "platform/Button.h"
@@ -327,7 +327,8 @@ private Q_SLOTS:
         QVERIFY(!list->isFristStart());
         AlertView *alert = AlertView::visibleAlerts().first();
         QCOMPARE(alert->message(), QStringLiteral("发现最新版本:9.9.9\n\n\n软件当前版本:1.0.0\n"));
-        QTest::mouseClick(alert->buttons().at(0), Qt::LeftButton, {}, alert->buttons().at(0)->rect().center());
+        QTest::mouseClick(
+            alert->buttons().at(0), Qt::LeftButton, {}, alert->buttons().at(0)->rect().center());
         QTRY_COMPARE(AlertView::visibleAlerts().size(), 0);
         // Appearing again (back from another screen) offers nothing more.
         list->viewDidAppear(false);

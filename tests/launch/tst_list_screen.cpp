@@ -207,8 +207,8 @@ private Q_SLOTS:
             << QStringList {a + "|客厅|1"} << QStringList {L("Sitting Room") + "|AA00000001|" + offline}
             << noData << true << false;
         QTest::newRow("nothing stored, cloud knows none")
-            << QStringList {} << QStringList {} << cloudList({}) << QStringList {} << QStringList {}
-            << noData << false << true;
+            << QStringList {} << QStringList {} << cloudList({}) << QStringList {} << QStringList {} << noData
+            << false << true;
         QTest::newRow("cloud error: the rows stay")
             << QStringList {a + "|客厅|1"} << QStringList {a + "|222"} << QByteArray(R"({"c":5,"m":"x"})")
             << QStringList {a + "|客厅|1"} << QStringList {L("Sitting Room") + "|AA00000001|update_ing"}

@@ -22,8 +22,8 @@ QStringList damageOf(const QVariant &item)
     QStringList damage;
     const QVariantMap entry = item.toMap();
     for (auto it = entry.constBegin(); it != entry.constEnd(); ++it) {
-        if (it.key() != MachinesFile::kId && it.key() != MachinesFile::kName && it.key() != MachinesFile::kIcon
-            && it.key() != MachinesFile::kLoc)
+        if (it.key() != MachinesFile::kId && it.key() != MachinesFile::kName
+            && it.key() != MachinesFile::kIcon && it.key() != MachinesFile::kLoc)
             damage.append(QStringLiteral("unknown key \"%1\"").arg(it.key()));
         else if (it.value().typeId() != QMetaType::QString)
             damage.append(QStringLiteral("\"%1\" is no text").arg(it.key()));
