@@ -4,7 +4,8 @@
 //                      thread, beside a raw loopback write of the same bytes to such a socket;
 //   record to screen   a status record written by the relay until the screen has taken it;
 //   burst              records at 100 and at 1,000 a second for 5 s, written from another thread:
-//                      p50 and p99 of record-to-redraw and the main thread's share of a core.
+//                      p50 and p99 of record-to-redraw and the main thread's share of a core;
+//   idle               5 s with nothing but heartbeats: the main thread's share of a core.
 // Run: build/rel/bench/control/bench_control [RUNS=15]
 #include "ControlFixture.h"
 #include "Paired.h"
@@ -256,5 +257,15 @@ int main(int argc, char **argv)
 
     burst(fixture, tap, 100, 5);
     burst(fixture, tap, 1000, 5);
+
+    // Idle: nothing arrives but the link's heartbeats.
+    const qint64 cpuBefore = threadCpuNanoseconds();
+    const qint64 wallBefore = WireTap::steadyNanoseconds();
+    QEventLoop idle;
+    QTimer::singleShot(5000, &idle, &QEventLoop::quit);
+    idle.exec();
+    std::printf("idle: 5 s of heartbeats only, main thread CPU %.2f%% of a core (goal near zero)\n",
+        100.0 * double(threadCpuNanoseconds() - cpuBefore)
+            / double(WireTap::steadyNanoseconds() - wallBefore));
     return 0;
 }
