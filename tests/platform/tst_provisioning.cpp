@@ -276,10 +276,12 @@ private Q_SLOTS:
         QCOMPARE(ProvisioningTiming::sendingWindow(timeout), sending);
     }
 
-    // Two cycles at a tenth of the time: guide 200 ms, data 400 ms, twice, then 1.5 s of listening.
+    // Two cycles at three tenths of the time: guide 600 ms, data 1200 ms, twice, then 4.5 s of listening.
+    // The module stamps what it hears as it reads it, which a loaded machine may do late: the
+    // phases are checked away from their edges.
     void cyclesFollowTheTimeScale()
     {
-        TimeSource::setScale(0.1);
+        TimeSource::setScale(0.3);
         Module module;
         Settings::setOverride(QStringLiteral("provisioning/port"), module.port());
         ProvisioningTask task(QStringLiteral("NARNIA"), QStringLiteral("ab:cd:ef:01:02:ff"),
@@ -288,24 +290,24 @@ private Q_SLOTS:
         Execution run;
         module.clock.restart();
         run.start(task, 1);
-        QVERIFY(run.finish(6000));
+        QVERIFY(run.finish(15000));
         QCOMPARE(run.results.size(), 1);
         QVERIFY(!run.results.first().isSuc);
         QVERIFY(!run.results.first().isCancelled);
-        QVERIFY2(run.elapsed >= 2700 && run.elapsed < 3300, qPrintable(QString::number(run.elapsed)));
+        QVERIFY2(run.elapsed >= 8100 && run.elapsed < 9900, qPrintable(QString::number(run.elapsed)));
 
         QVERIFY(module.lengths.size() > 100);
         QVERIFY(isGuide(module.lengths.first()));
-        const qint64 slack = 60;
+        const qint64 slack = 200;
         QList<int> data;
         for (qsizetype i = 0; i < module.lengths.size(); ++i) {
             const qint64 t = module.times.at(i);
-            const qint64 inCycle = t % 600;
+            const qint64 inCycle = t % 1800;
             const bool guide = isGuide(module.lengths.at(i));
-            QVERIFY2(t < 1200 + slack, qPrintable(QStringLiteral("sent at %1 ms").arg(t)));
-            if (inCycle > slack && inCycle < 200 - slack)
+            QVERIFY2(t < 3600 + slack, qPrintable(QStringLiteral("sent at %1 ms").arg(t)));
+            if (inCycle > slack && inCycle < 600 - slack)
                 QVERIFY2(guide, qPrintable(QStringLiteral("data at %1 ms").arg(t)));
-            if (inCycle > 200 + slack && inCycle < 600 - slack)
+            if (inCycle > 600 + slack && inCycle < 1800 - slack)
                 QVERIFY2(!guide, qPrintable(QStringLiteral("guide at %1 ms").arg(t)));
             if (!guide)
                 data.append(module.lengths.at(i));

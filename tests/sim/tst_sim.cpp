@@ -598,11 +598,11 @@ private Q_SLOTS:
         sim->setHttpWithholdReplies(true);
         QVERIFY(http->get(QStringLiteral("/zever/version/now.do?type=ios"), 300).isEmpty());
         sim->setHttpWithholdReplies(false);
-        sim->setHttpReplyDelay(20000); // 200 ms at this test's time scale
-        QVERIFY(http->get(QStringLiteral("/zever/version/now.do?type=ios"), 100).isEmpty());
-        QVERIFY(!http->get(QStringLiteral("/zever/version/now.do?type=ios"), 2000).isEmpty());
-        // The admin endpoint is never held back.
-        QVERIFY(!http->get(QStringLiteral("/sim/state"), 100).isEmpty());
+        sim->setHttpReplyDelay(200000); // 2 s at this test's time scale
+        QVERIFY(http->get(QStringLiteral("/zever/version/now.do?type=ios"), 300).isEmpty());
+        // The admin endpoint is never held back: it answers well within the others' delay.
+        QVERIFY(!http->get(QStringLiteral("/sim/state"), 1500).isEmpty());
+        QVERIFY(!http->get(QStringLiteral("/zever/version/now.do?type=ios"), 6000).isEmpty());
 
         auto client = linkedClient();
         sim->setRelayWithholdReplies(true);

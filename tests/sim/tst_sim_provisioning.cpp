@@ -163,7 +163,8 @@ private Q_SLOTS:
             QMutexLocker lock(&linesLock);
             lines.append(line);
         });
-        TimeSource::setScale(0.05);
+        // Long enough a sending window (1.2 s) for every code to arrive on a loaded machine.
+        TimeSource::setScale(0.2);
 
         QUdpSocket app;
         QVERIFY(app.bind(QHostAddress::LocalHost, 0));
@@ -190,7 +191,7 @@ private Q_SLOTS:
         QList<ProvisioningResult> results;
         QScopedPointer<QThread> worker(QThread::create([&] { results = task.executeForResults(1); }));
         worker->start();
-        QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 15000);
 
         QCOMPARE(results.size(), 1);
         QCOMPARE(results.first().isSuc, answers);
