@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# A second launch, whole process, with N stored purifiers beside the same with 3: each size has its
+# own data folder, filled by one first launch that is not timed; then the runs take turns. Each run
+# ends when the device list has painted its rows (all of them for 3, a screenful for N). Prints the
+# medians and the ratios run by run (time and peak memory). It needs a keychain for the app id, so
+# it runs itself inside scripts/with-keyring (a private one).
+#   bench/launch/second_launch.sh [BUILD_DIR] [N] [RUNS]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+if [ -z "${PURIFIER_PRIVATE_KEYRING:-}" ]; then
+  exec "$root/scripts/with-keyring" "$0" "$@"
+fi
+build=${1:-$root/build/rel}
+count=${2:-1000}
+runs=${3:-10}
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+
+logs=$(mktemp -d "${TMPDIR:-/tmp}/purifier-second.XXXXXX")
+pids=()
+trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$logs"' EXIT
+
+# A seed of that many purifiers, online and bound to every app.
+seed() {
+  awk -v n="$1" 'BEGIN {
+    printf "{\"purifiers\": ["
+    for (i = 0; i < n; i++)
+      printf "%s{\"id\": \"ZV%010dPASS\", \"loca\": \"广州\", \"everyApp\": true}", (i ? "," : ""), i
+    print "]}"
+  }' >"$logs/seed-$1.json"
+}
+
+# Starts a simulation for that many purifiers; prints "HTTP_PORT RELAY_PORT".
+start_sim() {
+  seed "$1"
+  "$build/sim/purifier-sim" --http-port 0 --relay-port 0 --seed "$logs/seed-$1.json" >"$logs/ports-$1" 2>/dev/null &
+  pids+=($!)
+  for _ in $(seq 100); do grep -q '^relay ' "$logs/ports-$1" && break; sleep 0.1; done
+  echo "$(sed -n 's/^http 127\.0\.0\.1:\([0-9][0-9]*\)$/\1/p' "$logs/ports-$1") $(sed -n 's/^relay 127\.0\.0\.1:\([0-9][0-9]*\)$/\1/p' "$logs/ports-$1")"
+}
+
+# "MILLISECONDS PEAK_KB" of one run of the app with SIZE purifiers (its sim and data folder).
+run() {
+  local size=$1 http relay start end
+  read -r http relay <"$logs/sim-$size"
+  start=$(date +%s%N)
+  HOME=$logs/home-$size XDG_DATA_HOME=$logs/home-$size/data XDG_CONFIG_HOME=$logs/home-$size/config \
+    PURIFIER_CLOUD_SERVER=127.0.0.1 PURIFIER_CLOUD_HTTPPORT=$http PURIFIER_CLOUD_RELAYPORT=$relay \
+    PURIFIER_WEATHER_HOST=127.0.0.1:$http PURIFIER_GEOCODER_HOST=127.0.0.1:$http \
+    PURIFIER_WIFI_SSID=Home-WiFi PURIFIER_WIFI_BSSID=a4:56:02:3c:7e:10 \
+    PURIFIER_LOCATION_NMEAFILE=$root/scripts/demo-location.nmea \
+    /usr/bin/time -f %M -o "$logs/peak" "$build/bench/launch/bench_launch_startup" "$size" \
+    >/dev/null 2>"$logs/last.err" || { echo "run with $size failed:" >&2; tail -5 "$logs/last.err" >&2; exit 1; }
+  end=$(date +%s%N)
+  echo "$(((end - start) / 1000000)) $(tail -1 "$logs/peak")"
+}
+
+median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
+
+for size in 3 "$count"; do
+  start_sim "$size" >"$logs/sim-$size"
+  mkdir -p "$logs/home-$size"
+  run "$size" >/dev/null # the first launch: registers and fills the store
+done
+
+many_ms=() few_ms=() many_kb=() few_kb=() time_ratio=() memory_ratio=()
+for _ in $(seq "$runs"); do
+  read -r mms mkb < <(run "$count")
+  read -r fms fkb < <(run 3)
+  many_ms+=("$mms") many_kb+=("$mkb") few_ms+=("$fms") few_kb+=("$fkb")
+  time_ratio+=("$(awk -v a="$mms" -v b="$fms" 'BEGIN {printf "%.3f", a / b}')")
+  memory_ratio+=("$(awk -v a="$mkb" -v b="$fkb" 'BEGIN {printf "%.3f", a / b}')")
+done
+echo "runs: $runs, in turn; second launches"
+echo "$count stored purifiers, rows painted (ms): ${many_ms[*]}  median $(printf '%s\n' "${many_ms[@]}" | median)"
+echo "3 stored purifiers, rows painted (ms):    ${few_ms[*]}  median $(printf '%s\n' "${few_ms[@]}" | median)"
+echo "time ratio, median of the runs' ratios: $(printf '%s\n' "${time_ratio[@]}" | median) (goal at most 1.5)"
+echo "peak memory (KB): $count median $(printf '%s\n' "${many_kb[@]}" | median), 3 median $(printf '%s\n' "${few_kb[@]}" | median)"
+echo "memory ratio, median of the runs' ratios: $(printf '%s\n' "${memory_ratio[@]}" | median)"
