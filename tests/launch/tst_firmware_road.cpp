@@ -221,7 +221,8 @@ private Q_SLOTS:
         MachineListViewController *next = topList(f);
         QTRY_VERIFY(next->isAppeared());
         QTRY_VERIFY(f.sent(QStringLiteral("A301"), a) >= 2);
-        QTRY_COMPARE(f.sent(QStringLiteral("A311"), a), 1);
+        // The purifier may answer both A301 with an A321, and each is answered.
+        QTRY_VERIFY(f.sent(QStringLiteral("A311"), a) >= 1);
         QTRY_COMPARE(statePicture(next, a), QStringLiteral("update_ing"));
         QCOMPARE(f.app->isUpMachineVersion(), true);
 
