@@ -1,6 +1,6 @@
 // Cloud and weather replies are outside input: whatever a server sends, reading the envelope and
 // every record out of it must neither crash nor let a reply count as what it is not.
-#include "core/app/AppDelegate.h"
+#include "CloudFuzzApp.h"
 #include "core/cloud/BaiDuWeatherService.h"
 #include "core/cloud/BindMachineService.h"
 #include "core/cloud/CloudReply.h"
@@ -85,13 +85,7 @@ void parseWithEveryService(const QString &text, const QJsonObject &object)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz_cloud_reply";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    static AppDelegate delegate;
-    static const bool quiet = (Log::setSink([](const QString &) {}), true);
-    (void)quiet;
+    setUpCloudFuzzing();
 
     const QByteArray body(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const CloudReply::Verdict verdict = CloudReply::read(body);
