@@ -1,12 +1,14 @@
 // The replies the cloud-reply target leaves out are outside input too: the app configuration, the
-// app version request, the firmware information of the control screen and the reverse geocoder.
+// app version request, the firmware information of the control screen, the store lookup and the
+// reverse geocoder.
 // Whatever they hold, reading them must neither crash nor give a result that is not there.
-#include "control/MachineVersionRequest.h"
 #include "CloudFuzzApp.h"
+#include "control/MachineVersionRequest.h"
 #include "core/cloud/AppConfigurationService.h"
 #include "core/cloud/CloudReply.h"
 #include "core/cloud/DeleteMachineService.h"
 #include "core/cloud/RequesVersionUpService.h"
+#include "launch/MainLoadingViewController.h"
 #include "platform/Geocoder.h"
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
@@ -48,6 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (reply.kind != MachineVersionRequest::Reply::Kind::Apply)
             expect(reply.deivce.isEmpty());
     }
+
+    MainLoadingViewController::storeVersion(body);
 
     QString error;
     const QList<Placemark> places = Geocoder::parseReply(body, &error);

@@ -184,15 +184,22 @@ void MainLoadingViewController::connectionDidFinishLoading()
         jumpMainViewController();
         return;
     }
-    const QJsonDocument reply = QJsonDocument::fromJson(m_receiveData);
-    const QJsonValue results = reply.object().value(QStringLiteral("results"));
-    if (!reply.isObject() || !results.isArray())
+    const std::optional<QString> version = storeVersion(m_receiveData);
+    if (!version)
         return;
-    const QJsonArray list = results.toArray();
-    app->setAppStoreVersion(list.isEmpty()
-            ? QStringLiteral("1.0.5")
-            : list.first().toObject().value(QStringLiteral("version")).toString());
+    app->setAppStoreVersion(*version);
     jumpMainViewController();
+}
+
+std::optional<QString> MainLoadingViewController::storeVersion(const QByteArray &reply)
+{
+    const QJsonDocument json = QJsonDocument::fromJson(reply);
+    const QJsonValue results = json.object().value(QStringLiteral("results"));
+    if (!json.isObject() || !results.isArray())
+        return std::nullopt;
+    const QJsonArray list = results.toArray();
+    return list.isEmpty() ? QStringLiteral("1.0.5")
+                          : list.first().toObject().value(QStringLiteral("version")).toString();
 }
 
 void MainLoadingViewController::connectionDidFailWithError(const QString &description)

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QPointer>
 #include <QTimer>
+#include <optional>
 
 // The first screen of the app: the launch picture while the app id is found (keychain) or
 // obtained (registration), the configuration and the newest version are asked for; then the
@@ -30,6 +31,8 @@ public:
 
     // The store's public lookup of the app's newest version; nothing in the launch calls it.
     void requestAppStore(const QString &storeAppId);
+    // The version a lookup reply names; none when the reply is no object with a "results" list.
+    static std::optional<QString> storeVersion(const QByteArray &reply);
 
     ImageView *myImageView() const { return m_myImageView; }
     QTimer *connectionTimer() const { return m_connectionTimer; }
