@@ -22,11 +22,10 @@
 #include "setup/WizardFlow.h"
 #include "setup/MachineConfigViewController.h"
 #include "setup/SetupOverlay.h"
+#include "setup/ValueText.h"
 
 #include "ui_CreateMachineViewController.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPointer>
 #include <QTimer>
 
@@ -39,11 +38,6 @@ const QString kConnectFailed = QStringLiteral(
     "Failed to connect device. Please follow the tutorial in this page to set network and connection, "
     "then try again.");
 const QString kBinding = QStringLiteral("正在绑定空气净化器,该操作需要一定的时间,请稍候..");
-
-QString describeValue(const QVariantMap &value)
-{
-    return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(value)).toJson(QJsonDocument::Compact));
-}
 
 bool systemSevenOrLater()
 {
@@ -121,7 +115,7 @@ void CreateMachineViewController::onResult(int type, const QVariantMap &value)
 
 void CreateMachineViewController::onMachineResult(int type, const QVariantMap &value)
 {
-    Log::write(QStringLiteral("CreateMachineViewController onMachineResult = %1").arg(describeValue(value)));
+    Log::write(QStringLiteral("CreateMachineViewController onMachineResult = %1").arg(valueText(value)));
     switch (type) {
     case VALUE_MSG_CONNECTED:
         SetupOverlay::hideProgress(view());
@@ -211,12 +205,6 @@ void CreateMachineViewController::jumpMainViewController()
     WizardFlow::goHome(this);
 }
 
-int CreateMachineViewController::numberOfSectionsInTableView(TableView *table)
-{
-    Q_UNUSED(table)
-    return 1;
-}
-
 int CreateMachineViewController::numberOfRowsInSection(TableView *table, int section)
 {
     Q_UNUSED(table)
@@ -235,13 +223,6 @@ TableViewCell *CreateMachineViewController::cellForRowAtIndexPath(TableView *tab
     cell->myImageView()->setImage(Bundle::imageNamed(m_images.value(path.row)));
     cell->myImageView()->setFrame(QRectF(0, 0, 320, kTutorialHeight));
     return cell;
-}
-
-QString CreateMachineViewController::titleForHeaderInSection(TableView *table, int section)
-{
-    Q_UNUSED(table)
-    Q_UNUSED(section)
-    return QString();
 }
 
 qreal CreateMachineViewController::heightForRowAtIndexPath(TableView *table, const IndexPath &path)

@@ -53,10 +53,8 @@ public:
     static void addMachineToLocal(const QString &machineUUID);
     void jumpMainViewController();
 
-    int numberOfSectionsInTableView(TableView *table) override;
     int numberOfRowsInSection(TableView *table, int section) override;
     TableViewCell *cellForRowAtIndexPath(TableView *table, const IndexPath &path) override;
-    QString titleForHeaderInSection(TableView *table, int section) override;
     qreal heightForRowAtIndexPath(TableView *table, const IndexPath &path) override;
 
 protected:

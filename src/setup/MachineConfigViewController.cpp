@@ -18,12 +18,11 @@
 #include "setup/WizardFlow.h"
 #include "setup/MachineBinder.h"
 #include "setup/SetupOverlay.h"
+#include "setup/ValueText.h"
 #include "setup/SetupPacket.h"
 
 #include "ui_MachineConfigViewController.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTimer>
 
 REGISTER_INTERFACE_FILE("MachineConfigViewController", Ui::MachineConfigViewController)
@@ -38,11 +37,6 @@ const QString kCannotSend = QStringLiteral("The network name or password cannot 
 const QString kNoAnswer = QStringLiteral("The device did not answer. Please try again.");
 const QString kLinkLost = QStringLiteral("Connection to the device was lost. Please try again.");
 const QString kBinding = QStringLiteral("正在绑定空气净化器,该操作需要一定的时间,请稍候..");
-
-QString describeValue(const QVariantMap &value)
-{
-    return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(value)).toJson(QJsonDocument::Compact));
-}
 
 } // namespace
 
@@ -218,7 +212,7 @@ void MachineConfigViewController::deadlinePassed()
 
 void MachineConfigViewController::onMachineResult(int type, const QVariantMap &value)
 {
-    Log::write(QStringLiteral("onMachineResult = %1").arg(describeValue(value)));
+    Log::write(QStringLiteral("onMachineResult = %1").arg(valueText(value)));
     switch (type) {
     case VALUE_MSG_RECEIVER: {
         const QString text = value.value(QStringLiteral("data")).toString();

@@ -189,12 +189,6 @@ void SearchMachineViewController::menuClick()
     WizardFlow::pushScreen(this, QStringLiteral("MenuViewController"));
 }
 
-int SearchMachineViewController::numberOfSectionsInTableView(TableView *table)
-{
-    Q_UNUSED(table)
-    return 1;
-}
-
 int SearchMachineViewController::numberOfRowsInSection(TableView *table, int section)
 {
     Q_UNUSED(section)
@@ -221,13 +215,6 @@ TableViewCell *SearchMachineViewController::cellForRowAtIndexPath(TableView *tab
             self->saveBindMachine(id);
     };
     return cell;
-}
-
-QString SearchMachineViewController::titleForHeaderInSection(TableView *table, int section)
-{
-    Q_UNUSED(table)
-    Q_UNUSED(section)
-    return QString();
 }
 
 qreal SearchMachineViewController::heightForRowAtIndexPath(TableView *table, const IndexPath &path)

@@ -48,10 +48,8 @@ public:
     Q_INVOKABLE void backClick();
     void menuClick();
 
-    int numberOfSectionsInTableView(TableView *table) override;
     int numberOfRowsInSection(TableView *table, int section) override;
     TableViewCell *cellForRowAtIndexPath(TableView *table, const IndexPath &path) override;
-    QString titleForHeaderInSection(TableView *table, int section) override;
     qreal heightForRowAtIndexPath(TableView *table, const IndexPath &path) override;
     TableViewCell::EditingStyle editingStyleForRowAtIndexPath(TableView *table, const IndexPath &path) override;
     void didSelectRowAtIndexPath(TableView *table, const IndexPath &path) override;
