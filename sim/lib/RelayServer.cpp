@@ -75,10 +75,10 @@ std::optional<RelayServer::Fault> RelayServer::faultNamed(const QString &name)
     return std::nullopt;
 }
 
-void RelayServer::setFault(Fault fault, int floodPerSecond)
+void RelayServer::setFault(Fault fault, double floodPerSecond)
 {
     m_fault = fault;
-    m_floodPerSecond = qMax(0, floodPerSecond);
+    m_floodPerSecond = qMax(0.0, floodPerSecond);
     for (RelayLink *link : std::as_const(m_links))
         applyFault(link);
     m_floodOwed = 0;
@@ -101,12 +101,23 @@ void RelayServer::flood()
     m_floodOwed += m_floodPerSecond * (m_sinceFlood.restart() / 1000.0);
     const int count = int(m_floodOwed);
     m_floodOwed -= count;
-    for (RelayLink *link : std::as_const(m_links)) {
-        const QList<SimPurifier *> bound
-            = link->appId().isEmpty() ? QList<SimPurifier *> {} : m_cloud->boundPurifiers(link->appId());
-        for (int i = 0; i < count && !bound.isEmpty(); ++i) {
-            const SimPurifier *p = bound.at(i % bound.size());
-            link->send(jsonMessage(QStringLiteral("data"), {p->statusRecord(link->appId())}));
+    if (count == 0)
+        return;
+    // A purifier's turn can take it offline, which writes to the links: walk a copy.
+    const QList<RelayLink *> links = m_links;
+    for (RelayLink *link : links) {
+        if (link->appId().isEmpty() || !m_links.contains(link))
+            continue;
+        const QList<SimPurifier *> bound = m_cloud->boundPurifiers(link->appId());
+        if (bound.isEmpty())
+            continue;
+        qsizetype &next = m_floodNext[link];
+        for (int i = 0; i < count; ++i) {
+            SimPurifier *p = bound.at(next % bound.size());
+            next = (next + 1) % bound.size();
+            p->floodTurn();
+            if (p->isOnline())
+                link->send(jsonMessage(QStringLiteral("data"), {p->statusRecord(link->appId())}));
         }
     }
 }
@@ -146,6 +157,7 @@ void RelayServer::dropLinks()
 {
     const QList<RelayLink *> links = m_links;
     m_links.clear();
+    m_floodNext.clear();
     for (RelayLink *link : links) {
         link->abort();
         link->deleteLater();
@@ -178,6 +190,7 @@ void RelayServer::accept()
         applyFault(link);
         connect(link, &RelayLink::lineReceived, this, &RelayServer::handleLine);
         connect(link, &RelayLink::closed, this, [this](RelayLink *closedLink) {
+            m_floodNext.remove(closedLink);
             if (m_links.removeAll(closedLink) > 0) {
                 Log::write(QStringLiteral("sim relay: link closed"));
                 closedLink->deleteLater();

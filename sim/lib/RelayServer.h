@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QTcpServer>
@@ -58,9 +59,12 @@ public:
     //   AcceptClose  every new link is closed as soon as it is accepted
     //   Stall        links read and write nothing more (the peer's system still acknowledges)
     //   Cut          each link writes the first half of its next message and closes
-    //   Flood        every link with an app id gets its purifiers' status records at floodPerSecond
+    //   Flood        every link with an app id gets floodPerSecond status records, its purifiers taking
+    //                turns in their bound order; each turn changes the purifier first
+    //                (SimPurifier::floodTurn), so that every record differs from the one before and some
+    //                turns go offline and back
     enum class Fault { None, AcceptClose, Stall, Cut, Flood };
-    void setFault(Fault fault, int floodPerSecond = 0);
+    void setFault(Fault fault, double floodPerSecond = 0);
     Fault fault() const { return m_fault; }
     // "none", "accept-close", "stall", "cut", "flood".
     static std::optional<Fault> faultNamed(const QString &name);
@@ -90,8 +94,10 @@ private:
     bool m_bareAnswers = false;
     int m_gapMs = 25;
     Fault m_fault = Fault::None;
-    int m_floodPerSecond = 0;
+    double m_floodPerSecond = 0;
     double m_floodOwed = 0;
+    // Where each link's next flood turn starts among its bound purifiers.
+    QHash<const RelayLink *, qsizetype> m_floodNext;
     QTimer m_floodTimer;
     QElapsedTimer m_sinceFlood;
 };

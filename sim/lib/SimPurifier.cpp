@@ -138,6 +138,33 @@ void SimPurifier::setTimer(const QString &payload)
     armCountdown();
 }
 
+void SimPurifier::floodTurn()
+{
+    switch (m_floodTurns++ % 6) {
+    case 0:
+        if (status.power)
+            pressKey(CMD_POWER);
+        break;
+    case 1:
+        if (!status.power)
+            pressKey(CMD_POWER);
+        break;
+    case 2:
+        status.mode = 1; // so that smart is turned on, not off
+        pressKey(CMD_SMART);
+        break;
+    case 3:
+        pressKey(CMD_SLEEP);
+        break;
+    case 4:
+        setOnline(false);
+        break;
+    default:
+        setOnline(true);
+        break;
+    }
+}
+
 void SimPurifier::statusChanged()
 {
     armCountdown();

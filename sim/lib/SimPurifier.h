@@ -62,6 +62,11 @@ public:
     // The firmware-information record ("deivce").
     QJsonObject firmwareRecord() const;
 
+    // One turn of the relay's flood fault: the next change in a round of six, as its keys and the network
+    // would make it: power off, power on, smart, sleep, offline, online again. Each record it sends after
+    // a turn differs from the one before; the two network turns report "000" and "111".
+    void floodTurn();
+
     // Re-arms the switch-off countdown after the status was changed from outside.
     void statusChanged();
     // Sends its status record to every app it is bound to, as a purifier does when its readings change.
@@ -86,6 +91,7 @@ private:
     bool m_online = true;
     UpdateRoad m_road = UpdateRoad::Idle;
     int m_lastWind = 1;
+    int m_floodTurns = 0;
     QTimer m_countdown;
     QTimer m_updateTimer;
     QTimer m_goAheadTimer;

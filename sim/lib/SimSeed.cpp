@@ -169,6 +169,6 @@ bool SimSeed::apply(SimServer &sim, const QJsonObject &seed, QString *error)
     QVariantMap faults;
     const QJsonObject faultObject = seed.value(QLatin1String("faults")).toObject();
     for (auto it = faultObject.begin(); it != faultObject.end(); ++it)
-        faults.insert(it.key(), it->isDouble() ? QString::number(qint64(it->toDouble())) : it->toString());
+        faults.insert(it.key(), it->isDouble() ? QString::number(it->toDouble(), 'g', 17) : it->toString());
     return sim.setFaults(faults, error);
 }

@@ -138,7 +138,9 @@ SimAccessPoint *SimServer::addAccessPoint(
         return nullptr;
     auto *ap = new SimAccessPoint(machineId, this);
     if (!ap->listen(host, port)) {
-        Log::write(QStringLiteral("sim: cannot listen for the access point on %1:%2").arg(host.toString()).arg(port));
+        Log::write(QStringLiteral("sim: cannot listen for the access point on %1:%2")
+                       .arg(host.toString())
+                       .arg(port));
         delete ap;
         return nullptr;
     }
@@ -305,11 +307,22 @@ bool SimServer::setFaults(const QVariantMap &faults, QString *error)
         *into = faults.value(QLatin1String(key)).toString().toLongLong(&ok);
         return ok && *into >= 0;
     };
-    qint64 rate = 0, interval = 1000, bytes = 2 * 1024 * 1024;
-    if (!number("rate", &rate) || !number("interval", &interval) || !number("bytes", &bytes)) {
+    qint64 interval = 1000, bytes = 2 * 1024 * 1024;
+    if (!number("interval", &interval) || !number("bytes", &bytes)) {
         if (error)
-            *error = QStringLiteral("rate, interval and bytes are whole numbers");
+            *error = QStringLiteral("interval and bytes are whole numbers");
         return false;
+    }
+    // A fraction lets a few purifiers each send once every few seconds (1.5 a second: three every 2 s).
+    double rate = 0;
+    if (faults.contains(QStringLiteral("rate"))) {
+        bool ok = false;
+        rate = faults.value(QStringLiteral("rate")).toString().toDouble(&ok);
+        if (!ok || !(rate >= 0)) {
+            if (error)
+                *error = QStringLiteral("rate is a number of messages a second");
+            return false;
+        }
     }
     std::optional<RelayServer::Fault> relay;
     std::optional<HttpServer::Fault> http;
@@ -326,7 +339,7 @@ bool SimServer::setFaults(const QVariantMap &faults, QString *error)
         return false;
     }
     if (relay)
-        m_relay->setFault(*relay, int(qMin<qint64>(rate, 1000000)));
+        m_relay->setFault(*relay, qMin(rate, 1000000.0));
     if (http) {
         const qint64 value = *http == HttpServer::Fault::Trickle ? interval : bytes;
         m_http->setFault(*http, value, faults.value(QStringLiteral("location")).toString());

@@ -119,7 +119,7 @@ public:
     // Milliseconds between two relay messages on a link (0: back to back).
     void setRelayMessageGap(int ms);
     // Faults of the relay and of the cloud's HTTP side, by name (RelayServer.h, HttpServer.h):
-    //   relay=none|accept-close|stall|cut|flood [rate=messages a second]
+    //   relay=none|accept-close|stall|cut|flood [rate=messages a second, a fraction too]
     //   http=none|trickle|redirect|oversized [interval=ms] [location=http://host:port] [bytes=N]
     // Keys that are missing leave that side as it is. False with a message for an unknown name or value.
     bool setFaults(const QVariantMap &faults, QString *error = nullptr);

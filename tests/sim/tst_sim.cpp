@@ -7,7 +7,9 @@
 #include "platform/TimeSource.h"
 
 #include <QJsonArray>
+#include <QSet>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -209,6 +211,70 @@ private Q_SLOTS:
 
         sim->setOnline(kPurifier, true);
         QTRY_COMPARE_WITH_TIMEOUT(client->packetsWith(QStringLiteral("S111")).size(), 2, kWait);
+    }
+
+    // The flood fault gives every bound purifier its turns, not only the first few, and every record a
+    // purifier sends differs from its last one unless it went offline in between.
+    void floodSpreadsChangingRecordsOverEveryPurifier()
+    {
+        QStringList ids {kPurifier};
+        for (int i = 0; i < 9; ++i) {
+            ids << QStringLiteral("ZVFL%1WXYZ").arg(i, 8, 10, QLatin1Char('0'));
+            sim->addPurifier(ids.last());
+            sim->bindToApp(ids.last(), appId);
+        }
+        auto client = linkedClient();
+        QTRY_COMPARE_WITH_TIMEOUT(client->packetsWith(QStringLiteral("S111")).size(), ids.size(), kWait);
+        client->clear();
+        QString error;
+        // Five turns every 10 ms tick, fewer than the purifiers.
+        QVERIFY2(sim->setFaults({{QStringLiteral("relay"), QStringLiteral("flood")},
+                                    {QStringLiteral("rate"), QStringLiteral("500")}},
+                     &error),
+            qPrintable(error));
+        const auto packetsOf = [&client](const QString &id) {
+            QStringList out;
+            for (const QString &packet : std::as_const(client->packets)) {
+                if (packet.mid(16, 16) == id)
+                    out << packet;
+            }
+            return out;
+        };
+        // Two rounds of each purifier's six turns: eight records and two trips offline.
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(ids.cbegin(), ids.cend(),
+                                     [&](const QString &id) {
+                                         const QStringList packets = packetsOf(id);
+                                         return packets.filter(QStringLiteral("A101")).size() >= 8
+                                             && packets.filter(QStringLiteral("S000")).size() >= 2;
+                                     }),
+            20000);
+        QVERIFY(sim->setFaults({{QStringLiteral("relay"), QStringLiteral("none")}}));
+
+        for (const QString &id : std::as_const(ids)) {
+            QString last;
+            bool wentOffline = false;
+            QSet<QString> powerAndMode;
+            for (const QString &packet : packetsOf(id)) {
+                const QString code = packet.mid(12, 4);
+                if (code == QLatin1String("S000")) {
+                    wentOffline = true;
+                    continue;
+                }
+                if (code != QLatin1String("A101"))
+                    continue;
+                QVERIFY2(
+                    packet != last || wentOffline, qPrintable(id + QStringLiteral(" sent one record twice")));
+                last = packet;
+                wentOffline = false;
+                powerAndMode << packet.mid(64, 2);
+            }
+            // Off, then on in each of the three modes.
+            QVERIFY2(powerAndMode.size() >= 4, qPrintable(id));
+            QVERIFY(std::any_of(powerAndMode.cbegin(), powerAndMode.cend(),
+                [](const QString &field) { return field.startsWith(QLatin1Char('0')); }));
+            for (const QString &on : {QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13")})
+                QVERIFY2(powerAndMode.contains(on), qPrintable(id + QLatin1Char(' ') + on));
+        }
     }
 
     void bindingPushesTheNewPurifiersState()
