@@ -59,10 +59,11 @@ function(purifier_test)
   # The simulated relay sends its messages back to back, as a busy relay does.
   # A person's own settings file (it may name a real cloud server) never reaches a suite: the
   # suites read the bundle's loopback defaults and their own overrides only. One-touch provisioning,
-  # whose defaults broadcast, and the set-up screens' UDP go to loopback unless a suite says where.
+  # whose defaults broadcast, and the set-up screens' UDP go to loopback unless a suite says where;
+  # the ports they listen on are free ones, never the fixed ones a demo on the same machine holds.
   set_tests_properties(${ARG_NAME} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PURIFIER_BUILD_DIR=${CMAKE_BINARY_DIR};PURIFIER_SOURCE_DIR=${CMAKE_SOURCE_DIR};PURIFIER_SETTINGS_FILE=${CMAKE_BINARY_DIR}/no-user-settings.ini;PURIFIER_SIM_MESSAGEGAP=0;PURIFIER_PROVISIONING_TARGET=127.0.0.1;PURIFIER_PROVISIONING_LOCALADDRESS=127.0.0.1;PURIFIER_UDP_BROADCAST=127.0.0.1;PURIFIER_UDP_PORT=0")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PURIFIER_BUILD_DIR=${CMAKE_BINARY_DIR};PURIFIER_SOURCE_DIR=${CMAKE_SOURCE_DIR};PURIFIER_SETTINGS_FILE=${CMAKE_BINARY_DIR}/no-user-settings.ini;PURIFIER_SIM_MESSAGEGAP=0;PURIFIER_PROVISIONING_TARGET=127.0.0.1;PURIFIER_PROVISIONING_LOCALADDRESS=127.0.0.1;PURIFIER_UDP_BROADCAST=127.0.0.1;PURIFIER_UDP_PORT=0;PURIFIER_PROVISIONING_REPLYPORT=0")
   if(ARG_LABELS)
     set_tests_properties(${ARG_NAME} PROPERTIES LABELS "${ARG_LABELS}")
   endif()

@@ -15,27 +15,20 @@ count=${2:-1000}
 runs=${3:-10}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
+# shellcheck source=../../scripts/lib/sim.sh
+. "$root/scripts/lib/sim.sh"
+
 logs=$(mktemp -d "${TMPDIR:-/tmp}/purifier-second.XXXXXX")
 pids=()
 trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$logs"' EXIT
 
-# A seed of that many purifiers, online and bound to every app.
-seed() {
-  awk -v n="$1" 'BEGIN {
-    printf "{\"purifiers\": ["
-    for (i = 0; i < n; i++)
-      printf "%s{\"id\": \"ZV%010dPASS\", \"loca\": \"广州\", \"everyApp\": true}", (i ? "," : ""), i
-    print "]}"
-  }' >"$logs/seed-$1.json"
-}
-
-# Starts a simulation for that many purifiers; prints "HTTP_PORT RELAY_PORT".
+# Starts a simulation for that many purifiers; writes "HTTP_PORT RELAY_PORT" to its file.
 start_sim() {
-  seed "$1"
-  "$build/sim/purifier-sim" --http-port 0 --relay-port 0 --seed "$logs/seed-$1.json" >"$logs/ports-$1" 2>/dev/null &
-  pids+=($!)
-  for _ in $(seq 100); do grep -q '^relay ' "$logs/ports-$1" && break; sleep 0.1; done
-  echo "$(sed -n 's/^http 127\.0\.0\.1:\([0-9][0-9]*\)$/\1/p' "$logs/ports-$1") $(sed -n 's/^relay 127\.0\.0\.1:\([0-9][0-9]*\)$/\1/p' "$logs/ports-$1")"
+  sim_seed_purifiers "$1" "$logs/seed-$1.json"
+  sim_start "$logs/ports-$1" "$logs/sim-$1.log" \
+    "$build/sim/purifier-sim" --http-port 0 --relay-port 0 --seed "$logs/seed-$1.json"
+  pids+=("$sim_pid")
+  echo "$sim_http_port $sim_relay_port" >"$logs/sim-$1"
 }
 
 # "MILLISECONDS PEAK_KB" of one run of the app with SIZE purifiers (its sim and data folder).
@@ -57,7 +50,7 @@ run() {
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 
 for size in 3 "$count"; do
-  start_sim "$size" >"$logs/sim-$size"
+  start_sim "$size"
   mkdir -p "$logs/home-$size"
   run "$size" >/dev/null # the first launch: registers and fills the store
 done

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Start-up, whole process, several runs taken in turn: the app against the simulated cloud with the
-# demo's three purifiers (each run a first launch in a fresh data folder) until the device list has
+# Start-up, whole process, several runs taken in turn: the app against the simulated cloud with three
+# purifiers bound to it (each run a first launch in a fresh data folder) until the device list has
 # painted their rows, beside a bare Qt Widgets window showing one line of Chinese text in the app's
 # font until its first paint. Prints each run, the medians and the ratios run by run (time and peak
 # memory).
@@ -11,15 +11,16 @@ build=${1:-$root/build/rel}
 runs=${2:-10}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
+# shellcheck source=../../scripts/lib/sim.sh
+. "$root/scripts/lib/sim.sh"
+
 logs=$(mktemp -d "${TMPDIR:-/tmp}/purifier-startup.XXXXXX")
-"$build/sim/purifier-sim" --http-port 0 --relay-port 0 --seed "$root/sim/demo-seed.json" >"$logs/ports" 2>/dev/null &
-sim_pid=$!
-trap 'kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; rm -rf "$logs"' EXIT
-for _ in $(seq 100); do grep -q '^relay ' "$logs/ports" && break; sleep 0.1; done
-http_port=$(sed -n 's/^http 127\.0\.0\.1:\([0-9][0-9]*\)$/\1/p' "$logs/ports")
-relay_port=$(sed -n 's/^relay 127\.0\.0\.1:\([0-9][0-9]*\)$/\1/p' "$logs/ports")
-export PURIFIER_CLOUD_SERVER=127.0.0.1 PURIFIER_CLOUD_HTTPPORT=$http_port PURIFIER_CLOUD_RELAYPORT=$relay_port
-export PURIFIER_WEATHER_HOST=127.0.0.1:$http_port PURIFIER_GEOCODER_HOST=127.0.0.1:$http_port
+sim_pid=
+trap '[ -z "$sim_pid" ] || { kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null; } || true; rm -rf "$logs"' EXIT
+sim_seed_purifiers 3 "$logs/seed.json"
+sim_start "$logs/ports" "$logs/sim.log" "$build/sim/purifier-sim" --http-port 0 --relay-port 0 --seed "$logs/seed.json"
+export PURIFIER_CLOUD_SERVER=127.0.0.1 PURIFIER_CLOUD_HTTPPORT=$sim_http_port PURIFIER_CLOUD_RELAYPORT=$sim_relay_port
+export PURIFIER_WEATHER_HOST=127.0.0.1:$sim_http_port PURIFIER_GEOCODER_HOST=127.0.0.1:$sim_http_port
 export PURIFIER_WIFI_SSID=Home-WiFi PURIFIER_WIFI_BSSID=a4:56:02:3c:7e:10
 export PURIFIER_LOCATION_NMEAFILE=$root/scripts/demo-location.nmea
 

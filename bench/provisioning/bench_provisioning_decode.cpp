@@ -2,6 +2,7 @@
 // for a 32-byte network name and a 64-byte password, at the real pace (time scale 1). Beside it the
 // protocol's minimum: the 2 s guide phase, then every data length at 8 ms a packet.
 //   bench_provisioning_decode [runs]   (default 3)
+#include "FreeLoopback.h"
 #include "SimServer.h"
 #include "SimSetupPurifier.h"
 #include "platform/Log.h"
@@ -13,20 +14,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
-#include <QUdpSocket>
 #include <algorithm>
 #include <cstdio>
-
-namespace {
-
-quint16 freePort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress::LocalHost, 0);
-    return probe.localPort();
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -43,14 +32,15 @@ int main(int argc, char **argv)
     QList<double> measured;
     for (int run = 0; run < runs; ++run) {
         SimServer sim;
-        sim.setupPorts = {0, freePort()};
+        sim.setupPorts = {0, FreeLoopback::udpPort()};
+        const QString address = FreeLoopback::address();
         SimSetupPurifier *purifier
-            = sim.addSetupPurifier(QStringLiteral("ZVBENCH%1AB12").arg(run, 5, 10, QLatin1Char('0')), QStringLiteral("127.0.0.3"));
+            = sim.addSetupPurifier(QStringLiteral("ZVBENCH%1AB12").arg(run, 5, 10, QLatin1Char('0')), address);
         if (!purifier) {
-            std::fprintf(stderr, "cannot start the simulated purifier on 127.0.0.3\n");
+            std::fprintf(stderr, "cannot start the simulated purifier on %s\n", qPrintable(address));
             return 1;
         }
-        Settings::setOverride(QStringLiteral("provisioning/target"), QStringLiteral("127.0.0.3"));
+        Settings::setOverride(QStringLiteral("provisioning/target"), address);
         Settings::setOverride(QStringLiteral("provisioning/port"), purifier->provisioningPort());
         Settings::setOverride(QStringLiteral("provisioning/replyPort"), sim.setupPorts.reply);
         Settings::setOverride(QStringLiteral("provisioning/localAddress"), QStringLiteral("127.0.0.1"));

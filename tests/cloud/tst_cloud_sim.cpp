@@ -21,6 +21,7 @@
 #include "platform/TimeSource.h"
 
 #include "CloudApi.h"
+#include "FreeLoopback.h"
 #include "SimServer.h"
 
 #include <QTcpServer>
@@ -279,11 +280,12 @@ private Q_SLOTS:
         TimeSource::setScale(0.05); // the 10 s are 500 ms
         // Another address of loopback, where a redirect points: it must never be asked.
         QTcpServer elsewhere;
-        QVERIFY(elsewhere.listen(QHostAddress(QStringLiteral("127.0.0.2")), 0));
+        const QString address = FreeLoopback::address();
+        QVERIFY(elsewhere.listen(QHostAddress(address), 0));
         int asked = 0;
         connect(&elsewhere, &QTcpServer::newConnection, this, [&asked] { ++asked; });
-        fault.insert(
-            QStringLiteral("location"), QStringLiteral("http://127.0.0.2:%1").arg(elsewhere.serverPort()));
+        fault.insert(QStringLiteral("location"),
+            QStringLiteral("http://%1:%2").arg(address).arg(elsewhere.serverPort()));
         QString error;
         QVERIFY2(m_sim->setFaults(fault, &error), qPrintable(error));
         Wait w;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FreeLoopback.h"
 #include "SimAccessPoint.h"
 #include "SimServer.h"
 #include "core/app/AppDelegate.h"
@@ -39,6 +40,7 @@ struct ApFixture
     };
 
     QTemporaryDir dir;
+    const QString apHost = FreeLoopback::address();
     SimServer sim;
     QString appId;
     QPointer<SimAccessPoint> ap;
@@ -76,19 +78,12 @@ struct ApFixture
         Log::setSink({});
     }
 
-    static quint16 freeUdpPort()
-    {
-        QUdpSocket probe;
-        probe.bind(QHostAddress::LocalHost, 0);
-        return probe.localPort();
-    }
-
     bool start()
     {
         if (!sim.start())
             return false;
-        udpPort = freeUdpPort();
-        ap = sim.addAccessPoint(kMachineId, QHostAddress(QStringLiteral("127.0.0.3")), 0, udpPort);
+        udpPort = FreeLoopback::udpPort();
+        ap = sim.addAccessPoint(kMachineId, QHostAddress(apHost), 0, udpPort);
         if (!ap)
             return false;
         ap->setAnnouncements(3, 200);
@@ -97,7 +92,7 @@ struct ApFixture
         Settings::setOverride(QStringLiteral("cloud/httpPort"), sim.httpPort());
         Settings::setOverride(QStringLiteral("cloud/relayPort"), sim.relayPort());
         Settings::setOverride(QStringLiteral("geocoder/host"), sim.httpHost());
-        Settings::setOverride(QStringLiteral("accessPoint/host"), QStringLiteral("127.0.0.3"));
+        Settings::setOverride(QStringLiteral("accessPoint/host"), apHost);
         Settings::setOverride(QStringLiteral("accessPoint/port"), ap->port());
         Settings::setOverride(QStringLiteral("udp/port"), udpPort);
         Settings::setOverride(QStringLiteral("wifi/ssid"), QStringLiteral("HomeNet"));
@@ -122,7 +117,7 @@ struct ApFixture
     {
         Settings::setOverride(QStringLiteral("provisioning/target"), target);
         Settings::setOverride(QStringLiteral("provisioning/localAddress"), QStringLiteral("127.0.0.1"));
-        Settings::setOverride(QStringLiteral("provisioning/replyPort"), freeUdpPort());
+        Settings::setOverride(QStringLiteral("provisioning/replyPort"), FreeLoopback::udpPort());
     }
 
     // The texts of the toasts ("toast:...") and progress overlays ("progress:...") up over the screen.

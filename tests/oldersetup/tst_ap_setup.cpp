@@ -280,7 +280,7 @@ void TstApSetup::firstPageCannotReachTheDevice()
     ApFixture f;
     QVERIFY(f.start());
     // Nothing listens there.
-    Settings::setOverride(QStringLiteral("accessPoint/host"), QStringLiteral("127.0.0.4"));
+    Settings::setOverride(QStringLiteral("accessPoint/host"), FreeLoopback::address());
     auto *first = new CreateMachineViewController;
     f.push(first);
     first->onNextButtonClick();

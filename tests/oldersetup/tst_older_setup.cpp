@@ -108,8 +108,9 @@ void TstOlderSetup::discoveryRoad()
     ApFixture f;
     QVERIFY(f.start());
     LanPurifier purifier;
-    QVERIFY(purifier.bind(QStringLiteral("127.0.0.5"), f.udpPort));
-    Settings::setOverride(QStringLiteral("udp/broadcast"), QStringLiteral("127.0.0.5"));
+    const QString address = FreeLoopback::address();
+    QVERIFY(purifier.bind(address, f.udpPort));
+    Settings::setOverride(QStringLiteral("udp/broadcast"), address);
     Settings::setOverride(QStringLiteral("discovery/uuid"), QStringLiteral("0123456789abcdef0123456789ABCDEF"));
 
     auto *screen = new SearchMachineViewController;
@@ -197,7 +198,7 @@ void TstOlderSetup::password()
     QFETCH(bool, starts);
     ApFixture f;
     QVERIFY(f.start());
-    ApFixture::aimProvisioning(QStringLiteral("127.0.0.6"));
+    ApFixture::aimProvisioning(FreeLoopback::address());
     auto *page = new AddMachineViewController;
     f.push(page);
     QCOMPARE(page->wifiLabel()->text(), QStringLiteral("HomeNet"));
@@ -233,9 +234,9 @@ void TstOlderSetup::oneKeyDatagrams()
     QFETCH(bool, stored);
     ApFixture f;
     QVERIFY(f.start());
-    ApFixture::aimProvisioning(QStringLiteral("127.0.0.6"));
+    ApFixture::aimProvisioning(FreeLoopback::address());
     LanPurifier purifier;
-    QVERIFY(purifier.bind(QStringLiteral("127.0.0.5"), 0));
+    QVERIFY(purifier.bind(FreeLoopback::address(), 0));
     auto *page = new AddMachineViewController;
     f.push(page);
     QTRY_VERIFY(page->isListening());
@@ -264,9 +265,9 @@ void TstOlderSetup::oneKeyDeadline()
 {
     ApFixture f;
     QVERIFY(f.start());
-    ApFixture::aimProvisioning(QStringLiteral("127.0.0.6"));
+    ApFixture::aimProvisioning(FreeLoopback::address());
     LanPurifier purifier;
-    QVERIFY(purifier.bind(QStringLiteral("127.0.0.5"), 0));
+    QVERIFY(purifier.bind(FreeLoopback::address(), 0));
     auto *page = new AddMachineViewController;
     f.push(page);
     page->passwordTextField()->setText(QStringLiteral("12345678"));
@@ -290,10 +291,11 @@ void TstOlderSetup::oneKeyProvisionsAPurifier()
     QVERIFY(f.start());
     f.sim.lan()->defaultPort = f.udpPort; // where the set-up purifier reports once it joins
     f.sim.setupPorts.provisioning = 0;
-    f.sim.setupPorts.reply = ApFixture::freeUdpPort();
-    SimSetupPurifier *purifier = f.sim.addSetupPurifier(kId, QStringLiteral("127.0.0.7"));
+    f.sim.setupPorts.reply = FreeLoopback::udpPort();
+    const QString address = FreeLoopback::address();
+    SimSetupPurifier *purifier = f.sim.addSetupPurifier(kId, address);
     QVERIFY(purifier);
-    Settings::setOverride(QStringLiteral("provisioning/target"), QStringLiteral("127.0.0.7"));
+    Settings::setOverride(QStringLiteral("provisioning/target"), address);
     Settings::setOverride(QStringLiteral("provisioning/port"), purifier->provisioningPort());
     Settings::setOverride(QStringLiteral("provisioning/replyPort"), f.sim.setupPorts.reply);
     Settings::setOverride(QStringLiteral("provisioning/localAddress"), QStringLiteral("127.0.0.1"));
@@ -317,8 +319,9 @@ void TstOlderSetup::oneKeyRunStopsWithThePage()
     ApFixture f;
     QVERIFY(f.start());
     LanPurifier module;
-    QVERIFY(module.bind(QStringLiteral("127.0.0.8"), 0));
-    ApFixture::aimProvisioning(QStringLiteral("127.0.0.8"));
+    const QString address = FreeLoopback::address();
+    QVERIFY(module.bind(address, 0));
+    ApFixture::aimProvisioning(address);
     Settings::setOverride(QStringLiteral("provisioning/port"), module.socket.localPort());
     TimeSource::setScale(1.0);
     QPointer<AddMachineViewController> page = new AddMachineViewController;

@@ -1,3 +1,4 @@
+#include "FreeLoopback.h"
 #include "SimCloud.h"
 #include "SimLan.h"
 #include "SimServer.h"
@@ -30,15 +31,7 @@ namespace {
 
 const QString kNew = QStringLiteral("ZV0300000001AB12");
 const QString kOther = QStringLiteral("ZV0300000002CD34");
-const QString kPurifierAddress = QStringLiteral("127.0.0.3");
 const QString kPassword = QStringLiteral("n0t-in-any-log");
-
-quint16 freePort(const QString &address = QStringLiteral("127.0.0.1"))
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress(address), 0);
-    return probe.localPort();
-}
 
 QByteArray reply(const QString &type, const QString &id, const QString &tail = QString(32, QLatin1Char('0')))
 {
@@ -77,22 +70,23 @@ struct LogCapture
 
 // The app launched against the simulation, the wizard's step-3 screen on the list's stack, and the
 // app's UDP port, the purifiers' broadcast address and the provisioning addresses on loopback.
-// A hand-played purifier answers from `purifier` (127.0.0.4) when a test plays one itself.
+// A hand-played purifier answers from `purifier` (on an address of its own) when a test plays one
+// itself; provisioning goes to another, where the simulated purifier in set-up mode listens.
 struct ConnectingFixture
 {
     ConnectingFixture()
     {
-        appPort = freePort();
+        appPort = FreeLoopback::udpPort();
         Settings::setOverride(QStringLiteral("udp/port"), appPort);
-        Settings::setOverride(QStringLiteral("udp/broadcast"), QStringLiteral("127.0.0.4"));
-        Settings::setOverride(QStringLiteral("provisioning/target"), kPurifierAddress);
-        Settings::setOverride(QStringLiteral("provisioning/port"), freePort(kPurifierAddress));
-        Settings::setOverride(QStringLiteral("provisioning/replyPort"), freePort());
+        Settings::setOverride(QStringLiteral("udp/broadcast"), purifierAddress);
+        Settings::setOverride(QStringLiteral("provisioning/target"), setupAddress);
+        Settings::setOverride(QStringLiteral("provisioning/port"), FreeLoopback::udpPort(setupAddress));
+        Settings::setOverride(QStringLiteral("provisioning/replyPort"), FreeLoopback::udpPort());
         Settings::setOverride(QStringLiteral("provisioning/localAddress"), QStringLiteral("127.0.0.1"));
         f.sim.addPurifier(kNew);
         f.sim.addPurifier(kOther);
         // Shared, as the app binds the same port on every address.
-        purifier.bind(QHostAddress(QStringLiteral("127.0.0.4")), appPort,
+        purifier.bind(QHostAddress(purifierAddress), appPort,
             QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint);
         QObject::connect(&purifier, &QUdpSocket::readyRead, &purifier, [this] {
             while (purifier.hasPendingDatagrams()) {
@@ -145,13 +139,13 @@ struct ConnectingFixture
         f.sim.setupPorts = {quint16(Settings::integer(QStringLiteral("provisioning/port"))),
             quint16(Settings::integer(QStringLiteral("provisioning/replyPort")))};
         f.sim.lan()->defaultPort = appPort;
-        return f.sim.addSetupPurifier(id, kPurifierAddress);
+        return f.sim.addSetupPurifier(id, setupAddress);
     }
 
     // The test itself where the provisioning datagrams go.
     bool listenForProvisioning()
     {
-        return target.bind(QHostAddress(kPurifierAddress), quint16(Settings::integer(QStringLiteral("provisioning/port"))));
+        return target.bind(QHostAddress(setupAddress), quint16(Settings::integer(QStringLiteral("provisioning/port"))));
     }
 
     void countBinds()
@@ -162,6 +156,8 @@ struct ConnectingFixture
         });
     }
 
+    const QString purifierAddress = FreeLoopback::address();
+    const QString setupAddress = FreeLoopback::address();
     ListFixture f;
     quint16 appPort = 0;
     QUdpSocket purifier;

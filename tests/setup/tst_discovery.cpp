@@ -1,3 +1,4 @@
+#include "FreeLoopback.h"
 #include "SimCloud.h"
 #include "SimLan.h"
 #include "SimUdpEndpoint.h"
@@ -330,7 +331,7 @@ private Q_SLOTS:
         TimeSource::setScale(0.2);
         QVERIFY(f.sim.lan()->start(0));
         f.sim.addPurifier(unbound);
-        QVERIFY(f.sim.joinLan(unbound, QStringLiteral("127.0.0.2")));
+        QVERIFY(f.sim.joinLan(unbound, FreeLoopback::address()));
         Settings::setOverride(QStringLiteral("udp/port"), f.sim.lan()->port());
         Settings::setOverride(QStringLiteral("udp/broadcast"), SimLan::broadcastAddress().toString());
         QVERIFY(f.launch());

@@ -1,3 +1,4 @@
+#include "FreeLoopback.h"
 #include "RelayServer.h"
 #include "SimCloud.h"
 #include "SimCommandLine.h"
@@ -14,6 +15,8 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 // How the simulation is set up and steered: its seed, its command line, the program itself and its
@@ -23,6 +26,29 @@ class TestSimControls : public SimSuite
     Q_OBJECT
 
 private:
+    static QString writeSeed(const QTemporaryDir &folder, const QString &json)
+    {
+        QFile file(folder.filePath(QStringLiteral("seed.json")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(json.toUtf8()) < 0)
+            return QString();
+        return file.fileName();
+    }
+
+    // The program of this build on any free HTTP and relay ports, and on any free home-network and
+    // set-up ports.
+    static bool startProgram(QProcess &process, const QStringList &arguments)
+    {
+        // The build folder comes from CTest; run by hand, it is found from this program's place.
+        const QString build = qEnvironmentVariable(
+            "PURIFIER_BUILD_DIR", QCoreApplication::applicationDirPath() + QStringLiteral("/../.."));
+        process.start(build + QStringLiteral("/sim/purifier-sim"),
+            QStringList {QStringLiteral("--http-port"), QStringLiteral("0"), QStringLiteral("--relay-port"),
+                QStringLiteral("0"), QStringLiteral("--lan-port"), QStringLiteral("0"),
+                QStringLiteral("--setup-ports"), QStringLiteral("0:%1").arg(FreeLoopback::udpPort())}
+                + arguments);
+        return process.waitForStarted(kWait);
+    }
+
 private Q_SLOTS:
 
     void seedGivesTheStartingState()
@@ -97,23 +123,20 @@ private Q_SLOTS:
         QVERIFY(!error.isEmpty());
     }
 
+    // The program on a seed of this suite's own: every address its purifiers take is chosen now, so a
+    // demo or another run on the same machine holds none of them.
     void programStartsWithASeedAndPrintsItsPorts()
     {
-        // The build and source folders come from CTest; run by hand, they are found from this program's
-        // place.
-        const QString build = qEnvironmentVariable(
-            "PURIFIER_BUILD_DIR", QCoreApplication::applicationDirPath() + QStringLiteral("/../.."));
-        const QString source
-            = qEnvironmentVariable("PURIFIER_SOURCE_DIR", QStringLiteral(QT_TESTCASE_SOURCEDIR "/../.."));
-        const QString program = build + QStringLiteral("/sim/purifier-sim");
-        const QString seed = source + QStringLiteral("/sim/demo-seed.json");
-        if (!QFile::exists(program))
-            QSKIP("purifier-sim is not built in this build directory");
+        QTemporaryDir folder;
+        const QString seed = writeSeed(folder,
+            QStringLiteral(R"({
+            "apps": [{"phone": "program-phone", "appId": "0123456789abcdef0123456789abcdef"}],
+            "purifiers": [{"id": "ZVEF11112222AAAA", "everyApp": true, "lan": "%1"}],
+            "accessPoints": [{"id": "ZVEF55556666CCCC", "host": "%2", "port": 0}],
+            "setupPurifiers": [{"id": "ZVEF77778888DDDD", "address": "%3"}]})")
+                .arg(FreeLoopback::address(), FreeLoopback::address(), FreeLoopback::address()));
         QProcess process;
-        process.start(program,
-            {QStringLiteral("--http-port"), QStringLiteral("0"), QStringLiteral("--relay-port"),
-                QStringLiteral("0"), QStringLiteral("--seed"), seed});
-        QVERIFY(process.waitForStarted(kWait));
+        QVERIFY(startProgram(process, {QStringLiteral("--seed"), seed}));
         QByteArray out;
         QTRY_VERIFY_WITH_TIMEOUT(
             (out += process.readAllStandardOutput()).contains("relay 127.0.0.1:"), 10000);
@@ -127,11 +150,36 @@ private Q_SLOTS:
                   .getJson(QStringLiteral("/zever/user/getApparatus.do?u=0123456789abcdef0123456789abcdef"))
                       [QLatin1String("d")][QLatin1String("list")]
                   .toArray();
-        QVERIFY(!list.isEmpty());
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list.at(0)[QLatin1String("uc")].toString(), QStringLiteral("ZVEF11112222"));
         RelayClient relay(quint16(m.captured(2).toUInt()));
         QVERIFY(relay.isConnected());
         process.terminate();
         QVERIFY(process.waitForFinished(kWait));
+    }
+
+    // A seed whose access point cannot have its port (another program holds it) stops the program at
+    // once, with a message saying so: scripts that start it show that message and stop.
+    void programStopsWhenItsSeedCannotListen()
+    {
+        const QString host = FreeLoopback::address();
+        QTcpServer holder;
+        QVERIFY(holder.listen(QHostAddress(host), 0));
+        QTemporaryDir folder;
+        const QString seed = writeSeed(folder,
+            QStringLiteral(R"({"accessPoints": [{"id": "ZVEF55556666CCCC", "host": "%1", "port": %2}]})")
+                .arg(host)
+                .arg(holder.serverPort()));
+        QProcess process;
+        QVERIFY(startProgram(process, {QStringLiteral("--seed"), seed}));
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QVERIFY(process.exitCode() != 0);
+        QVERIFY(process.readAllStandardOutput().isEmpty());
+        const QString errors = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(
+            errors.contains(QLatin1String("purifier-sim: the access point of ZVEF55556666 cannot listen")),
+            qPrintable(errors));
     }
 
     void commandLineRefusals_data()

@@ -1,3 +1,4 @@
+#include "FreeLoopback.h"
 #include "ProvisioningDecoder.h"
 #include "SimLan.h"
 #include "SimPurifier.h"
@@ -23,7 +24,6 @@ using namespace ProvisioningCodec;
 namespace {
 
 const QString kMachineId = QStringLiteral("ZVSETUP00001AB12");
-const QString kAddress = QStringLiteral("127.0.0.3");
 
 enum class Fault { None, StartMidCycle, LoseOneInTen, RepeatOneInSeven, LoseAndRepeatAtRandom, LoseEveryThird };
 
@@ -74,13 +74,6 @@ QList<int> air(const QList<int> &data, int cycles, Fault fault)
         }
     }
     return heard;
-}
-
-quint16 freePort(const QString &address = QStringLiteral("127.0.0.1"))
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress(address), 0);
-    return probe.localPort();
 }
 
 } // namespace
@@ -175,14 +168,15 @@ private Q_SLOTS:
         });
 
         SimServer sim;
-        sim.setupPorts = {0, freePort()};
+        sim.setupPorts = {0, FreeLoopback::udpPort()};
         sim.lan()->defaultPort = app.localPort();
-        SimSetupPurifier *purifier = sim.addSetupPurifier(kMachineId, kAddress);
+        const QString purifierAddress = FreeLoopback::address();
+        SimSetupPurifier *purifier = sim.addSetupPurifier(kMachineId, purifierAddress);
         QVERIFY(purifier);
         QVERIFY(SimSetupPurifier::parseRefusal(refusal, &purifier->refusal));
         QVERIFY(!sim.purifier(kMachineId)->isOnline());
 
-        Settings::setOverride(QStringLiteral("provisioning/target"), kAddress);
+        Settings::setOverride(QStringLiteral("provisioning/target"), purifierAddress);
         Settings::setOverride(QStringLiteral("provisioning/port"), purifier->provisioningPort());
         Settings::setOverride(QStringLiteral("provisioning/replyPort"), sim.setupPorts.reply);
         Settings::setOverride(QStringLiteral("provisioning/localAddress"), QStringLiteral("127.0.0.1"));
@@ -197,7 +191,7 @@ private Q_SLOTS:
         QCOMPARE(results.first().isSuc, answers);
         if (answers) {
             QCOMPARE(results.first().bssid, QString::fromLatin1(purifier->mac.toHex()));
-            QCOMPARE(results.first().inetAddress, kAddress);
+            QCOMPARE(results.first().inetAddress, purifierAddress);
         }
         if (refusal != QLatin1String("silent")) {
             QVERIFY(purifier->decoded());
@@ -222,10 +216,11 @@ private Q_SLOTS:
             const QString zeros(32, QLatin1Char('0'));
             // An acknowledgement for someone else changes nothing; its own ends the announcements.
             app.writeDatagram((header + QStringLiteral("ZVOTHER00001AB12") + zeros + "\n").toLatin1(),
-                QHostAddress(kAddress), app.localPort());
+                QHostAddress(purifierAddress), app.localPort());
             QTest::qWait(120);
             QCOMPARE(purifier->state(), SimSetupPurifier::State::Joined);
-            app.writeDatagram((header + kMachineId + zeros + "\n").toLatin1(), QHostAddress(kAddress), app.localPort());
+            app.writeDatagram((header + kMachineId + zeros + "\n").toLatin1(), QHostAddress(purifierAddress),
+                app.localPort());
             QTRY_COMPARE(purifier->state(), SimSetupPurifier::State::Acknowledged);
             const qsizetype announced = ofType(QStringLiteral("P106"));
             QTest::qWait(150);
@@ -239,19 +234,26 @@ private Q_SLOTS:
     void seed()
     {
         SimServer sim;
-        sim.setupPorts = {0, freePort()};
+        sim.setupPorts = {0, FreeLoopback::udpPort()};
         QString error;
-        QVERIFY2(sim.loadSeed(QJsonDocument::fromJson(R"({"setupPurifiers": [
-                {"id": "ZVSETUP00001AB12", "address": "127.0.0.3"},
-                {"id": "ZVSETUP00002AB12", "address": "127.0.0.4", "refuse": "silent", "network": "Home-WiFi"}]})")
-                                  .object(),
-                     &error),
+        QVERIFY2(
+            sim.loadSeed(QJsonDocument::fromJson(QStringLiteral(R"({"setupPurifiers": [
+                {"id": "ZVSETUP00001AB12", "address": "%1"},
+                {"id": "ZVSETUP00002AB12", "address": "%2", "refuse": "silent", "network": "Home-WiFi"}]})")
+                                                     .arg(FreeLoopback::address(), FreeLoopback::address())
+                                                     .toUtf8())
+                             .object(),
+                &error),
             qPrintable(error));
         QVERIFY(sim.setupPurifier(QStringLiteral("ZVSETUP00001AB12")));
         QCOMPARE(sim.setupPurifier(QStringLiteral("ZVSETUP00002AB12"))->refusal, SimSetupPurifier::Refusal::Silent);
         QCOMPARE(sim.setupPurifier(QStringLiteral("ZVSETUP00002AB12"))->networkName, QStringLiteral("Home-WiFi"));
-        QVERIFY(!sim.loadSeed(QJsonDocument::fromJson(R"({"setupPurifiers": [
-                {"id": "ZVSETUP00003AB12", "address": "127.0.0.5", "refuse": "sometimes"}]})").object(), &error));
+        QVERIFY(!sim.loadSeed(QJsonDocument::fromJson(QStringLiteral(R"({"setupPurifiers": [
+                {"id": "ZVSETUP00003AB12", "address": "%1", "refuse": "sometimes"}]})")
+                                                          .arg(FreeLoopback::address())
+                                                          .toUtf8())
+                                  .object(),
+            &error));
         // Only loopback addresses.
         QVERIFY(!sim.addSetupPurifier(QStringLiteral("ZVSETUP00004AB12"), QStringLiteral("192.168.1.9")));
     }
