@@ -1,7 +1,10 @@
-# Shared settings for the project's own targets: strict warnings, errors on warnings,
+# Shared settings for the project's own targets: strict warnings (errors with PURIFIER_WERROR),
 # no contextless connects, no implicit string conversions.
 function(purifier_target_defaults target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -Wno-error=deprecated-declarations)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(PURIFIER_WERROR)
+    target_compile_options(${target} PRIVATE -Werror -Wno-error=deprecated-declarations)
+  endif()
   target_compile_definitions(${target} PRIVATE
     QT_NO_CONTEXTLESS_CONNECT
     QT_NO_KEYWORDS

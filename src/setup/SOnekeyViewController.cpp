@@ -145,12 +145,16 @@ void SOnekeyViewController::clickNoBtn()
 
 void SOnekeyViewController::bindMachine()
 {
-    MachineBinder::Policy policy;
-    policy.checkAppId = false;
-    policy.checkId = false;
-    policy.location = QStringLiteral("广州");
-    policy.onBound = [this](const MachinePtr &machine) { bindSuccess(machine); };
-    policy.onError = [this](int, const std::optional<QString> &) { goOnToStep2(m_fieldPass->text()); };
+    // Made whole at once: assigning the place into a default-made policy leaves GCC's optimiser
+    // seeing a value that may be used uninitialised.
+    const MachineBinder::Policy policy {
+        .checkAppId = false,
+        .checkId = false,
+        .location = QStringLiteral("广州"),
+        .onBound = [this](const MachinePtr &machine) { bindSuccess(machine); },
+        .onMismatch = {},
+        .onError = [this](int, const std::optional<QString> &) { goOnToStep2(m_fieldPass->text()); },
+    };
     m_binder->startBindMachineAction(m_deafultMachineId, policy);
 }
 

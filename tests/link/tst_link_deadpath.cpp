@@ -2,8 +2,10 @@
 // more and nothing comes back. The suite runs in a network namespace of its own, where an nftables
 // rule really drops every packet to and from the relay's port, so the system's own keep-alive and
 // user time-out have to find the dead link; then the rule goes and the ordinary reconnect brings the
-// link back. It needs root (CAP_NET_ADMIN); without it the suite is skipped, or fails where
-// PURIFIER_REQUIRE_NETNS=1 says it must run (scripts/test, CI).
+// link back. The namespace comes from root, or for any other user from a user namespace of its own
+// that owns the network namespace (unprivileged user namespaces, as a stock Debian allows them), and
+// nft must be installed. Where neither is possible the suite says why in one line and is skipped, or
+// fails where PURIFIER_REQUIRE_NETNS=1 says it must run (CI).
 #include "LoopbackServer.h"
 #include "ResultRecorder.h"
 #include "core/app/AppDelegate.h"
@@ -12,10 +14,13 @@
 #include "platform/Settings.h"
 #include "platform/TimeSource.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <net/if.h>
 #include <sched.h>
@@ -27,12 +32,41 @@ namespace {
 const QString kAppId = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
 const QString kTable = QStringLiteral("purifier_deadpath");
 
+bool writeProcFile(const char *path, const QByteArray &text)
+{
+    QFile file(QString::fromLatin1(path));
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+// A user namespace in which this process is root, mapped to the user it was started as: it owns the
+// network namespace made with it, so nft may change that namespace's rules. Only a process without
+// threads may make one.
+QString enterOwnUserAndNetwork()
+{
+    const QByteArray uid = QByteArray::number(::getuid());
+    const QByteArray gid = QByteArray::number(::getgid());
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
+        return QStringLiteral("no network namespace of its own: not root, and no user namespace (%1)")
+            .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    // The group map may only be written once the process has given up setgroups().
+    if (!writeProcFile("/proc/self/setgroups", "deny")
+        || !writeProcFile("/proc/self/uid_map", "0 " + uid + " 1")
+        || !writeProcFile("/proc/self/gid_map", "0 " + gid + " 1"))
+        return QStringLiteral("user namespace without an id map: %1")
+            .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    return {};
+}
+
 // Before any thread exists, so that every socket of the suite lives in the new namespace.
 QString enterOwnNetwork()
 {
-    if (::unshare(CLONE_NEWNET) != 0)
-        return QStringLiteral("no network namespace of its own: %1")
-            .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    if (::unshare(CLONE_NEWNET) != 0) {
+        if (errno != EPERM)
+            return QStringLiteral("no network namespace of its own: %1")
+                .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        if (const QString problem = enterOwnUserAndNetwork(); !problem.isEmpty())
+            return problem;
+    }
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     ifreq request {};
     std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
@@ -45,13 +79,18 @@ QString enterOwnNetwork()
                     .arg(QString::fromLocal8Bit(std::strerror(errno)));
 }
 
-QString g_networkProblem;
-
 // nft with its arguments; the reason when it did not succeed.
 QString nft(const QStringList &arguments)
 {
+    // A user who is not root seldom has the system's sbin folders on the path.
+    QString program = QStandardPaths::findExecutable(QStringLiteral("nft"));
+    if (program.isEmpty())
+        program = QStandardPaths::findExecutable(
+            QStringLiteral("nft"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+    if (program.isEmpty())
+        return QStringLiteral("nft not found (Debian's package nftables)");
     QProcess process;
-    process.start(QStringLiteral("nft"), arguments);
+    process.start(program, arguments);
     if (!process.waitForFinished(10000))
         return QStringLiteral("nft did not run: %1").arg(process.errorString());
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
@@ -89,18 +128,6 @@ class TestDeadPath : public QObject
     ResultRecorder recorder;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QString problem = g_networkProblem;
-        if (problem.isEmpty())
-            problem = nft({QStringLiteral("list"), QStringLiteral("ruleset")});
-        if (problem.isEmpty())
-            return;
-        if (qEnvironmentVariable("PURIFIER_REQUIRE_NETNS") == QLatin1String("1"))
-            QFAIL(qPrintable(problem + QStringLiteral(" (this suite must run here: root and nftables)")));
-        QSKIP(qPrintable(problem));
-    }
-
     void init()
     {
         Log::setSink([](const QString &) {});
@@ -154,10 +181,25 @@ private Q_SLOTS:
     }
 };
 
+// What CTest reads as a suite that did not run (SKIP_RETURN_CODE).
+constexpr int kSkipped = 77;
+
 int main(int argc, char **argv)
 {
-    g_networkProblem = enterOwnNetwork();
+    QString problem = enterOwnNetwork();
     QCoreApplication application(argc, argv);
+    if (problem.isEmpty())
+        problem = nft({QStringLiteral("list"), QStringLiteral("ruleset")});
+    if (!problem.isEmpty()) {
+        if (qEnvironmentVariable("PURIFIER_REQUIRE_NETNS") == QLatin1String("1")) {
+            std::fprintf(stderr,
+                "FAIL: %s (this suite must run here: root or a user namespace, and nftables)\n",
+                qPrintable(problem));
+            return 1;
+        }
+        std::fprintf(stderr, "SKIP: %s\n", qPrintable(problem));
+        return kSkipped;
+    }
     TestDeadPath suite;
     return QTest::qExec(&suite, argc, argv);
 }
