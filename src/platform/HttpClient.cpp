@@ -25,18 +25,34 @@ public:
     bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
 };
 
+QObject *applicationOnThisThread()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread() ? app : nullptr;
+}
+
+QPointer<QNetworkAccessManager> &mainManager()
+{
+    static QPointer<QNetworkAccessManager> nam;
+    return nam;
+}
+
+void endRequestsInFlight();
+
 QNetworkAccessManager *manager()
 {
     // One manager per thread that asks (in practice the main thread), owned by that thread's
     // application object so it goes away with it.
     thread_local QPointer<QNetworkAccessManager> nam;
     if (!nam) {
-        nam = new QNetworkAccessManager;
-        if (QCoreApplication::instance()
-            && QThread::currentThread() == QCoreApplication::instance()->thread())
-            nam->setParent(QCoreApplication::instance());
+        QObject *app = applicationOnThisThread();
+        nam = new QNetworkAccessManager(app);
         nam->setCookieJar(new NoCookieJar(nam));
         nam->setCache(nullptr);
+        if (app) {
+            mainManager() = nam;
+            qAddPostRoutine(endRequestsInFlight);
+        }
     }
     return nam;
 }
@@ -64,8 +80,8 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
         && a.port(80) == b.port(80);
 }
 
-// Owns one request, through any redirects it follows. It lives as a child of the caller's context,
-// so the context's end ends it.
+// Owns one request, through any redirects it follows. It lives as a child of the caller's context
+// (without one, of the application), so the context's end ends it, handler and all.
 class Exchange : public QObject
 {
 public:
@@ -73,12 +89,13 @@ public:
 
     Exchange(const QNetworkRequest &request, std::optional<QByteArray> form, QObject *context, int timeoutMs,
         HttpClient::Handler handler)
-        : QObject(context)
+        : QObject(context ? context : applicationOnThisThread())
         , m_request(request)
         , m_form(std::move(form))
         , m_handler(std::move(handler))
         , m_maxBytes(maxReplyBytes())
     {
+        live().append(this);
         // The transfer time-out only counts silence; a reply that trickles must still end in time.
         if (timeoutMs > 0) {
             m_deadline.setSingleShot(true);
@@ -91,7 +108,18 @@ public:
         send();
     }
 
-    ~Exchange() override { drop(); }
+    ~Exchange() override
+    {
+        live().removeOne(this);
+        drop();
+    }
+
+    // Every request of this thread still in flight.
+    static QList<Exchange *> &live()
+    {
+        thread_local QList<Exchange *> exchanges;
+        return exchanges;
+    }
 
 private:
     void send()
@@ -187,6 +215,15 @@ private:
     bool m_tooLarge = false;
     int m_redirects = 0;
 };
+
+// The application is ending: the requests still in flight end first, then the manager, before the
+// rest of the application's objects go.
+void endRequestsInFlight()
+{
+    while (!Exchange::live().isEmpty())
+        delete Exchange::live().takeLast();
+    delete mainManager().data();
+}
 
 QNetworkRequest makeRequest(const QUrl &url, const HttpClient::Headers &headers, int timeoutMs)
 {

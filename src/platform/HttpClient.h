@@ -33,8 +33,8 @@ public:
     using Headers = QList<std::pair<QByteArray, QByteArray>>;
 
     // Starts the request and returns at once; the handler runs exactly once, later, on this
-    // thread. When a context is given and destroyed first, the transfer is abandoned and the
-    // handler is dropped without running.
+    // thread. The request belongs to the context (without one, to the application object): when
+    // that is destroyed first, the transfer is abandoned and the handler is dropped without running.
     static void get(
         const QUrl &url, const Headers &headers, int timeoutMs, QObject *context, Handler handler);
     // The same for a form POST whose body is already form-encoded.

@@ -5,10 +5,14 @@
 #include "platform/TimeSource.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QThread>
 #include <QtTest>
+#include <cstdio>
 
 namespace {
+
+constexpr const char *kEndInFlight = "--end-with-requests-in-flight";
 
 struct Outcome
 {
@@ -365,22 +369,52 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return weak.expired(); }, 2000));
     }
 
-    void goneContextGetsNoBlock()
+    // The screen that owns a request in flight goes: the request and its service go with it, even
+    // one whose block holds the service, and no block runs.
+    void goneContextEndsItsRequest_data()
     {
+        QTest::addColumn<bool>("holdsItself");
+        QTest::newRow("blocks that let the service go") << false;
+        QTest::newRow("a block that holds its own service") << true;
+    }
+    void goneContextEndsItsRequest()
+    {
+        QFETCH(bool, holdsItself);
         LoopbackHttpServer server;
-        server.respondWith(200, R"({"c":0})");
+        server.setResponder([](const LoopbackHttpServer::Request &) {
+            return LoopbackHttpServer::Response {200, {}, {}, true};
+        });
         Outcome out;
         std::weak_ptr<ProbeService> weak;
         auto *screen = new QObject;
         {
             auto service = probe(serverUrl(server), out);
+            if (holdsItself)
+                service->setOnSuccess([service, &out](HttpInterface *, const QString &) { ++out.successes; });
             weak = service;
             service->start(screen);
         }
+        QTRY_COMPARE(server.requests().size(), 1);
         delete screen;
         QVERIFY(weak.expired());
         QTest::qWait(200);
         QCOMPARE(out.successes + out.errors, 0);
+    }
+
+    // Requests still in flight when the program ends, with no screen to own them: they end with the
+    // application object, and LeakSanitizer at the program's exit finds nothing of them.
+    void requestsInFlightEndWithTheApplication()
+    {
+#ifndef __SANITIZE_ADDRESS__
+        QSKIP("only LeakSanitizer can tell: build with PURIFIER_SANITIZE=ON");
+#endif
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kEndInFlight)});
+        QVERIFY(child.waitForFinished(30000));
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("requests in flight: 2"), output.constData());
     }
 
     void blockHoldingItsServiceDoesNotLeak()
@@ -402,5 +436,33 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHttpInterface)
+// The child of requestsInFlightEndWithTheApplication: two requests to a server that never answers,
+// one of them with a block that holds its own service, and the program ends while they wait.
+int endWithRequestsInFlight(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    LoopbackHttpServer server;
+    server.setResponder([](const LoopbackHttpServer::Request &) {
+        return LoopbackHttpServer::Response {200, {}, {}, true};
+    });
+    Outcome out;
+    probe(serverUrl(server), out)->start();
+    auto holding = probe(serverUrl(server), out);
+    holding->setOnSuccess([holding](HttpInterface *, const QString &) {});
+    holding->start();
+    holding.reset();
+    if (!QTest::qWaitFor([&] { return server.requests().size() == 2; }, 10000))
+        return 1;
+    std::printf("requests in flight: %d\n", int(server.requests().size()));
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], kEndInFlight) == 0)
+        return endWithRequestsInFlight(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestHttpInterface suite;
+    return QTest::qExec(&suite, argc, argv);
+}
 #include "tst_http_interface.moc"

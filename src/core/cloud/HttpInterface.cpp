@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QThread>
 #include <QUrl>
+#include <utility>
 
 namespace {
 
@@ -99,9 +100,14 @@ void HttpInterface::run(QObject *context)
         params = m_delegate->buildRequestParams();
 
     HttpClient::Headers headers {{QByteArrayLiteral("User-Agent"), model.toUtf8()}};
-    auto self = shared_from_this();
-    auto handler
-        = [self](const HttpClient::Result &r) { self->onReply(r.finished, r.body, r.error, r.tooLarge); };
+    // The request in flight is what keeps the service: its owner's end (or the application's) ends
+    // it, and then the blocks go too, so that one holding its own service cannot keep it for ever.
+    auto pending = std::make_shared<Pending>(shared_from_this());
+    auto handler = [pending](const HttpClient::Result &r) {
+        const std::shared_ptr<HttpInterface> self = std::exchange(pending->service, nullptr);
+        if (self)
+            self->onReply(r.finished, r.body, r.error, r.tooLarge);
+    };
     const int timeout = TimeSource::seconds(kTimeoutSeconds);
 
     QByteArray form;
@@ -189,13 +195,24 @@ void HttpInterface::parseExternal(const QByteArray &body)
     succeed(kExternalSuccess);
 }
 
+HttpInterface::Pending::~Pending()
+{
+    if (service)
+        service->dropBlocks();
+}
+
+void HttpInterface::dropBlocks()
+{
+    m_onSuccess = nullptr;
+    m_onError = nullptr;
+}
+
 // Each block runs at most once; both are let go afterwards, so a block that holds on to its own
 // service does not keep it alive for ever.
 void HttpInterface::succeed(const QString &message)
 {
     SuccessBlock block = std::move(m_onSuccess);
-    m_onSuccess = nullptr;
-    m_onError = nullptr;
+    dropBlocks();
     if (block)
         block(this, message);
 }
@@ -203,8 +220,7 @@ void HttpInterface::succeed(const QString &message)
 void HttpInterface::fail(int code, const std::optional<QString> &message)
 {
     ErrorBlock block = std::move(m_onError);
-    m_onSuccess = nullptr;
-    m_onError = nullptr;
+    dropBlocks();
     if (block)
         block(code, message);
 }

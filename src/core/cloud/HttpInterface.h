@@ -16,8 +16,9 @@ class QObject;
 // A service is made through its create(), started once, and ends with exactly one call of one
 // of its two blocks, on the main thread, after start() has returned (only a missing address is
 // reported at once, from inside start()). The request in flight keeps the service alive, so a
-// caller may drop it right after start(); a caller that passes a context object to start() gets
-// no block at all once that object is gone.
+// caller may drop it right after start(). The request belongs to the context object passed to
+// start() (without one, to the application): once that object is gone, the request and the
+// service's blocks are gone with it, and no block runs.
 class HttpInterface : public std::enable_shared_from_this<HttpInterface>
 {
 public:
@@ -73,7 +74,18 @@ protected:
     }
 
 private:
+    // Held by the request in flight; a request that ends without its reply lets the blocks go.
+    struct Pending
+    {
+        explicit Pending(std::shared_ptr<HttpInterface> s)
+            : service(std::move(s))
+        { }
+        ~Pending();
+        std::shared_ptr<HttpInterface> service;
+    };
+
     void run(QObject *context);
+    void dropBlocks();
     void onReply(bool finished, const QByteArray &body, const QString &error, bool tooLarge);
     void parseInternal(const QByteArray &body);
     void parseExternal(const QByteArray &body);
