@@ -185,9 +185,10 @@ void TstControlOutdoor::aqiSource()
     QCOMPARE(o.aqiFromeLabel()->text(), configured);
     cloud.release(QStringLiteral("getCityAqi"));
     QTRY_COMPARE(cloud.heldCount(), 0);
+    // The reply is applied when the rank shows it; a reply that changes nothing is given the time.
     QTest::qWait(50);
+    QTRY_COMPARE(o.outdoorAirRankLabel()->text(), rank);
     QCOMPARE(o.aqiFromeLabel()->text(), source);
-    QCOMPARE(o.outdoorAirRankLabel()->text(), rank);
 }
 
 void TstControlOutdoor::firmwareFromSim_data()
@@ -251,6 +252,8 @@ void TstControlOutdoor::firmwareFromSim()
     QTRY_COMPARE(versionState(f.app.get()), version);
     QTRY_COMPARE(outdoorState(s), outdoor);
     QCOMPARE(menuPicture(s), menu);
+    // A second request for the same city may still be on its way: wait for it, then for any more.
+    QTRY_COMPARE(requests.filter(QStringLiteral("getCityAqi")).size(), aqiRequests);
     QTest::qWait(50);
     QCOMPARE(requests.filter(QStringLiteral("getCityAqi")).size(), aqiRequests);
     QCOMPARE(requests.filter(QStringLiteral("getApparatusInfo")).first(),

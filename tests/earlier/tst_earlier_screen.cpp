@@ -433,9 +433,13 @@ void TstEarlierScreen::subScreenBackComesHere_data()
 void TstEarlierScreen::subScreenBackComesHere()
 {
     QFETCH(QString, which);
+    QFETCH(QStringList, sent);
     EarlierFixture f;
     QVERIFY(f.start());
     MainViewController *s = f.present();
+    // The screen's own delayed status request is out before the sub-screen opens, so that what the
+    // opening sends can be counted whatever the machine's load did to the timers.
+    QVERIFY(settle(f));
     f.deliver(f.record());
     if (which == QLatin1String("air"))
         s->onAirQualityButtonClick();
@@ -446,7 +450,9 @@ void TstEarlierScreen::subScreenBackComesHere()
     auto *nav = qobject_cast<NavigationController *>(s->presentedViewController());
     QVERIFY(nav);
     QTRY_VERIFY(nav->topViewController()->isAppeared());
-    QVERIFY(settle(f));
+    QVERIFY(f.control.flush());
+    QCOMPARE(f.control.sentCodes(), sent);
+    f.control.clearSent();
     // Each back key is at the root of the presented stack: it brings the control screen back.
     tapButton(nav->topViewController()->navigationItem()->leftBarButtonItem()->customView());
     QTRY_VERIFY(!s->presentedViewController());

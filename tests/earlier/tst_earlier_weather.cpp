@@ -17,6 +17,7 @@
 #include "platform/TimeSource.h"
 #include "platform/Window.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QTest>
 
@@ -273,11 +274,14 @@ void TstEarlierWeather::oneTimerThatGoes()
     s->requestWeatherData();
     s->requestWeatherData();
     QTRY_COMPARE(w.count("/telematics"), 3);
+    // Five more rounds take at least four periods (less the coarse timers' early margin): more
+    // than one timer would bring them sooner. A loaded machine only makes them later.
     const int period = TimeSource::seconds(MainViewController::kRealTimeWeatherSeconds);
     const int before = w.count("/data/sk/");
-    QTest::qWait(period * 4 + period / 2);
-    const int rounds = w.count("/data/sk/") - before;
-    QVERIFY2(rounds >= 3 && rounds <= 5, qPrintable(QString::number(rounds)));
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_VERIFY_WITH_TIMEOUT(w.count("/data/sk/") - before >= 5, 30 * period);
+    QVERIFY2(clock.elapsed() >= 3 * period, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(s->isPollingWeather());
     // Once the screen has gone, nobody asks.
     s->handleSwipeFrom(s->view()->findChild<SwipeGestureRecognizer *>());

@@ -271,7 +271,8 @@ private Q_SLOTS:
         useRelayPort(port);
         manager->connectSocket();
         QTRY_VERIFY(manager->isReconnectPending());
-        QTest::qWait(60);
+        // At once, with nothing run in between: the retry is still to come when the second connect
+        // fails, however loaded the machine.
         manager->connectSocket();
         QTRY_VERIFY(!manager->isConnecting());
         LoopbackServer server(port);

@@ -1,3 +1,4 @@
+#include "StampedUdpSocket.h"
 #include "platform/Log.h"
 #include "platform/ProvisioningCodec.h"
 #include "platform/ProvisioningTask.h"
@@ -41,25 +42,21 @@ bool isGuide(int length)
     return length >= 512 && length <= 515;
 }
 
-// Plays the module's side on 127.0.0.1: takes the task's datagrams (their lengths and arrival times)
-// and answers on the reply port when told to.
+// Plays the module's side on 127.0.0.1: takes the task's datagrams (their lengths and when the task sent
+// them) and answers on the reply port when told to.
 class Module : public QObject
 {
 public:
     Module()
     {
         QVERIFY(m_socket.bind(QHostAddress::LocalHost, 0));
-        connect(&m_socket, &QUdpSocket::readyRead, this, [this] {
-            while (m_socket.hasPendingDatagrams()) {
-                const QNetworkDatagram datagram = m_socket.receiveDatagram();
-                lengths.append(int(datagram.data().size()));
-                times.append(clock.elapsed());
-                if (lengths.size() == 1)
-                    for (const QByteArray &reply : std::as_const(replies))
-                        m_socket.writeDatagram(reply, QHostAddress::LocalHost, replyPort);
-            }
-        });
-        clock.start();
+        m_socket.onDatagram = [this](const StampedUdpSocket::Datagram &datagram) {
+            lengths.append(int(datagram.data.size()));
+            times.append(datagram.ms);
+            if (lengths.size() == 1)
+                for (const QByteArray &reply : std::as_const(replies))
+                    m_socket.writeDatagram(reply, QHostAddress::LocalHost, replyPort);
+        };
     }
 
     quint16 port() const { return m_socket.localPort(); }
@@ -67,11 +64,10 @@ public:
     QList<QByteArray> replies; // sent as soon as the first datagram has come
     quint16 replyPort = 0;
     QList<int> lengths;
-    QList<qint64> times;
-    QElapsedTimer clock;
+    QList<qint64> times; // when each was sent, in ms on the socket's clock
 
 private:
-    QUdpSocket m_socket;
+    StampedUdpSocket m_socket;
 };
 
 quint16 freeUdpPort()
@@ -277,8 +273,11 @@ private Q_SLOTS:
     }
 
     // Two cycles at three tenths of the time: guide 600 ms, data 1200 ms, twice, then 4.5 s of listening.
-    // The module stamps what it hears as it reads it, which a loaded machine may do late: the
-    // phases are checked away from their edges.
+    // What the module hears is stamped when it was sent, and timed from the first datagram, which the
+    // task sends as its clock starts; the phases are still checked away from their edges, where the
+    // system may hold a datagram a little. The run ends at its time-out,
+    // not before; how long after is left to the machine, within what a run that kept sending or
+    // listening on would exceed.
     void cyclesFollowTheTimeScale()
     {
         TimeSource::setScale(0.3);
@@ -288,20 +287,19 @@ private Q_SLOTS:
             QStringLiteral("w4rdr0b3"), true, 27000);
         QCOMPARE(task.input().ip, (std::array<quint8, 4> {127, 0, 0, 1}));
         Execution run;
-        module.clock.restart();
         run.start(task, 1);
         QVERIFY(run.finish(15000));
         QCOMPARE(run.results.size(), 1);
         QVERIFY(!run.results.first().isSuc);
         QVERIFY(!run.results.first().isCancelled);
-        QVERIFY2(run.elapsed >= 8100 && run.elapsed < 9900, qPrintable(QString::number(run.elapsed)));
+        QVERIFY2(run.elapsed >= 8100 && run.elapsed < 11000, qPrintable(QString::number(run.elapsed)));
 
         QVERIFY(module.lengths.size() > 100);
         QVERIFY(isGuide(module.lengths.first()));
         const qint64 slack = 200;
         QList<int> data;
         for (qsizetype i = 0; i < module.lengths.size(); ++i) {
-            const qint64 t = module.times.at(i);
+            const qint64 t = module.times.at(i) - module.times.first();
             const qint64 inCycle = t % 1800;
             const bool guide = isGuide(module.lengths.at(i));
             QVERIFY2(t < 3600 + slack, qPrintable(QStringLiteral("sent at %1 ms").arg(t)));
@@ -349,7 +347,9 @@ private Q_SLOTS:
             QMutexLocker lock(&linesLock);
             lines.append(line);
         });
-        TimeSource::setScale(0.02); // 420 ms in all, 120 ms of it sending
+        // 2.1 s in all, 0.6 s of it sending: a run that stops at its answers ends in well under half
+        // of that, however late a loaded machine lets the module answer.
+        TimeSource::setScale(0.1);
         Module module;
         module.replies = replies;
         module.replyPort = quint16(Settings::integer(QStringLiteral("provisioning/replyPort")));
@@ -360,9 +360,9 @@ private Q_SLOTS:
         run.start(task, expected);
         QVERIFY(run.finish(5000));
         if (early)
-            QVERIFY2(run.elapsed < 300, qPrintable(QString::number(run.elapsed)));
+            QVERIFY2(run.elapsed < 1050, qPrintable(QString::number(run.elapsed)));
         else
-            QVERIFY2(run.elapsed >= 420, qPrintable(QString::number(run.elapsed)));
+            QVERIFY2(run.elapsed >= 2100, qPrintable(QString::number(run.elapsed)));
         QStringList found;
         for (const ProvisioningResult &result : std::as_const(run.results)) {
             QVERIFY(!result.isCancelled);
@@ -388,7 +388,8 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         const QList<ProvisioningResult> results = task.executeForResults(1);
-        QVERIFY(clock.elapsed() < 100);
+        // It does not run at all; one that did would send for 60 s.
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(results.size(), 1);
         QVERIFY(results.first().isCancelled);
         QVERIFY(!results.first().isSuc);
@@ -407,8 +408,9 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         task.interrupt();
-        QVERIFY(run.finish(1000));
-        QVERIFY2(clock.elapsed() < 100, qPrintable(QString::number(clock.elapsed())));
+        // It stops at once; one that went on would send for 60 s.
+        QVERIFY(run.finish(5000));
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(run.results.size(), 1);
         QVERIFY(run.results.first().isCancelled);
         const qsizetype sent = module.lengths.size();

@@ -9,6 +9,8 @@
 #include "setup/BaseConnectViewController.h"
 #include "setup/MachineBinder.h"
 
+#include <QChildEvent>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -53,6 +55,36 @@ bool overlayUp(QWidget *view)
     }
     return false;
 }
+
+// Counts the fades that begin over a window, as each is shown, and notes whether the device list was
+// already presented then: a fade lasts only a fraction of a second at the suites' time scale, too short
+// to be looked for afterwards on a loaded machine.
+class FadeSpy : public QObject
+{
+public:
+    FadeSpy(QWidget *window, ViewController *presenter)
+        : m_presenter(presenter)
+    {
+        window->installEventFilter(this);
+    }
+    int fades = 0;
+    bool presentedBeforeAFade = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildPolished
+            && qobject_cast<TransitionOverlay *>(static_cast<QChildEvent *>(event)->child())) {
+            ++fades;
+            presentedBeforeAFade
+                = presentedBeforeAFade || (m_presenter && m_presenter->presentedViewController());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<ViewController> m_presenter;
+};
 
 } // namespace
 
@@ -183,9 +215,11 @@ private Q_SLOTS:
         auto *probe = new BindProbe;
         f.navigation->pushViewController(probe, false);
         f.navigation->finishTransition();
+        FadeSpy fade(f.window.get(), f.navigation);
         QVERIFY(probe->binder->startBindMachineAction(kNew, probe->policy(true, true)));
         QTRY_VERIFY(f.navigation->presentedViewController());
-        QVERIFY(!f.window->findChildren<TransitionOverlay *>().isEmpty());
+        QCOMPARE(fade.fades, 1);
+        QVERIFY(!fade.presentedBeforeAFade);
         QCOMPARE(f.app->bindmachineId(), kNew.left(12));
 
         auto *home = qobject_cast<NavigationController *>(f.navigation->presentedViewController());

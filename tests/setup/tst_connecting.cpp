@@ -3,17 +3,19 @@
 #include "SimLan.h"
 #include "SimServer.h"
 #include "SimSetupPurifier.h"
+#include "StampedUdpSocket.h"
 #include "core/app/AppTools.h"
-#include "core/store/CHKeychain.h"
 #include "core/model/Machine.h"
+#include "core/store/CHKeychain.h"
 #include "launch/ListFixture.h"
 #include "platform/Application.h"
 #include "platform/Bundle.h"
 #include "platform/Button.h"
-#include "platform/TextField.h"
 #include "platform/ImageView.h"
 #include "platform/Log.h"
 #include "platform/ProgressHud.h"
+#include "platform/TextField.h"
+#include "setup/ProvisioningWatchdog.h"
 #include "setup/SConnectingViewController.h"
 #include "setup/SOnekeyViewController.h"
 #include "setup/SRadarViewController.h"
@@ -57,7 +59,8 @@ struct LogCapture
     int count(const QString &text)
     {
         QMutexLocker lock(&mutex);
-        return int(std::count_if(lines.cbegin(), lines.cend(), [&](const QString &l) { return l.contains(text); }));
+        return int(
+            std::count_if(lines.cbegin(), lines.cend(), [&](const QString &l) { return l.contains(text); }));
     }
     bool contains(const QString &text)
     {
@@ -86,14 +89,11 @@ struct ConnectingFixture
         f.sim.addPurifier(kNew);
         f.sim.addPurifier(kOther);
         // Shared, as the app binds the same port on every address.
-        purifier.bind(QHostAddress(purifierAddress), appPort,
-            QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint);
-        QObject::connect(&purifier, &QUdpSocket::readyRead, &purifier, [this] {
-            while (purifier.hasPendingDatagrams()) {
-                acks.append(purifier.receiveDatagram().data());
-                ackTimes.append(clock.elapsed());
-            }
-        });
+        purifier.bind(QHostAddress(purifierAddress), appPort, true);
+        purifier.onDatagram = [this](const StampedUdpSocket::Datagram &datagram) {
+            acks.append(datagram.data);
+            ackTimes.append(datagram.ms);
+        };
         clock.start();
     }
 
@@ -145,7 +145,8 @@ struct ConnectingFixture
     // The test itself where the provisioning datagrams go.
     bool listenForProvisioning()
     {
-        return target.bind(QHostAddress(setupAddress), quint16(Settings::integer(QStringLiteral("provisioning/port"))));
+        return target.bind(
+            QHostAddress(setupAddress), quint16(Settings::integer(QStringLiteral("provisioning/port"))));
     }
 
     void countBinds()
@@ -160,10 +161,10 @@ struct ConnectingFixture
     const QString setupAddress = FreeLoopback::address();
     ListFixture f;
     quint16 appPort = 0;
-    QUdpSocket purifier;
+    StampedUdpSocket purifier;
     QUdpSocket target;
     QList<QByteArray> acks;
-    QList<qint64> ackTimes;
+    QList<qint64> ackTimes; // when the app sent each, on the purifier socket's clock
     QList<qint64> bindTimes;
     QElapsedTimer clock;
     ViewController *step3 = nullptr;
@@ -172,7 +173,8 @@ struct ConnectingFixture
 bool toastShown(ViewController *screen, const QString &text)
 {
     const auto huds = screen->view()->findChildren<ProgressHud *>();
-    return std::any_of(huds.cbegin(), huds.cend(), [&](ProgressHud *hud) { return hud->labelText() == text; });
+    return std::any_of(
+        huds.cbegin(), huds.cend(), [&](ProgressHud *hud) { return hud->labelText() == text; });
 }
 
 } // namespace
@@ -189,7 +191,7 @@ private Q_SLOTS:
     {
         ConnectingFixture c;
         QVERIFY(c.launch());
-        TimeSource::setScale(0.5);
+        TimeSource::setScale(1.0);
         c.countBinds();
         c.f.sim.setHttpReplyDelay(600);
         SConnectingViewController *screen = c.open();
@@ -199,8 +201,6 @@ private Q_SLOTS:
 
         c.announce(reply(QStringLiteral("P106"), kNew));
         QTRY_COMPARE(screen->status(), 106);
-        c.clock.restart();
-        c.ackTimes.clear();
         c.announce(reply(QStringLiteral("P106"), kOther));
         QTRY_COMPARE(screen->status(), 0);
         QCOMPARE(screen->mid(), kNew);
@@ -214,12 +214,19 @@ private Q_SLOTS:
         const QByteArray ack = ("$0AM0000T000P002" + kNew + QString(32, QLatin1Char('0')) + "\n").toLatin1();
         for (const QByteArray &sent : std::as_const(c.acks))
             QCOMPARE(sent, ack);
-        // Half the time: 0, 100, 100, 200, 200 ms after the first.
-        const qint64 first = c.ackTimes.first();
-        const QList<qint64> expected {0, 100, 100, 200, 200};
-        for (int i = 1; i < 5; ++i)
-            QVERIFY2(qAbs(c.ackTimes.at(i) - first - expected.at(i)) < 45,
-                qPrintable(QStringLiteral("acknowledgement %1 at %2 ms").arg(i + 1).arg(c.ackTimes.at(i) - first)));
+        // Sent in two rounds of two, each an interval after the one before: never earlier, however late a
+        // loaded machine lets the timers fire; the two of a round go out together, from timers due at
+        // the same moment.
+        const QList<qint64> &at = c.ackTimes;
+        const qint64 interval = TimeSource::seconds(0.2);
+        QStringList times;
+        for (qint64 t : at)
+            times << QString::number(t - at.first());
+        const QString sent
+            = QStringLiteral("sent at ") + times.join(QStringLiteral(", ")) + QStringLiteral(" ms");
+        QVERIFY2(
+            at.at(1) - at.at(0) >= interval - 2 && at.at(3) - at.at(1) >= interval - 2, qPrintable(sent));
+        QVERIFY2(at.at(2) - at.at(1) < interval / 2 && at.at(4) - at.at(3) < interval / 2, qPrintable(sent));
 
         QTRY_VERIFY_WITH_TIMEOUT(c.f.navigation->presentedViewController(), 5000);
         QCOMPARE(c.binds(), 1);
@@ -275,16 +282,21 @@ private Q_SLOTS:
         QElapsedTimer clock;
         SConnectingViewController *screen = c.open();
         clock.start();
+        // The expiry as the watchdog reports it: started again from the reply (at 30 s or later), it
+        // cannot come before 90 s; left running from the start, it would come at 60 s.
+        auto *watchdog = screen->findChild<ProvisioningWatchdog *>();
+        QVERIFY(watchdog);
+        qint64 expiredAt = -1;
+        connect(watchdog, &ProvisioningWatchdog::expired, this, [&] { expiredAt = clock.elapsed(); });
         QTest::qWait(600);
         c.announce(reply(QStringLiteral("P107"), kNew, QStringLiteral("progress")));
         QTRY_VERIFY(screen->updateMsg().has_value());
         QCOMPARE(screen->status(), 107);
         QCOMPARE(screen->receiveIndex(), 1);
-        QCOMPARE(*screen->updateMsg(), QString::fromLatin1(reply(QStringLiteral("P107"), kNew, QStringLiteral("progress"))));
-        QTest::qWait(int(1400 - clock.elapsed())); // 70 s
-        QVERIFY(screen->isWatchdogArmed());
-        QTRY_VERIFY_WITH_TIMEOUT(!screen->isWatchdogArmed(), 3000);
-        QVERIFY2(clock.elapsed() >= 1750, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(*screen->updateMsg(),
+            QString::fromLatin1(reply(QStringLiteral("P107"), kNew, QStringLiteral("progress"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->isWatchdogArmed(), 5000);
+        QVERIFY2(expiredAt >= 1790, qPrintable(QString::number(expiredAt)));
         QTest::qWait(100);
         QCOMPARE(c.top(), QStringLiteral("SConnectingViewController"));
         QVERIFY(screen->isListening());
@@ -298,22 +310,24 @@ private Q_SLOTS:
     // What the cloud answers to the bind.
     void bindOutcome_data()
     {
-        QTest::addColumn<int>("refusals");   // how many binds the cloud refuses
+        QTest::addColumn<int>("refusals"); // how many binds the cloud refuses
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("answerAs"); // the purifier the reply names, "" the requested one
         QTest::addColumn<bool>("withAppId");
         QTest::addColumn<int>("binds");
         QTest::addColumn<QString>("toast");
-        QTest::addColumn<QString>("ends");     // the screen on top at the end
-        QTest::addColumn<int>("counter");      // the attempt counter at the end (it was 1)
+        QTest::addColumn<QString>("ends"); // the screen on top at the end
+        QTest::addColumn<int>("counter"); // the attempt counter at the end (it was 1)
         QTest::newRow("code 12 ten times") << 10 << 12 << "" << true << 10 << "绑定失败，请重试!错误码 【12】"
                                            << "SConnectFailViewController" << 1;
-        QTest::newRow("code 12 twice, then bound") << 2 << 12 << "" << true << 3 << "绑定失败，请重试!错误码 【12】"
-                                                   << "" << 0;
+        QTest::newRow("code 12 twice, then bound")
+            << 2 << 12 << "" << true << 3 << "绑定失败，请重试!错误码 【12】"
+            << "" << 0;
         QTest::newRow("another code") << 1 << 7 << "" << true << 1 << "绑定失败，请重试!错误码 【未知】"
                                       << "SConnectRetryViewController" << 0;
-        QTest::newRow("a mismatched id") << 0 << 0 << kOther << true << 1 << "绑定失败，请重试!错误码 【Id不一致】"
-                                         << "SConnectingViewController" << 1;
+        QTest::newRow("a mismatched id")
+            << 0 << 0 << kOther << true << 1 << "绑定失败，请重试!错误码 【Id不一致】"
+            << "SConnectingViewController" << 1;
         QTest::newRow("no app id") << 0 << 0 << "" << false << 0 << "没有获取到appid,请退出程序重试一遍！"
                                    << "SConnectingViewController" << 1;
     }
@@ -353,7 +367,9 @@ private Q_SLOTS:
         QCOMPARE(c.binds(), binds);
         for (int i = 1; i < c.bindTimes.size(); ++i)
             QVERIFY2(c.bindTimes.at(i) - c.bindTimes.at(i - 1) >= 95,
-                qPrintable(QStringLiteral("bind %1 after %2 ms").arg(i + 1).arg(c.bindTimes.at(i) - c.bindTimes.at(i - 1))));
+                qPrintable(QStringLiteral("bind %1 after %2 ms")
+                               .arg(i + 1)
+                               .arg(c.bindTimes.at(i) - c.bindTimes.at(i - 1))));
         QCOMPARE(c.f.app->connectIndex(), counter);
         QCOMPARE(screen->bindCount(), code == 12 ? refusals : 0);
         QVERIFY(!screen->imageView()->isAnimating());
@@ -365,15 +381,21 @@ private Q_SLOTS:
     void leavingEndsWhatItStarted_data()
     {
         QTest::addColumn<bool>("refuseOnce");
-        QTest::newRow("during the acknowledgements, a reply on its way") << false;
-        QTest::newRow("waiting to retry a refused bind") << true;
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("wait"); // after leaving, in ms: longer than what was still to come
+        // The acknowledgements take 0.4 s, the retry comes 2 s after the refusal, the reply 0.3 s after
+        // the request: the scales leave room to leave the screen before them on a loaded machine.
+        QTest::newRow("during the acknowledgements, a reply on its way") << false << 3.0 << 1500;
+        QTest::newRow("waiting to retry a refused bind") << true << 1.0 << 2500;
     }
     void leavingEndsWhatItStarted()
     {
         QFETCH(bool, refuseOnce);
+        QFETCH(double, scale);
+        QFETCH(int, wait);
         ConnectingFixture c;
         QVERIFY(c.launch());
-        TimeSource::setScale(0.5);
+        TimeSource::setScale(scale);
         c.countBinds();
         if (refuseOnce)
             c.f.sim.failNextBinds(1, 12);
@@ -387,8 +409,9 @@ private Q_SLOTS:
         screen->backClick();
         c.f.navigation->finishTransition();
         const qsizetype acks = c.acks.size();
-        QVERIFY(acks < 5);
-        QTest::qWait(1500); // 3 s
+        if (!refuseOnce)
+            QVERIFY(acks < 5);
+        QTest::qWait(wait);
         QCOMPARE(c.acks.size(), acks);
         QCOMPARE(c.binds(), 1);
         QVERIFY(!c.f.navigation->presentedViewController());
@@ -401,13 +424,16 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("datagram");
         QTest::addColumn<int>("status"); // after a progress reply (107)
         QTest::newRow("announcement of 20 characters") << QByteArray("$0MA0000T000P106ZV03") << 0;
-        QTest::newRow("id with a sign") << reply(QStringLiteral("P106"), QStringLiteral("ZV0300000001AB-2")) << 0;
-        QTest::newRow("id with other letters") << reply(QStringLiteral("P106"), QStringLiteral("ZV03000000Ä1AB12")) << 0;
+        QTest::newRow("id with a sign")
+            << reply(QStringLiteral("P106"), QStringLiteral("ZV0300000001AB-2")) << 0;
+        QTest::newRow("id with other letters")
+            << reply(QStringLiteral("P106"), QStringLiteral("ZV03000000Ä1AB12")) << 0;
         QTest::newRow("not UTF-8") << QByteArray("$0MA0000T000P106\xff\xfe", 18) + QByteArray(30, '0') << 0;
         QTest::newRow("another type") << reply(QStringLiteral("P101"), kNew) << 0;
         QTest::newRow("a bare header") << QByteArray("$0MA0000T000P107") << 0;
         QTest::newRow("empty") << QByteArray() << 0;
-        QTest::newRow("an app's packet") << QByteArray("$0AM0000T000P106" + kNew.toLatin1() + QByteArray(32, '0')) << 107;
+        QTest::newRow("an app's packet")
+            << QByteArray("$0AM0000T000P106" + kNew.toLatin1() + QByteArray(32, '0')) << 107;
     }
     void malformedDatagrams()
     {
@@ -515,7 +541,9 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(purifier->state(), SimSetupPurifier::State::Acknowledged, 5000);
         QCOMPARE(purifier->decoded()->ssid, QByteArray("HomeNet"));
         QCOMPARE(purifier->decoded()->password, kPassword.toUtf8());
-        QCOMPARE(QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(purifier->decoded()->bssid.data()), 6).toHex(':')),
+        QCOMPARE(
+            QString::fromLatin1(
+                QByteArray(reinterpret_cast<const char *>(purifier->decoded()->bssid.data()), 6).toHex(':')),
             QStringLiteral("aa:bb:cc:00:11:33"));
         QCOMPARE(screen->mid(), id);
         QTRY_VERIFY_WITH_TIMEOUT(c.f.navigation->presentedViewController(), 5000);

@@ -2,6 +2,7 @@
 #include "SimCloud.h"
 #include "SimLan.h"
 #include "SimUdpEndpoint.h"
+#include "StampedUdpSocket.h"
 #include "core/app/AppTools.h"
 #include "core/model/Machine.h"
 #include "launch/ListFixture.h"
@@ -12,7 +13,6 @@
 #include "setup/DiscoveryPacket.h"
 #include "setup/SRadarViewController.h"
 
-#include <QElapsedTimer>
 #include <QNetworkDatagram>
 #include <QTest>
 #include <QUdpSocket>
@@ -37,9 +37,8 @@ struct Radar
     Window window;
     NavigationController *nav = new NavigationController(new ViewController);
     SRadarViewController *radar = new SRadarViewController;
-    QUdpSocket receiver;
-    QList<QPair<qint64, QByteArray>> requests; // arrival time (ms since the screen appeared), bytes
-    QElapsedTimer clock;
+    StampedUdpSocket receiver;
+    QList<QPair<qint64, QByteArray>> requests; // when sent (ms since the screen appeared), bytes
     quint16 port = 0;
 
     Radar()
@@ -50,17 +49,14 @@ struct Radar
         Settings::setOverride(QStringLiteral("udp/port"), port);
         Settings::setOverride(QStringLiteral("udp/broadcast"), QStringLiteral("127.0.0.1"));
         Settings::setOverride(QStringLiteral("discovery/uuid"), kUuid);
-        QObject::connect(&receiver, &QUdpSocket::readyRead, &receiver, [this] {
-            while (receiver.hasPendingDatagrams()) {
-                const QNetworkDatagram d = receiver.receiveDatagram();
-                // The screen's own socket answers on the same port: only the requests count.
-                if (d.data().startsWith("$0AM"))
-                    requests.append({clock.elapsed(), d.data()});
-            }
-        });
+        receiver.onDatagram = [this](const StampedUdpSocket::Datagram &d) {
+            // The screen's own socket answers on the same port: only the requests count.
+            if (d.data.startsWith("$0AM"))
+                requests.append({d.ms, d.data});
+        };
         window.setRootViewController(nav);
         window.makeKeyAndVisible();
-        clock.start();
+        receiver.restartClock();
         nav->pushViewController(radar, false);
         nav->finishTransition();
     }
