@@ -181,6 +181,7 @@ void RelayServer::accept()
         Log::write(QStringLiteral("sim relay: link from port %1").arg(socket->peerPort()));
         if (m_fault == Fault::AcceptClose) {
             Log::write(QStringLiteral("sim relay: closed at once"));
+            ++m_closedAtOnce;
             socket->disconnectFromHost();
             link->deleteLater();
             continue;

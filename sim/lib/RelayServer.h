@@ -66,6 +66,8 @@ public:
     enum class Fault { None, AcceptClose, Stall, Cut, Flood };
     void setFault(Fault fault, double floodPerSecond = 0);
     Fault fault() const { return m_fault; }
+    // Links the AcceptClose fault has closed so far.
+    int closedAtOnce() const { return m_closedAtOnce; }
     // "none", "accept-close", "stall", "cut", "flood".
     static std::optional<Fault> faultNamed(const QString &name);
 
@@ -95,6 +97,7 @@ private:
     int m_gapMs = 25;
     Fault m_fault = Fault::None;
     double m_floodPerSecond = 0;
+    int m_closedAtOnce = 0;
     double m_floodOwed = 0;
     // Where each link's next flood turn starts among its bound purifiers.
     QHash<const RelayLink *, qsizetype> m_floodNext;

@@ -243,6 +243,47 @@ private Q_SLOTS:
         QTRY_COMPARE(manager->backlogSize(), 0);
     }
 
+    // Written is not read: a link that closes before the relay has said a word on it may have been
+    // closed unread, and what it wrote goes out again on the next link, once and in order. Once the
+    // relay has spoken on a link, what that link took is delivered and never goes out again.
+    void whatALinkWroteGoesOutAgainUntilTheRelaySpeaks_data()
+    {
+        QTest::addColumn<bool>("speaksFirst"); // a message before the commands are written
+        QTest::addColumn<bool>("answers"); // a message after the relay read them
+        QTest::addColumn<QStringList>("again"); // what the next link carries
+        QTest::newRow("closed without a word") << false << false << QStringList {command(1), command(2)};
+        QTest::newRow("a message came after the commands") << false << true << QStringList {};
+        QTest::newRow("a message came before the commands") << true << false << QStringList {};
+    }
+    void whatALinkWroteGoesOutAgainUntilTheRelaySpeaks()
+    {
+        QFETCH(bool, speaksFirst);
+        QFETCH(bool, answers);
+        QFETCH(QStringList, again);
+        TimeSource::setScale(0.05); // the retry after 150 ms
+        const QByteArray message = R"({"online":["$0SA1"]})";
+        LoopbackServer server;
+        connectRelay(server);
+        QTRY_COMPARE(heartbeatsIn(server.received(0)), 1);
+        if (speaksFirst) {
+            server.send(message);
+            QTRY_COMPARE(recorder.relay.size(), 2);
+        }
+        QVERIFY(manager->sendString(command(1)));
+        QVERIFY(manager->sendString(command(2)));
+        QTRY_COMPARE(commandsIn(server.received(0)), (QStringList {command(1), command(2)}));
+        if (answers) {
+            server.send(message);
+            QTRY_COMPARE(recorder.relay.size(), 2);
+        }
+        server.peer(0)->disconnectFromHost();
+        QVERIFY(server.waitForConnection(2));
+        // The next link's first heartbeat goes out behind whatever it carries again.
+        QTRY_COMPARE(heartbeatsIn(server.received(1)), 1);
+        QCOMPARE(commandsIn(server.received(1)), again);
+        QCOMPARE(manager->backlogSize() + manager->unheardSize(), again.size());
+    }
+
     // A connect given 3000 s after a network change would hold every packet until the system gives
     // up; a send that finds it pending past the ordinary 5 s restarts it with 5 s.
     void aSendRestartsAConnectPendingPastFiveSeconds()

@@ -136,6 +136,9 @@ void SocketManager::onConnected(Link link, const QString &host, quint16 port)
         m_isConnecting = false;
         m_connectionTimer.stop();
         flushBacklog();
+        // Closed under the first writes: the close has been reported, and the retry is set.
+        if (!m_isConnected)
+            return;
         report(link, VALUE_MSG_CONNECTED);
         Log::write(QStringLiteral("socket connected to the relay"));
         Log::write(remote);
@@ -156,6 +159,8 @@ void SocketManager::onConnected(Link link, const QString &host, quint16 port)
 
 void SocketManager::onRead(Link link, const QByteArray &bytes)
 {
+    if (link == Link::Relay)
+        heardRelay();
     ReadJoiner &joiner = link == Link::Relay ? m_relayJoiner : m_machineJoiner;
     TcpSocket *socket = link == Link::Relay ? m_relaySocket : m_machineSocket;
     for (const QByteArray &message : joiner.feed(bytes))

@@ -21,7 +21,12 @@ class TcpSocket;
 // The relay stays up for the app's life: a failure is retried 3 s later, for ever, with one
 // reconnect timer. Every relay packet waits, in order, until its socket reports it written: packets
 // sent while the link is down or connecting, and those a link lost before they were written, go out
-// on the next connection. A connect pending longer than the ordinary 5 s (a 3000 s one after a
+// on the next connection. Written is not yet read: a relay may take a link and close it before it
+// reads a byte. So until the first bytes from the relay arrive on a link, the packets that link wrote
+// are kept as well, and go out again, in order and once, on the next link if this one closes. From
+// the first bytes on, what the link took counts as delivered and is never sent again: a command is a
+// toggle or a step, and a second copy would undo or overshoot the first. Heartbeats are not kept so
+// (each link sends its own). A connect pending longer than the ordinary 5 s (a 3000 s one after a
 // network change) is restarted with 5 s by the next send or heartbeat. A relay whose path has gone
 // dead without a close is found by the system's keep-alive and user time-out (settings "relay/*"),
 // and then takes the ordinary road of a lost link. The access-point link is opened on demand and
@@ -31,7 +36,8 @@ class SocketManager : public QObject
     Q_OBJECT
 
 public:
-    // Relay packets kept until written; the oldest go first when more arrive.
+    // Relay packets kept until written, and written ones kept until the relay is heard on their link;
+    // the oldest go first when more arrive.
     static constexpr int kMaxBacklog = 64;
 
     explicit SocketManager(AppDelegate *delegate, QObject *parent = nullptr);
@@ -78,6 +84,7 @@ public:
     bool isReconnectPending() const { return m_connectionTimer.isActive(); }
     bool isHeartRunning() const { return m_heartTimer.isActive(); }
     int backlogSize() const { return int(m_backlog.size()); }
+    int unheardSize() const { return int(m_unheard.size()); }
     bool isHoldingRead() const { return m_relayJoiner.isHolding(); }
 
     // A packet as the log may show it: a Wi-Fi account packet only as its header.
@@ -97,6 +104,7 @@ private:
     void keep(const QByteArray &bytes, bool heartbeat);
     void onRelayWritten(int tag);
     void forgetWritten(int dropped);
+    void heardRelay();
     bool isConnectOverdue() const;
 
     // A relay message: its "online" then its "data" packets, or the text itself.
@@ -129,5 +137,8 @@ private:
     int m_inFlight = 0;
     // Write reports still to come for packets the bound pushed out while they were on the socket.
     int m_unclaimedWrites = 0;
+    // Written on the current link before the relay was heard on it: nothing shows it read them yet.
+    QList<Pending> m_unheard;
+    bool m_relayHeard = false;
     QElapsedTimer m_connectClock;
 };

@@ -75,18 +75,23 @@ bool SocketManager::isConnectOverdue() const
 
 void SocketManager::keep(const QByteArray &bytes, bool heartbeat)
 {
-    if (m_backlog.size() >= kMaxBacklog) {
-        m_backlog.removeFirst();
-        if (m_inFlight > 0) {
-            --m_inFlight;
-            ++m_unclaimedWrites;
+    if (m_backlog.size() + m_unheard.size() >= kMaxBacklog) {
+        if (!m_unheard.isEmpty()) {
+            m_unheard.removeFirst();
+        } else {
+            m_backlog.removeFirst();
+            if (m_inFlight > 0) {
+                --m_inFlight;
+                ++m_unclaimedWrites;
+            }
         }
         Log::write(QStringLiteral("sendString: the oldest waiting packet was dropped"));
     }
     m_backlog.append({bytes, heartbeat});
     if (m_relaySocket && m_isConnected) {
-        m_relaySocket->writeData(bytes, kRelayWriteTag);
+        // Counted before the write: a link that closes under it counts this packet as its own.
         ++m_inFlight;
+        m_relaySocket->writeData(bytes, kRelayWriteTag);
     }
 }
 
@@ -94,21 +99,53 @@ void SocketManager::flushBacklog()
 {
     m_inFlight = 0;
     m_unclaimedWrites = 0;
-    for (const Pending &packet : std::as_const(m_backlog)) {
-        m_relaySocket->writeData(packet.bytes, kRelayWriteTag);
+    // A write can meet a link the relay has already closed; the close, reported from inside the
+    // write, settles the backlog anew.
+    const QList<Pending> packets = m_backlog;
+    for (const Pending &packet : packets) {
         ++m_inFlight;
+        m_relaySocket->writeData(packet.bytes, kRelayWriteTag);
+        if (!m_isConnected)
+            return;
     }
 }
 
-// The link is gone: the packets its socket handed to the system leave the backlog, whether or not
-// their written report had come; the dropped ones, the newest, wait for the next link.
+// The link is gone. The packets its socket dropped, the newest, wait for the next link. Those it
+// handed to the system, whether or not their written report had come, are delivered when the relay
+// had been heard on the link; otherwise they wait too, behind the ones it wrote earlier.
 void SocketManager::forgetWritten(int dropped)
 {
     const int written = qMax(0, m_unclaimedWrites + m_inFlight - dropped);
-    const int leaving = qMax(0, written - m_unclaimedWrites);
-    m_backlog.remove(0, qMin<qsizetype>(leaving, m_backlog.size()));
+    const qsizetype leaving = qMin<qsizetype>(qMax(0, written - m_unclaimedWrites), m_backlog.size());
+    if (m_relayHeard) {
+        m_backlog.remove(0, leaving);
+    } else {
+        QList<Pending> again = std::exchange(m_unheard, {});
+        for (qsizetype i = 0; i < leaving; ++i) {
+            if (!m_backlog.at(i).heartbeat)
+                again.append(m_backlog.at(i));
+        }
+        if (!again.isEmpty()) {
+            Log::write(
+                QStringLiteral("relay link closed before the relay was heard: %1 packet(s) go out again")
+                    .arg(again.size()));
+        }
+        again.append(m_backlog.mid(leaving));
+        m_backlog = std::move(again);
+    }
+    m_unheard.clear();
+    m_relayHeard = false;
     m_inFlight = 0;
     m_unclaimedWrites = 0;
+}
+
+// The relay has spoken on this link, so it has been reading it: what the link wrote is delivered.
+void SocketManager::heardRelay()
+{
+    if (m_relayHeard)
+        return;
+    m_relayHeard = true;
+    m_unheard.clear();
 }
 
 void SocketManager::onRelayWritten(int tag)
@@ -121,7 +158,9 @@ void SocketManager::onRelayWritten(int tag)
     }
     if (m_inFlight > 0) {
         --m_inFlight;
-        m_backlog.removeFirst();
+        Pending packet = m_backlog.takeFirst();
+        if (!m_relayHeard && !packet.heartbeat)
+            m_unheard.append(std::move(packet));
     }
 }
 
