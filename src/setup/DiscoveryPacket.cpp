@@ -15,7 +15,7 @@ std::optional<Reply> readReply(const QByteArray &datagram)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(datagram);
-    if (utf8.hasError())
+    if (utf8.hasError() || SetupPacket::isSentByApp(text))
         return std::nullopt;
     const std::optional<QString> id = SetupPacket::machineIdOfType(text, QStringLiteral("P101"));
     if (!id)

@@ -18,8 +18,9 @@ struct Reply
     QString key; // characters 18-27: two replies with one key are one purifier
 };
 
-// A "P101" reply: valid UTF-8, characters 12-15 "P101", at least 32 characters, and an id of 16
-// letters and digits. None for anything else (the app's own request, other packets, noise).
+// A purifier's "P101" reply: valid UTF-8, not sent by an app, characters 12-15 "P101", at least 32
+// characters, and an id of 16 letters and digits. None for anything else (the app's own request, an
+// app's packet of that type, other packets, noise).
 std::optional<Reply> readReply(const QByteArray &datagram);
 
 } // namespace DiscoveryPacket

@@ -17,6 +17,7 @@
 #include "setup/ProvisioningRun.h"
 #include "setup/ProvisioningWatchdog.h"
 #include "setup/SetupLayout.h"
+#include "setup/SetupPacket.h"
 #include "setup/WizardFlow.h"
 
 #include <QStringDecoder>
@@ -210,9 +211,8 @@ bool SConnectingViewController::didReceiveData(const QByteArray &data, const QSt
         m_status = 0;
         return true;
     }
-    // Packets that an app sent ("$0A..."), such as this screen's own acknowledgements coming back by
-    // broadcast, are never a purifier's reply.
-    if (text->size() > 2 && text->at(2) == QLatin1Char('A'))
+    // Such as this screen's own acknowledgements coming back by broadcast.
+    if (SetupPacket::isSentByApp(*text))
         return true;
     const QString machineId = text->mid(16, 16);
     if (!m_mid && AppTools::isContainType(*text, QStringLiteral("P106")) && text->size() >= 32

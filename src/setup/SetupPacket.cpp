@@ -1,5 +1,6 @@
 #include "setup/SetupPacket.h"
 
+#include "core/protocol/Codes.h"
 #include "platform/Settings.h"
 
 namespace SetupPacket {
@@ -14,6 +15,11 @@ bool isMachineId(const QString &id)
             return false;
     }
     return true;
+}
+
+bool isSentByApp(const QString &text)
+{
+    return QStringView(text).mid(2, 1) == PEER_APP;
 }
 
 std::optional<QString> machineIdOfType(const QString &text, const QString &type)

@@ -8,6 +8,9 @@
 namespace SetupPacket {
 
 bool isMachineId(const QString &id);
+// A packet that an app sent ("$0A..."): never a purifier's reply, whatever its type says. Apps on
+// the same network, and this app's own broadcasts coming back, are heard on the set-up port too.
+bool isSentByApp(const QString &text);
 // The purifier id of a packet of that type ("P101", "P106"), or none.
 std::optional<QString> machineIdOfType(const QString &text, const QString &type);
 // The id of a purifier's announcement that it has joined the home network ("P106").

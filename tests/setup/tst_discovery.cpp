@@ -115,6 +115,11 @@ private Q_SLOTS:
                                       << "";
         QTest::newRow("the app's own request") << kRequest << ""
                                                << "";
+        QTest::newRow("a reply an app sent") << QByteArray("$0AA0000T000P101ZV0100000004D3MO\n") << ""
+                                             << "";
+        QTest::newRow("a reply an app sent to a purifier")
+            << QByteArray("$0AM0000T000P101ZV0100000004D3MO\n") << ""
+            << "";
         QTest::newRow("type out of place") << QByteArray("$0MA0000T00P101ZV0100000004D3MOX") << ""
                                            << "";
         QTest::newRow("id with punctuation") << reply("ZV01-0000004D3MO") << ""
@@ -160,6 +165,8 @@ private Q_SLOTS:
             << QStringList {a, QStringLiteral("ZV0100000004PASS")} << QStringList {a};
         QTest::newRow("two purifiers, and noise") << QStringList {a, QStringLiteral("noise"),
             QStringLiteral("ZV0100000005D3MO"), a} << QStringList {a, QStringLiteral("ZV0100000005D3MO")};
+        QTest::newRow("an app's reply, then the purifier's")
+            << QStringList {QStringLiteral("$0AA0000T000P101ZV0100000009D3MO"), a} << QStringList {a};
     }
 
     void listing()
@@ -179,7 +186,10 @@ private Q_SLOTS:
             QCOMPARE(cell->textLabel()->text(), QStringLiteral("空气净化器ID"));
             QCOMPARE(cell->detailTextLabel()->text(), rows.at(i).mid(2, 10));
         }
-        QCOMPARE(m_log.count(QStringLiteral("no")), int(heard.count(QStringLiteral("noise"))));
+        // Every datagram that is no purifier's reply (any but a bare id here) is logged as such.
+        const auto refused
+            = std::count_if(heard.cbegin(), heard.cend(), [](const QString &h) { return h.size() != 16; });
+        QCOMPARE(m_log.count(QStringLiteral("no")), int(refused));
     }
 
     void layout_data()
