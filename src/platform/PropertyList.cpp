@@ -1,7 +1,9 @@
 #include "platform/PropertyList.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTimeZone>
@@ -285,4 +287,23 @@ bool PropertyList::write(const QString &path, const QVariant &value)
         return false;
     }
     return file.commit();
+}
+
+QStringList PropertyList::removeLeftoverWrites(const QString &path)
+{
+    // QSaveFile's temporary name: the file's own name and six random characters.
+    const QFileInfo target(path);
+    const QRegularExpression pattern(
+        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(target.fileName())));
+    QStringList removed;
+    QDir folder = target.dir();
+    const QFileInfoList candidates
+        = folder.entryInfoList({target.fileName() + QStringLiteral(".??????")}, QDir::Files);
+    for (const QFileInfo &file : candidates) {
+        if (file.isSymLink() || !pattern.match(file.fileName()).hasMatch())
+            continue;
+        if (folder.remove(file.fileName()))
+            removed.append(file.fileName());
+    }
+    return removed;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -23,4 +24,8 @@ public:
     // Writes the XML form atomically, readable by the owner only: the old file stays whole until
     // the new one is complete.
     static bool write(const QString &path, const QVariant &value);
+    // Removes what writes of this path left when the process was killed before they were done:
+    // the temporary files beside it, "<name>.XXXXXX" with six letters or digits. Nothing else in
+    // the folder is touched. Gives the names removed.
+    static QStringList removeLeftoverWrites(const QString &path);
 };

@@ -7,16 +7,26 @@
 #include "core/link/SocketManager.h"
 #include "core/protocol/CommandService.h"
 #include "core/ui/ViewUtil.h"
+#include "platform/AppDataLocation.h"
 #include "platform/DeviceIdentity.h"
 #include "platform/LocationManager.h"
+#include "platform/PropertyList.h"
 
+#include <QDir>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
 const QString kAppId = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+} // namespace
 
 class TestShell : public QObject
 {
@@ -43,6 +53,43 @@ private Q_SLOTS:
         QVERIFY(!app->socketManager()->isConnecting());
         QVERIFY(app->machines());
         QVERIFY(app->machines()->isEmpty());
+    }
+
+    // A write of the list killed between its temporary file and the rename leaves that file beside
+    // the list. The next launch removes such files, and nothing else in the folder.
+    void aLaunchRemovesWhatUnfinishedListWritesLeft()
+    {
+        ShellFixture shell;
+        AppDataLocation::setPath(shell.dir.path());
+        const auto restore = qScopeGuard([] { AppDataLocation::setPath(QString()); });
+        QDir documents(AppDataLocation::documents());
+        QVERIFY(documents.mkpath(QStringLiteral(".")));
+        const QString list = documents.filePath(QStringLiteral("machines.plist"));
+        QVERIFY(PropertyList::write(list, QVariantList {QVariantMap {{"machine_id", "ZVAB12345678PASS"}}}));
+        const QByteArray stored = readAll(list);
+        const QStringList leftovers {"machines.plist.AbCdEf", "machines.plist.x1Y2z3"};
+        const QStringList others {"machines.plist.damaged-20261218-101010-123",
+            "machines.plist.unreadable-20261218-101010-123", "machines.plist.AbCdE", "machines.plist.AbCdEfG",
+            "machines.plist.AbC-Ef", "machines.plistAbCdEf", "other.plist.AbCdEf", "notes.txt"};
+        for (const QString &name : leftovers + others) {
+            QFile file(documents.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("<?xml");
+        }
+        QVERIFY(documents.mkdir(QStringLiteral("machines.plist.QwErTy")));
+        QVERIFY(QFile::link(documents.filePath(QStringLiteral("notes.txt")),
+            documents.filePath(QStringLiteral("machines.plist.LiNkEd"))));
+
+        LogCapture log;
+        shell.launch();
+        QStringList expected
+            = others + QStringList {"machines.plist", "machines.plist.QwErTy", "machines.plist.LiNkEd"};
+        expected.sort();
+        QCOMPARE(documents.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name),
+            expected);
+        QCOMPARE(readAll(list), stored);
+        for (const QString &name : leftovers)
+            QVERIFY2(log.anyContains(name), qPrintable(name));
     }
 
     void thePhoneIdIsKeptFromLaunchToLaunch()

@@ -2,6 +2,7 @@
 
 #include "core/app/AppTools.h"
 #include "core/link/SocketManager.h"
+#include "core/store/MachinesFile.h"
 #include "core/ui/ViewUtil.h"
 #include "platform/AlertView.h"
 #include "platform/Bundle.h"
@@ -88,6 +89,7 @@ bool AppDelegate::didFinishLaunching()
     m_screenHeight = int(MainScreen::bounds().height());
 
     m_appId = AppTools::get(QStringLiteral("app_id")).toString();
+    MachinesFile::removeLeftoverWrites(AppTools::machinesFilePath());
     m_canConnectSocket = false;
     m_isShowVersion = false;
 

@@ -82,6 +82,14 @@ bool MachinesFile::write(const QString &path, const QVariantList &entries)
     return PropertyList::write(path, entries);
 }
 
+void MachinesFile::removeLeftoverWrites(const QString &path)
+{
+    const QStringList removed = PropertyList::removeLeftoverWrites(path);
+    if (!removed.isEmpty())
+        Log::write(
+            QStringLiteral("machines.plist: removed what unfinished writes left: ") + removed.join(u' '));
+}
+
 QStringList MachinesFile::damagedParts(const QVariantList &entries)
 {
     QStringList parts;
