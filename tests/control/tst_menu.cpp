@@ -86,7 +86,8 @@ class TestMenu : public QObject
         Opened o {std::make_unique<ListFixture>()};
         o.f->seed({a, b});
         MachineListViewController *list = o.f->launch();
-        if (!list || !QTest::qWaitFor([list] { return list->machines()->size() == 2; }, 5000))
+        // A launch against the simulation can take seconds on a loaded machine.
+        if (!list || !QTest::qWaitFor([list] { return list->machines()->size() == 2; }, 20000))
             return o;
         for (const MachinePtr &m : *list->machines()) {
             if (m->machineUUID() == opened)
@@ -102,7 +103,7 @@ class TestMenu : public QObject
             Storyboard::instantiateFromAnyBoard(QStringLiteral("MenuViewController")));
         o.menu->setStatus(status);
         o.f->navigation->pushViewController(o.menu, false);
-        if (!QTest::qWaitFor([&o] { return o.menu->isAppeared(); }, 5000))
+        if (!QTest::qWaitFor([&o] { return o.menu->isAppeared(); }, 20000))
             o.menu = nullptr;
         return o;
     }

@@ -107,7 +107,8 @@ private Q_SLOTS:
         f.seed({a});
         MachineListViewController *list = f.launch();
         QVERIFY(list);
-        QTRY_VERIFY(rowMachine(list, a));
+        // A launch against the simulation can take seconds on a loaded machine.
+        QTRY_VERIFY_WITH_TIMEOUT(rowMachine(list, a), 20000);
         // The purifier keeps quiet, so nothing but the app's own sends counts.
         f.sim.setRelayWithholdReplies(true);
         if (opened)

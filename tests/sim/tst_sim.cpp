@@ -550,6 +550,9 @@ private Q_SLOTS:
     void goingOfflineEndsAnUpdate()
     {
         QVERIFY(sim->offerFirmware(kPurifier, QStringLiteral("2.0.0")));
+        // An update of 1 s at this time scale: it is still going when the purifier goes offline,
+        // however late a loaded machine lets the test see it begin.
+        sim->purifier(kPurifier)->updateSeconds = 100.0;
         auto client = linkedClient();
         client->send(command(appId, kPurifier, QStringLiteral("301")));
         QTRY_COMPARE_WITH_TIMEOUT(client->packetsWith(QStringLiteral("A321")).size(), 1, kWait);
@@ -557,7 +560,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(client->packetsWith(QStringLiteral("S222")).size(), 1, kWait);
         sim->setOnline(kPurifier, false);
         QTRY_COMPARE_WITH_TIMEOUT(client->packetsWith(QStringLiteral("S000")).size(), 1, kWait);
-        QTest::qWait(200); // longer than the update takes at this time scale
+        QTest::qWait(1500); // longer than the update takes
         QVERIFY(client->packetsWith(QStringLiteral("S444")).isEmpty());
         QVERIFY(client->packetsWith(QStringLiteral("S333")).isEmpty());
         sim->setOnline(kPurifier, true);
