@@ -16,6 +16,8 @@
 #include "platform/Label.h"
 #include "platform/Log.h"
 #include "platform/MainScreen.h"
+#include "platform/NavigationBar.h"
+#include "platform/NavigationController.h"
 #include "platform/Storyboard.h"
 #include "platform/SwipeGestureRecognizer.h"
 #include "platform/TimeSource.h"
@@ -30,6 +32,8 @@ REGISTER_SCENE("MainStoryboard", "MainViewController", MainViewController)
 
 namespace {
 const QString kInterfaceFile = QStringLiteral("MainViewController");
+// The text colour of the app's dressed bars.
+const QColor kBackTitleColor(114, 113, 113);
 constexpr int kWindmillFrames = 6;
 
 QList<Image> windmillFrames()
@@ -200,6 +204,11 @@ void MainViewController::initLocalized()
 void MainViewController::viewWillAppear(bool animated)
 {
     BaseViewController::viewWillAppear(animated);
+    // Pushed rather than presented (the demo's scene preview pushes it), it shows the way back on
+    // the bar of the stack below it, whose white tint the device list leaves for its dark status
+    // strip: white on the near-white bar would not read.
+    if (NavigationController *nav = navigationController())
+        nav->navigationBar()->setTintColor(kBackTitleColor);
     if (m_isJumpAirQualityOrFilterInfoOrTimer)
         sendPacket(CMD_SCREEN_BACK);
     QTimer::singleShot(

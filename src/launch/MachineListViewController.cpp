@@ -333,12 +333,7 @@ void MachineListViewController::hdieConnectingView()
 
 void MachineListViewController::resetDeleteButton()
 {
-    if (m_lastPath) {
-        if (auto *cell
-            = qobject_cast<MultiSelectTableViewCell *>(m_tableView->cellForRowAtIndexPath(*m_lastPath)))
-            cell->setChecked(false);
-        m_lastPath.reset();
-    }
+    unmarkRows();
     m_tableView->setEditing(false, false);
     m_editBtn->setTitle(L(QStringLiteral("Edit")));
     m_tableView->reloadData();
@@ -459,7 +454,7 @@ TableViewCell *MachineListViewController::cellForRowAtIndexPath(
     if (!machine)
         return cell;
     cell->textLabel()->setText(AppTools::getLocalizedStringForIconName(machine->name().value_or(QString())));
-    cell->imageView()->setImage(Bundle::imageNamed(machine->icon().value_or(QString())));
+    cell->imageView()->setImage(Bundle::imageNamed(MachineRowStyle::roomPicture(machine->icon())));
     cell->detailTextLabel()->setText(MachineRowStyle::detailText(machine->machineUUID().value_or(QString())));
     cell->textLabel()->setTextColor(buttonTitleColor);
     cell->detailTextLabel()->setTextColor(buttonTitleColor);

@@ -148,6 +148,8 @@ private:
     ViewController *instantiateScene(const QString &identifier) const;
     // Editing helpers (MachineListViewControllerEditing.cpp).
     void prepareEditableCell(TableViewCell *cell, const IndexPath &indexPath);
+    // Edit mode has ended, however it ended: no row stays marked.
+    void unmarkRows();
     bool handleRenameAlert(AlertView *alertView, int buttonIndex);
     void showRenameAlert(int row, const MachinePtr &machine);
     void deleteChosenMachine(const QString &machineId);

@@ -69,6 +69,8 @@ void MachineListViewController::onEditAction(Button *sender)
     }
     const bool editing = !m_tableView->isEditing();
     m_tableView->setEditing(editing, true);
+    if (!editing)
+        unmarkRows();
     if (!sender)
         return;
     if (editing) {
@@ -255,6 +257,18 @@ void MachineListViewController::deleteChosenMachine(const QString &machineId)
         if (self->m_machines->isEmpty())
             self->m_notMachineLabel->show();
     });
+}
+
+void MachineListViewController::unmarkRows()
+{
+    // Only the row of lastPath is ever marked: marking another unmarks it, and every cell the table
+    // asks for is marked by lastPath alone.
+    if (!m_lastPath)
+        return;
+    if (auto *cell
+        = qobject_cast<MultiSelectTableViewCell *>(m_tableView->cellForRowAtIndexPath(*m_lastPath)))
+        cell->setChecked(false);
+    m_lastPath.reset();
 }
 
 void MachineListViewController::initFlags()

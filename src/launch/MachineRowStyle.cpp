@@ -1,10 +1,18 @@
 #include "launch/MachineRowStyle.h"
 
+#include "core/app/AppTools.h"
 #include "core/protocol/Codes.h"
 
 QString MachineRowStyle::detailText(const QString &machineUUID)
 {
     return machineUUID.mid(2, 10);
+}
+
+QString MachineRowStyle::roomPicture(const std::optional<QString> &icon)
+{
+    if (icon && !icon->isEmpty())
+        return *icon;
+    return AppTools::getImageIconForIndex(0);
 }
 
 QString MachineRowStyle::statePicture(const std::optional<QString> &machineState)

@@ -14,6 +14,10 @@ public:
     // Characters 2 to 11 of the purifier id: enough to tell purifiers apart, without the pass.
     static QString detailText(const QString &machineUUID);
 
+    // The room picture of the row. A record stored with its id alone (the access-point pages
+    // store such records) has the default room picture, as every new purifier gets.
+    static QString roomPicture(const std::optional<QString> &icon);
+
     // A row without a state yet is drawn as offline: the relay has not vouched for it.
     static QString statePicture(const std::optional<QString> &machineState);
 };

@@ -73,6 +73,7 @@ bool ProgressHud::hideHud(QWidget *host, bool animated)
 void ProgressHud::setMode(Mode mode)
 {
     m_mode = mode;
+    setUserInteractionEnabled(mode == Mode::Indeterminate);
     m_spinner->setVisible(mode == Mode::Indeterminate && m_showing);
     update();
 }
@@ -89,23 +90,48 @@ void ProgressHud::setDetailsLabelText(const QString &text)
     update();
 }
 
+QStringList ProgressHud::wrap(const QString &text, qreal width)
+{
+    QStringList lines;
+    QTextLayout layout(text, labelFont());
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines.append(text.mid(line.textStart(), line.textLength()));
+    }
+    layout.endLayout();
+    return lines;
+}
+
 QStringList ProgressHud::labelLines() const
 {
     if (m_label.isEmpty())
         return {};
     // The widest the text may be: the host's width less the margins and the box's own padding.
     const qreal maxText = qMax<qreal>(1, width() - 2 * m_margin - 2 * kPadding);
-    QStringList lines;
-    QTextLayout layout(m_label, labelFont());
-    QTextOption option(Qt::AlignHCenter);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(maxText);
-        lines.append(m_label.mid(line.textStart(), line.textLength()));
+    if (m_label == m_wrappedText && maxText == m_wrappedWidth)
+        return m_wrappedLines;
+    QStringList lines = wrap(m_label, maxText);
+    if (lines.size() > 1) {
+        // Filled line by line, the last line may hold a character or two ("试!" alone under a full
+        // line). The narrowest width that keeps the same number of lines spreads the text evenly.
+        qreal tooNarrow = 0;
+        qreal enough = maxText;
+        while (enough - tooNarrow > 1) {
+            const qreal tried = std::floor((tooNarrow + enough) / 2);
+            if (wrap(m_label, tried).size() <= lines.size())
+                enough = tried;
+            else
+                tooNarrow = tried;
+        }
+        lines = wrap(m_label, enough);
     }
-    layout.endLayout();
+    m_wrappedText = m_label;
+    m_wrappedWidth = maxText;
+    m_wrappedLines = lines;
     return lines;
 }
 

@@ -20,8 +20,9 @@ public:
 };
 
 // The toast and progress overlay: a dark rounded box in the middle of the view it covers, holding a
-// spinner and a text (indeterminate mode) or the text alone (text mode). It covers its whole host, so
-// while it is up touches do not reach the view below (unless user interaction is turned off).
+// spinner and a text (indeterminate mode) or the text alone (text mode). It covers its whole host.
+// A progress overlay keeps touches off the view below while its work runs; a toast only tells, and
+// touches go through it (a toast that asks the user to tap a row must not take that tap).
 // Made for a host view and added to it by the caller (or by showHud()).
 class ProgressHud : public View
 {
@@ -65,7 +66,8 @@ public:
     // The box, in the overlay's coordinates: as wide as the text needs, up to the host's width less
     // the margins; a longer text wraps.
     QRectF boxRect() const;
-    // The label as drawn, one text per line.
+    // The label as drawn, one text per line: as many lines as the widest box needs, the text spread
+    // evenly over them.
     QStringList labelLines() const;
 
     static constexpr double kFadeSeconds = 0.3;
@@ -81,6 +83,8 @@ private:
     void done();
     void setOpacity(qreal opacity);
     qreal labelWidth(const QStringList &lines) const;
+    // The text broken into lines no wider than `width`, each as full as it goes.
+    static QStringList wrap(const QString &text, qreal width);
 
     Mode m_mode = Mode::Indeterminate;
     QString m_label;
@@ -95,4 +99,8 @@ private:
     ActivityIndicatorView *m_spinner = nullptr;
     QPointer<Animator> m_fade;
     QTimer *m_delay = nullptr;
+    // The last wrap worked out, for the text and width it was worked out for: painting asks again.
+    mutable QString m_wrappedText;
+    mutable qreal m_wrappedWidth = 0;
+    mutable QStringList m_wrappedLines;
 };

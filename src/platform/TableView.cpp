@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr qreal kHeaderInset = 15;
+
 // A separator half a point thick at the bottom of a one-point strip (frames are whole points).
 class Hairline : public View
 {
@@ -209,20 +211,28 @@ void TableView::layoutRows()
                                              : (m_style == Style::Grouped ? 55 : 22);
         s.headerHeight = headerHeight;
         if (!s.title.isEmpty() && headerHeight > 0) {
+            const bool grouped = m_style == Style::Grouped;
             if (!s.header) {
-                auto *label = new Label();
-                label->setText(m_style == Style::Grouped ? s.title.toUpper() : s.title);
-                label->setFont(m_style == Style::Grouped ? Font::systemFont(14) : Font::boldSystemFont(17));
-                label->setTextColor(m_style == Style::Grouped ? QColor(109, 109, 114) : Qt::black);
-                label->setBackgroundColor(
-                    m_style == Style::Grouped ? Qt::transparent : QColor(247, 247, 247));
-                s.header = label;
-                addSubview(label);
+                s.header = new View();
+                s.header->setUserInteractionEnabled(false);
+                if (!grouped)
+                    s.header->setBackgroundColor(QColor(247, 247, 247));
+                // The phone's header text: smaller than the rows' and grey, so that it heads them
+                // rather than reading as a row of its own.
+                auto *label = new Label(s.header);
+                label->setText(grouped ? s.title.toUpper() : s.title);
+                label->setFont(Font::systemFont(14));
+                label->setTextColor(QColor(109, 109, 114));
+                addSubview(s.header);
             }
-            const qreal labelHeight = m_style == Style::Grouped ? 20 : headerHeight;
-            s.header->setFrame(QRectF(
-                0, y + headerHeight - labelHeight - (m_style == Style::Grouped ? 6 : 0), w, labelHeight));
-            s.header->setContentsMargins(15, 0, 15, 0);
+            // A grouped header's text sits just above its group; a plain header is a band of its own.
+            const qreal labelHeight = grouped ? 20 : headerHeight;
+            const qreal labelTop = headerHeight - labelHeight - (grouped ? 6 : 0);
+            s.header->setFrame(QRectF(0, y, w, headerHeight));
+            // Inset from the table's edge by the rows' own margin.
+            if (auto *label = s.header->findChild<Label *>())
+                label->setFrame(
+                    QRectF(kHeaderInset, labelTop, qMax<qreal>(0, w - 2 * kHeaderInset), labelHeight));
         }
         y += headerHeight;
         // Heights are asked of every row (they place the rows below), cells only of rows in view.
@@ -300,6 +310,10 @@ void TableView::showRow(const IndexPath &path)
     placeRow(path, shown);
     cell->setSelected(m_selected && *m_selected == path);
     applyEditing(cell, path, false);
+    // The data source has just filled the cell for this row: a cell back from the queue still has
+    // the layout of the row it showed last (a picture's place where this row has none, or none
+    // where it has one), and its frame may not have changed to make it lay itself out again.
+    cell->layoutSubviews();
 }
 
 void TableView::placeRow(const IndexPath &path, Shown &shown)

@@ -11,8 +11,10 @@
 #include "core/model/Machine.h"
 #include "platform/BarButtonItem.h"
 #include "platform/Bundle.h"
+#include "platform/Button.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
+#include "platform/NavigationBar.h"
 #include "platform/NavigationController.h"
 #include "platform/NavigationItem.h"
 #include "platform/ProgressHud.h"
@@ -22,6 +24,7 @@
 #include "platform/Window.h"
 
 #include <QTest>
+#include <cmath>
 
 using Fields = QMap<int, QString>;
 using Touch = MainViewController::Touch;
@@ -85,6 +88,7 @@ private Q_SLOTS:
     void offline();
     void swipe_data();
     void swipe();
+    void backTitleReadsOnTheBar();
     void layout_data();
     void layout();
     void windmillOnBecomingActive();
@@ -563,6 +567,44 @@ void TstEarlierScreen::swipe()
     }
     QVERIFY(f.opener->isAppeared());
     QCOMPARE(f.opener->reports.size(), 0);
+}
+
+namespace {
+// The contrast ratio of two colours as the accessibility guidelines reckon it (1 to 21); they ask
+// 4.5 of body text.
+qreal contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel
+            = [](qreal v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const qreal la = luminance(a);
+    const qreal lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+} // namespace
+
+// Pushed onto the device list's stack (the demo's scene preview opens it so), the way back is on a
+// bar whose tint the list has made white: the back title must still read against the bar.
+void TstEarlierScreen::backTitleReadsOnTheBar()
+{
+    EarlierFixture f;
+    QVERIFY(f.start());
+    auto *list = new OpenerStandIn();
+    list->setTitle(QStringLiteral("我的净化器"));
+    auto *nav = new NavigationController(list);
+    f.control.window->setRootViewController(nav);
+    nav->navigationBar()->setTintColor(Qt::white);
+    QPointer<MainViewController> s = new MainViewController();
+    nav->pushViewController(s, false);
+    QTRY_VERIFY(s->isAppeared());
+    NavigationBar *bar = nav->navigationBar();
+    Button *back = bar->backButton();
+    QVERIFY(back && back->isVisible());
+    QCOMPARE(back->currentTitle(), QStringLiteral("‹ 我的净化器"));
+    const qreal ratio = contrast(back->currentTitleColor(), bar->barTintColor());
+    QVERIFY2(ratio >= 4.5, qPrintable(QString::number(ratio)));
 }
 
 void TstEarlierScreen::airQualityScreen_data()

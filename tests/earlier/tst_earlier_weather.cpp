@@ -10,6 +10,7 @@
 #include "platform/BarButtonItem.h"
 #include "platform/Bundle.h"
 #include "platform/Label.h"
+#include "platform/Log.h"
 #include "platform/NavigationController.h"
 #include "platform/NavigationItem.h"
 #include "platform/Settings.h"
@@ -20,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QTest>
+#include <QThread>
 
 namespace {
 const QByteArray kMapAnswer = R"({"error":0,"status":"success","results":[{"currentCity":"广州","pm25":"48",
@@ -112,6 +114,7 @@ private Q_SLOTS:
     void unreadableRealTime();
     void rankAfterWeather();
     void oneTimerThatGoes();
+    void timerStopsWhenTheScreenLeaves();
     void tile();
     void forecastScreen();
 };
@@ -289,6 +292,37 @@ void TstEarlierWeather::oneTimerThatGoes()
     const int after = w.count("/data/sk/");
     QTest::qWait(period * 3);
     QCOMPARE(w.count("/data/sk/"), after);
+}
+
+// The purifier goes offline just as the next real-time round is due: the screen leaves, and while it
+// slides away (it is not gone yet) that round is not asked for. The main thread is held past the
+// period first, so the timer is overdue whatever the machine's load when the screen leaves.
+void TstEarlierWeather::timerStopsWhenTheScreenLeaves()
+{
+    TimeSource::setScale(0.01);
+    EarlierFixture f;
+    QVERIFY(f.start());
+    WeatherService w(plainAnswers);
+    QVERIFY(w.listen());
+    f.control.app->setCity(city(0, QStringLiteral("广州市")));
+    QPointer<MainViewController> s = f.present();
+    QTRY_VERIFY(w.count("/data/sk/") >= 1);
+    QVERIFY(s->isPollingWeather());
+    // Each round says so in the log as it starts: what the service hears of a round cut short by
+    // the screen's going is not the measure.
+    int rounds = 0;
+    Log::setSink([&rounds](const QString &line) {
+        if (line.startsWith(QStringLiteral("天气城市代码")))
+            ++rounds;
+    });
+    QThread::msleep(2 * TimeSource::seconds(MainViewController::kRealTimeWeatherSeconds));
+    f.deliver(QStringLiteral("$0SA0000T000S000") + EarlierFixture::kMachineId + QString(32, u'0'));
+    QVERIFY(s);
+    QVERIFY(!s->isPollingWeather());
+    QTRY_VERIFY(!s);
+    QTest::qWait(TimeSource::seconds(MainViewController::kRealTimeWeatherSeconds));
+    Log::setSink({});
+    QCOMPARE(rounds, 0);
 }
 
 namespace {

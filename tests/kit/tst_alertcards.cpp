@@ -47,6 +47,21 @@ Button *buttonTitled(const QList<Button *> &buttons, const QString &title)
     return nullptr;
 }
 
+// How strongly a key's title stands out from the white card: the largest distance from white of
+// any pixel of the key as the card draws it.
+int inkOf(FDAlertView *alert, Button *key)
+{
+    const QImage drawn = alert->contentView()->grab(key->geometry()).toImage();
+    int ink = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor c = drawn.pixelColor(x, y);
+            ink = qMax(ink, 3 * 255 - c.red() - c.green() - c.blue());
+        }
+    }
+    return ink;
+}
+
 // A window with a root view, as the key window the card goes into.
 struct Screen
 {
@@ -154,8 +169,15 @@ private Q_SLOTS:
         alert->show();
         QCOMPARE(alert->parentWidget(), screen.root);
         Button *update = buttonTitled(alert->buttonArray(), QStringLiteral("更新"));
-        QCOMPARE(update->currentTitleColor(), QColor(70, 130, 180));
+        Button *close = buttonTitled(alert->buttonArray(), QStringLiteral("关闭"));
+        QCOMPARE(update->titleColor(), QColor(70, 130, 180));
         QVERIFY(!update->isUserInteractionEnabled());
+        // It looks as it is: drawn faded beside the full colour of "关闭".
+        QTest::qWait(50);
+        const int updateInk = inkOf(alert, update);
+        const int closeInk = inkOf(alert, close);
+        QVERIFY2(
+            updateInk * 10 < closeInk * 6, qPrintable(QStringLiteral("%1 %2").arg(updateInk).arg(closeInk)));
         QTest::qWait(50);
         tap(update);
         QVERIFY(log.indices.isEmpty());

@@ -8,6 +8,9 @@
 
 #include <QPointer>
 #include <QTest>
+#include <QTextLayout>
+
+Q_DECLARE_METATYPE(ProgressHud::Mode)
 
 namespace {
 
@@ -140,10 +143,101 @@ private Q_SLOTS:
         hud->show(true);
         hud->hide(true, 1.5);
         QVERIFY(hud->isShowing());
-        // Covering the whole host: touches stop at the overlay.
-        QCOMPARE(window.childAt(5, 5), hud.data());
         QTRY_COMPARE(log.hidden, 1);
         QTRY_VERIFY(!hud);
+    }
+
+    // A toast only tells: the tap it asks for goes through it to the view below. A progress overlay
+    // keeps touches off the screen while its work runs. Taps land on the window, where the phone
+    // finds the view under the finger.
+    void onlyProgressOverlaysTakeTouches_data()
+    {
+        QTest::addColumn<ProgressHud::Mode>("mode");
+        QTest::addColumn<int>("pressed");
+        QTest::newRow("toast") << ProgressHud::Mode::Text << 1;
+        QTest::newRow("progress overlay") << ProgressHud::Mode::Indeterminate << 0;
+    }
+    void onlyProgressOverlaysTakeTouches()
+    {
+        QFETCH(ProgressHud::Mode, mode);
+        QFETCH(int, pressed);
+        Window window;
+        window.makeKeyAndVisible();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *button = new Button(QRectF(20, 100, 280, 44));
+        window.addSubview(button);
+        int taps = 0;
+        connect(button, &Button::touchUpInside, this, [&taps] { ++taps; });
+        auto *hud = new ProgressHud(&window);
+        hud->setMode(mode);
+        hud->setLabelText(QStringLiteral("请选择要编辑的净化器"));
+        hud->show(false);
+        const QPoint at = button->geometry().center();
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
+        QCOMPARE(taps, pressed);
+        // Turned into the other kind while up, it follows its new kind.
+        hud->setMode(
+            mode == ProgressHud::Mode::Text ? ProgressHud::Mode::Indeterminate : ProgressHud::Mode::Text);
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
+        QCOMPARE(taps, 1);
+    }
+
+    // A wrapped toast spreads its text evenly over its lines, rather than filling each line and
+    // leaving a character or two alone on the last: as many lines as the widest box would take, no
+    // line far shorter than the others.
+    void toastLinesAreBalanced_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qreal>("hostWidth");
+        QTest::newRow("offline, short screen") << QStringLiteral("净化器处于离线状态，请稍后再试!") << 320.0;
+        QTest::newRow("offline, narrower") << QStringLiteral("净化器处于离线状态，请稍后再试!") << 280.0;
+        QTest::newRow("upgrading") << QStringLiteral("机器正在升级中，请稍候！") << 200.0;
+        QTest::newRow("three lines") << QStringLiteral(
+            "净化器处于离线状态，请稍后再试!净化器处于离线状态，请稍后再试!")
+                                     << 320.0;
+        QTest::newRow("latin words") << QStringLiteral("The purifier is offline, please try again in a while")
+                                     << 320.0;
+    }
+    void toastLinesAreBalanced()
+    {
+        QFETCH(QString, text);
+        QFETCH(qreal, hostWidth);
+        Window window;
+        auto *host = new View(QRectF(0, 0, hostWidth, 480));
+        window.addSubview(host);
+        auto *hud = new ProgressHud(host);
+        hud->setMode(ProgressHud::Mode::Text);
+        hud->setLabelText(text);
+        const QFont font = Font::boldSystemFont(16);
+        const QFontMetricsF metrics(font);
+        const qreal widest = hostWidth - 2 * 20 - 2 * 20;
+        const QStringList drawn = hud->labelLines();
+        QCOMPARE(drawn.join(QString()), text);
+        // As many lines as filling them to the widest would give.
+        int filled = 0;
+        {
+            QTextLayout layout(text, font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine(), ++filled)
+                line.setLineWidth(widest);
+            layout.endLayout();
+        }
+        QVERIFY(filled > 1);
+        QCOMPARE(drawn.size(), filled);
+        qreal longest = 0;
+        qreal shortest = 1e6;
+        for (const QString &line : drawn) {
+            const qreal w = metrics.horizontalAdvance(line.trimmed());
+            longest = qMax(longest, w);
+            shortest = qMin(shortest, w);
+        }
+        // Spread evenly, the lines differ by about a word at most; the box is no wider than they are.
+        const qreal word = metrics.horizontalAdvance(QStringLiteral("offline,"));
+        QVERIFY2(longest - shortest <= word, qPrintable(drawn.join(QLatin1Char('|'))));
+        QVERIFY(hud->boxRect().width() <= longest + 2 * 20 + 2);
     }
 
     // The longest fixed toasts read whole: as wide as they need up to the screen less its margins,

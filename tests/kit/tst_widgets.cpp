@@ -17,6 +17,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
+Q_DECLARE_METATYPE(TableView::Style)
+
 namespace {
 
 // Two sections ("A" with 2 rows, "B" with 3), rows 60 high in section B.
@@ -77,6 +81,45 @@ public:
         return cell;
     }
 };
+
+// Rows of one reuse identifier, some with a picture and some without, as `pictured` says.
+class PictureRows : public QObject, public TableViewDataSource
+{
+public:
+    int count = 40;
+    std::function<bool(int)> pictured = [](int row) { return row % 3 != 0; };
+    TableViewCell *cellForRowAtIndexPath(TableView *table, const IndexPath &path) override
+    {
+        TableViewCell *cell = table->dequeueReusableCellWithIdentifier(QStringLiteral("Row"));
+        if (!cell)
+            cell = new TableViewCell(TableViewCell::Style::Subtitle, QStringLiteral("Row"));
+        cell->imageView()->setImage(
+            pictured(path.row) ? Image::filled(Qt::darkGreen, QSizeF(50, 50)) : Image());
+        cell->textLabel()->setText(QStringLiteral("row %1").arg(path.row));
+        return cell;
+    }
+    int numberOfRowsInSection(TableView *, int) override { return count; }
+};
+
+// Every row that has a cell is laid out for what it shows: its picture at the left with the text
+// beside it, or, without a picture, the text at the left and no room kept for one.
+QString misplacedRows(TableView *table, const PictureRows &rows)
+{
+    QStringList wrong;
+    for (int row = 0; row < rows.count; ++row) {
+        const TableViewCell *cell = table->cellForRowAtIndexPath({0, row});
+        if (!cell)
+            continue;
+        const ImageView *picture = cell->imageView();
+        const qreal textX = cell->textLabel()->frame().x();
+        const bool laidOut = rows.pictured(row)
+            ? picture->isVisibleTo(cell) && picture->frame() == QRectF(15, 10, 50, 50) && textX == 80
+            : !picture->isVisibleTo(cell) && textX == 15;
+        if (!laidOut || cell->detailTextLabel()->frame().x() != textX)
+            wrong << QString::number(row);
+    }
+    return wrong.join(QLatin1Char(' '));
+}
 
 class SheetLog : public QObject, public ActionSheetDelegate
 {
@@ -251,6 +294,83 @@ private Q_SLOTS:
         QCOMPARE(rows.rowCounts, 2);
         QTest::qWait(20);
         QCOMPARE(rows.rowCounts, 2);
+    }
+
+    // A cell back from the queue keeps nothing of the row it showed last: however the rows come
+    // back (reloaded with other pictures, scrolled into view, reloaded one by one), each is laid out
+    // for its own picture or for none.
+    void reusedCellsAreLaidOutForTheirOwnRow_data()
+    {
+        QTest::addColumn<QString>("redraw");
+        QTest::newRow("reload, pictures moved") << "reload";
+        QTest::newRow("scrolled through") << "scroll";
+        QTest::newRow("rows reloaded, pictures moved") << "rows";
+    }
+    void reusedCellsAreLaidOutForTheirOwnRow()
+    {
+        QFETCH(QString, redraw);
+        Window window;
+        window.show();
+        PictureRows rows;
+        auto *table = new TableView(QRectF(0, 0, 320, 300));
+        table->setRowHeight(70);
+        window.addSubview(table);
+        table->setDataSource(&rows);
+        table->reloadData();
+        QCOMPARE(misplacedRows(table, rows), QString());
+        for (int round = 1; round <= 4; ++round) {
+            if (redraw == QLatin1String("scroll")) {
+                table->setContentOffset(QPointF(0, 70 * 8 * round));
+            } else {
+                rows.pictured = [round](int row) { return (row + round) % 3 != 0; };
+                if (redraw == QLatin1String("reload")) {
+                    table->reloadData();
+                } else {
+                    QList<IndexPath> all;
+                    for (int row = 0; row < rows.count; ++row)
+                        all << IndexPath {0, row};
+                    table->reloadRowsAtIndexPaths(all);
+                }
+            }
+            QCOMPARE(misplacedRows(table, rows), QString());
+        }
+    }
+
+    // A section title begins where the rows' text does, not at the table's edge, in the platform's
+    // smaller grey header text.
+    void sectionTitleKeepsTheRowsInset_data()
+    {
+        QTest::addColumn<TableView::Style>("style");
+        QTest::newRow("plain") << TableView::Style::Plain;
+        QTest::newRow("grouped") << TableView::Style::Grouped;
+    }
+    void sectionTitleKeepsTheRowsInset()
+    {
+        QFETCH(TableView::Style, style);
+        Window window;
+        window.show();
+        Rows rows;
+        auto *table = new TableView(QRectF(0, 0, 320, 400), style);
+        window.addSubview(table);
+        table->setDataSource(&rows);
+        table->setTableDelegate(&rows);
+        table->reloadData();
+        const qreal headerHeight = style == TableView::Style::Grouped ? 55 : 22;
+        const QImage header = table->grab(QRect(0, 0, 320, int(headerHeight))).toImage();
+        int leftPixel = header.width();
+        int darkest = 255;
+        for (int y = 0; y < header.height(); ++y) {
+            for (int x = 0; x < header.width(); ++x) {
+                const int grey = qGray(header.pixel(x, y));
+                if (grey < 200)
+                    leftPixel = qMin(leftPixel, x);
+                darkest = qMin(darkest, grey);
+            }
+        }
+        const qreal left = leftPixel / header.devicePixelRatio();
+        QVERIFY2(left >= 15 && left < 30, qPrintable(QString::number(left)));
+        // Grey, not black: it heads the rows rather than reading as one.
+        QVERIFY2(darkest > 60, qPrintable(QString::number(darkest)));
     }
 
     void recognizers()

@@ -53,6 +53,47 @@ int heartbeats(const ListFixture &f)
     return int(f.received.count(beat));
 }
 
+MachinePtr storedMachine(const QString &id, const QString &name, const QString &icon)
+{
+    auto machine = std::make_shared<Machine>();
+    machine->setMachineUUID(id);
+    machine->setName(name);
+    machine->setIcon(icon);
+    return machine;
+}
+
+// The rows whose cell does not show its own record: its room picture (the default one for a record
+// without) with the name and the short id beside it. Empty when every row with a cell does.
+QString misdrawnRows(MachineListViewController *list)
+{
+    QStringList wrong;
+    for (int row = 0; row < list->machines()->size(); ++row) {
+        const TableViewCell *cell = list->tableView()->cellForRowAtIndexPath({0, row});
+        if (!cell)
+            continue;
+        const MachinePtr m = list->machines()->at(row);
+        const QString icon = m->icon().value_or(QString());
+        const QString picture = icon.isEmpty() ? QStringLiteral("device_list_purifier_icon_1") : icon;
+        const ImageView *shown = cell->imageView();
+        const QRectF place = shown->frame();
+        const qreal textX = cell->textLabel()->frame().x();
+        QString why;
+        if (shown->imageName() != picture)
+            why = QStringLiteral("picture %1").arg(shown->imageName());
+        else if (!shown->isVisibleTo(cell) || place.width() <= 0 || place.x() != 15)
+            why = QStringLiteral("picture hidden or misplaced");
+        else if (textX < place.right() || cell->detailTextLabel()->frame().x() != textX)
+            why = QStringLiteral("text at %1").arg(textX);
+        else if (cell->textLabel()->text()
+                != AppTools::getLocalizedStringForIconName(m->name().value_or(QString()))
+            || cell->detailTextLabel()->text() != m->machineUUID()->mid(2, 10))
+            why = QStringLiteral("text of another row");
+        if (!why.isEmpty())
+            wrong << QStringLiteral("%1 (%2): %3").arg(row).arg(*m->machineUUID(), why);
+    }
+    return wrong.join(QStringLiteral("; "));
+}
+
 } // namespace
 
 // The device list against the simulated relay and purifiers: online states, server status packets,
@@ -170,6 +211,58 @@ private Q_SLOTS:
         QTRY_VERIFY(!table->needsReload());
         QCOMPARE(pictureOf(37), QStringLiteral("device_list_offline_icon"));
         QCOMPARE(pictureOf(38), QStringLiteral("device_list_online_icon"));
+    }
+
+    // Records stored with their id alone (the access-point pages store them so) among full ones:
+    // every row is drawn as a purifier, with its room picture and its text beside it, whatever its
+    // cell showed before, through renames, state reports and redraws.
+    void rowsDrawTheirOwnRecord()
+    {
+        ListFixture f;
+        const QString x = QStringLiteral("ZVXX00000009PASX");
+        const QString y = QStringLiteral("ZVYY00000010PASY");
+        auto stored = std::make_shared<MachineList>();
+        stored->append(
+            storedMachine(a, QStringLiteral("客厅"), QStringLiteral("device_list_purifier_icon_2")));
+        stored->append(
+            storedMachine(b, QStringLiteral("书房"), QStringLiteral("device_list_purifier_icon_4")));
+        AppTools::updateMachines(stored);
+        QVERIFY(AppTools::appendMachineIdToLocal(x));
+        QVERIFY(AppTools::appendMachineIdToLocal(y));
+        // Only the full records are bound: the merge leaves the other two as they were stored.
+        f.seed({a, b});
+        MachineListViewController *list = f.launch();
+        QVERIFY(list);
+        TableView *table = list->tableView();
+        QTRY_COMPARE(list->machines()->size(), 4);
+        QTRY_COMPARE(f.stateOf(a), QStringLiteral("111"));
+        QTRY_VERIFY(!table->needsReload());
+        QCOMPARE(list->machines()->first()->icon(), std::nullopt);
+        QCOMPARE(misdrawnRows(list), QString());
+        shot(f.window.get(), QStringLiteral("list-id-only-records"));
+
+        const auto machineOf = [list](const QString &id) {
+            for (const MachinePtr &m : *list->machines()) {
+                if (m->machineUUID() == id)
+                    return m;
+            }
+            return MachinePtr();
+        };
+        // Renames re-sort the rows, and cells go to rows of the other kind.
+        list->updateMachineName(machineOf(x), QStringLiteral("阳台"));
+        QCOMPARE(misdrawnRows(list), QString());
+        list->updateMachineName(machineOf(a), QString());
+        QCOMPARE(misdrawnRows(list), QString());
+        for (int n = 0; n < 3; ++n) {
+            table->reloadData();
+            QCOMPARE(misdrawnRows(list), QString());
+        }
+        list->onResult(VALUE_MSG_CONNECTED, {});
+        QTRY_VERIFY(!table->needsReload());
+        QCOMPARE(misdrawnRows(list), QString());
+        list->onEditAction(list->editBtn());
+        list->resetDeleteButton();
+        QCOMPARE(misdrawnRows(list), QString());
     }
 
     void undecodableDataIsIgnored()

@@ -41,6 +41,25 @@ private Q_SLOTS:
         QCOMPARE(MachineRowStyle::detailText(id), detail);
     }
 
+    // A record stored with its id alone has the default room picture, as a new purifier gets.
+    void roomPicture_data()
+    {
+        QTest::addColumn<optional<QString>>("icon");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("a room") << optional<QString>("device_list_purifier_icon_3")
+                                << "device_list_purifier_icon_3";
+        QTest::newRow("the default") << optional<QString>("device_list_purifier_icon_1")
+                                     << "device_list_purifier_icon_1";
+        QTest::newRow("id alone") << optional<QString>() << "device_list_purifier_icon_1";
+        QTest::newRow("empty") << optional<QString>("") << "device_list_purifier_icon_1";
+    }
+    void roomPicture()
+    {
+        QFETCH(optional<QString>, icon);
+        QFETCH(QString, picture);
+        QCOMPARE(MachineRowStyle::roomPicture(icon), picture);
+    }
+
     void statePicture_data()
     {
         QTest::addColumn<optional<QString>>("state");

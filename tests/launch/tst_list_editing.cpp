@@ -16,6 +16,7 @@
 #include "platform/ProgressHud.h"
 #include "platform/TableView.h"
 #include "platform/TextField.h"
+#include "platform/TransitionOverlay.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -59,6 +60,14 @@ void longPress(MachineListViewController *list, int row)
     QTest::mouseRelease(content, Qt::LeftButton, {}, at);
 }
 
+// A tap where a finger would land: on the window, which finds the view under it, so that a toast or
+// an overlay over the row gets the tap first if it takes touches.
+void tapOnScreen(const ListFixture &f, QWidget *w)
+{
+    const QPoint at = w->mapTo(f.window.get(), w->rect().center());
+    QTest::mouseClick(f.window->windowHandle(), Qt::LeftButton, {}, at);
+}
+
 QString toast(const ListFixture &f)
 {
     return f.app->HUD() ? f.app->HUD()->labelText() : QString();
@@ -98,6 +107,22 @@ private:
     QList<QObject *> m_seen;
 };
 
+// Deletes the first row's purifier from its edit menu while the cloud holds back its answer: true
+// once the delete's overlay is up. With `fullTimeOut` the request's 10 s are not shortened.
+bool deleteUnanswered(ListFixture &f, MachineListViewController *list, bool fullTimeOut = false)
+{
+    f.sim.setHttpWithholdReplies(true);
+    longPress(list, 0);
+    if (!QTest::qWaitFor([] { return shownSheet() != nullptr; }, 5000))
+        return false;
+    if (fullTimeOut)
+        TimeSource::setScale(1.0);
+    press(shownSheet()->buttons().at(2));
+    if (!QTest::qWaitFor([&f] { return ProgressHud::hudForView(f.window.get()) != nullptr; }, 5000))
+        return false;
+    return ProgressHud::hudForView(f.window.get())->labelText() == QStringLiteral("正在删除机器...");
+}
+
 std::optional<int> markedRow(MachineListViewController *list)
 {
     std::optional<int> marked;
@@ -136,8 +161,8 @@ private Q_SLOTS:
             << QStringList {"press1"} << true << 1 << true << "返回" << QStringList {};
         QTest::newRow("long press while editing leaves") << QStringList {"key",
             "press0"} << false << -1 << false << "编辑" << QStringList {"请选择要编辑的净化器"};
-        QTest::newRow("tap in edit mode") << QStringList {"key", "tap1"} << true << 1 << true << "返回"
-                                          << QStringList {"请选择要编辑的净化器"};
+        QTest::newRow("tap in edit mode, the key's toast up") << QStringList {
+            "key", "tap1"} << true << 1 << true << "返回" << QStringList {"请选择要编辑的净化器"};
         QTest::newRow("another row moves the mark")
             << QStringList {"press0", "tap0", "tap1"} << true << 1 << true << "返回" << QStringList {};
         QTest::newRow("back") << QStringList {"key", "tap1", "back"} << false << -1 << false << "编辑"
@@ -160,7 +185,10 @@ private Q_SLOTS:
         MachineListViewController *list = f.launch();
         QVERIFY(list);
         QTRY_COMPARE(list->machines()->size(), 2);
+        // The fade from the launch screen keeps touches off the screen until it has run.
+        QTRY_VERIFY(!ScreenProbes::shown<TransitionOverlay>());
         ToastWatch watch;
+        QString previous;
         for (const QString &step : steps) {
             if (ActionSheet *sheet = shownSheet(); sheet && step != QLatin1String("back")) {
                 // A tap on a row beneath the menu: the menu goes first, as a tap outside it would.
@@ -172,7 +200,10 @@ private Q_SLOTS:
             } else if (step.startsWith(QLatin1String("press"))) {
                 longPress(list, step.mid(5).toInt());
             } else if (step.startsWith(QLatin1String("tap"))) {
-                press(cellOf(list, step.mid(3).toInt()));
+                // Right after the edit key its toast is up: it asks for this very tap.
+                if (previous == QLatin1String("key"))
+                    QVERIFY(f.app->HUD() && f.app->HUD()->isShowing());
+                tapOnScreen(f, cellOf(list, step.mid(3).toInt()));
             } else if (step == QLatin1String("back")) {
                 QTRY_VERIFY(shownSheet());
                 press(shownSheet()->buttons().at(shownSheet()->cancelButtonIndex()));
@@ -183,6 +214,7 @@ private Q_SLOTS:
                 f.navigation->popViewController(false);
                 QTRY_VERIFY(list->isAppeared());
             }
+            previous = step;
         }
         QCOMPARE(list->tableView()->isEditing(), editing);
         QCOMPARE(markedRow(list).value_or(-1), marked);
@@ -366,24 +398,61 @@ private Q_SLOTS:
     }
 
     // The cloud does not answer: the request's time-out ends it, the overlay goes, nothing is removed.
+    // Edit mode stays with the row marked; however the user then leaves it, no row stays marked.
+    void deleteFails_data()
+    {
+        QTest::addColumn<QString>("leave"); // "": stay in edit mode
+        QTest::newRow("staying") << "";
+        QTest::newRow("left by the edit key") << "key";
+        QTest::newRow("left by a long press") << "press";
+    }
     void deleteFails()
+    {
+        QFETCH(QString, leave);
+        ListFixture f;
+        f.seed({a, b});
+        MachineListViewController *list = f.launch();
+        QVERIFY(list);
+        QTRY_COMPARE(list->machines()->size(), 2);
+        QVERIFY(deleteUnanswered(f, list));
+        QTRY_COMPARE(toast(f), QStringLiteral("删除失败"));
+        QTRY_VERIFY(!ProgressHud::hudForView(f.window.get()));
+        QCOMPARE(list->machines()->size(), 2);
+        QCOMPARE(AppTools::getMachineToLocal()->size(), 2);
+        QVERIFY(list->tableView()->isEditing()); // edit mode stays as it was
+        QCOMPARE(markedRow(list), std::optional<int>(0));
+        if (leave == QLatin1String("key"))
+            press(list->editBtn());
+        else if (leave == QLatin1String("press"))
+            longPress(list, 1);
+        if (leave.isEmpty())
+            return;
+        QVERIFY(!list->tableView()->isEditing());
+        QCOMPARE(markedRow(list), std::nullopt);
+        QVERIFY(!list->lastPath());
+        QVERIFY(!shownSheet());
+        // Drawn again, the rows stay unmarked.
+        list->tableView()->reloadData();
+        QCOMPARE(markedRow(list), std::nullopt);
+        QCOMPARE(list->editBtn()->title(), QStringLiteral("编辑"));
+    }
+
+    // The overlay of a delete keeps the rows out of reach while it runs.
+    void deleteOverlayTakesTheTaps()
     {
         ListFixture f;
         f.seed({a, b});
         MachineListViewController *list = f.launch();
         QVERIFY(list);
         QTRY_COMPARE(list->machines()->size(), 2);
-        f.sim.setHttpWithholdReplies(true);
-        longPress(list, 0);
-        QTRY_VERIFY(shownSheet());
-        press(shownSheet()->buttons().at(2));
-        QTRY_VERIFY(ProgressHud::hudForView(f.window.get()));
-        QCOMPARE(ProgressHud::hudForView(f.window.get())->labelText(), QStringLiteral("正在删除机器..."));
-        QTRY_COMPARE(toast(f), QStringLiteral("删除失败"));
-        QTRY_VERIFY(!ProgressHud::hudForView(f.window.get()));
-        QCOMPARE(list->machines()->size(), 2);
-        QCOMPARE(AppTools::getMachineToLocal()->size(), 2);
-        QVERIFY(list->tableView()->isEditing()); // edit mode stays as it was
+        QTRY_VERIFY(!ScreenProbes::shown<TransitionOverlay>());
+        // The request's 10 s at full length: the overlay stays up past the tap however slow the machine.
+        QVERIFY(deleteUnanswered(f, list, true));
+        QTRY_VERIFY(!shownSheet());
+        tapOnScreen(f, cellOf(list, 1));
+        QVERIFY(ProgressHud::hudForView(f.window.get()));
+        QCOMPARE(markedRow(list), std::optional<int>(0));
+        QVERIFY(!shownSheet());
     }
 
     void deleteTheLastPurifier()

@@ -2,6 +2,7 @@
 // state, with the cloud knowing none, and with the upgrade-failure help up.
 #include "GalleryCase.h"
 
+#include "control/MainViewController.h"
 #include "core/app/AppDelegate.h"
 #include "core/app/AppTools.h"
 #include "core/model/Machine.h"
@@ -11,6 +12,7 @@
 #include "platform/ActionSheet.h"
 #include "platform/AppDataLocation.h"
 #include "platform/NavigationController.h"
+#include "platform/ProgressHud.h"
 #include "platform/Settings.h"
 #include "platform/Storyboard.h"
 #include "platform/TableView.h"
@@ -195,4 +197,43 @@ GALLERY_CASE("launch_icon_editor")
     editor->setMachine(list->machines()->first());
     editor->setMachineListViewController(list);
     list->navigationController()->pushViewController(editor, false);
+}
+
+// Two purifiers stored with their ids alone (as the access-point pages store them) among named ones:
+// every row with its room picture, the default one where none is stored, and its text beside it,
+// after a rename has re-sorted the rows and their cells have gone to rows of the other kind.
+GALLERY_CASE("launch_device_list_id_only_records")
+{
+    silentCloud(window);
+    localList(window, {kRooms.at(0), kRooms.at(3)});
+    AppTools::appendMachineIdToLocal(QStringLiteral("ZVXX00000009PASX"));
+    AppTools::appendMachineIdToLocal(QStringLiteral("ZVYY00000010PASY"));
+    MachineListViewController *list = deviceList(window);
+    list->updateMachineName(list->machines()->at(0), QStringLiteral("阳台"));
+    setStates(list, {QStringLiteral("111"), QString(), QStringLiteral("111"), QStringLiteral("000")});
+}
+
+// The tap on an offline purifier: its toast, its text spread over two even lines.
+GALLERY_CASE("launch_device_list_offline_toast")
+{
+    silentCloud(window);
+    localList(window, kRooms);
+    MachineListViewController *list = deviceList(window);
+    setStates(list, {QStringLiteral("000")});
+    list->didSelectRowAtIndexPath(list->tableView(), {0, 0});
+    // Kept up for the picture, past the shortened 1.5 s.
+    if (ProgressHud *toast = AppDelegate::GetAppDelegate()->HUD())
+        toast->hide(true, 600);
+}
+
+// The earlier control screen pushed onto the list's stack, as the demo's scene preview opens it: its
+// way back on the list's bar, whose tint the list makes white for its dark status strip.
+GALLERY_CASE("launch_device_list_earlier_screen_pushed")
+{
+    silentCloud(window);
+    localList(window, kRooms);
+    MachineListViewController *list = deviceList(window);
+    auto *screen = new MainViewController();
+    screen->setMachineId(kRooms.first().id);
+    list->navigationController()->pushViewController(screen, false);
 }

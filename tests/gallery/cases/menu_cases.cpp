@@ -104,3 +104,11 @@ GALLERY_CASE("firmware_update_prompt")
     window->setRootViewController(nav);
     nav->pushViewController(new VersionRemindViewController(), false);
 }
+
+// The app already the newest: a notice whose "更新" is shown but cannot be pressed.
+GALLERY_CASE("menu_app_version_card_current")
+{
+    updatesKnown(window, QStringLiteral("1"));
+    AppDelegate::GetAppDelegate()->setAppStoreVersion(QStringLiteral("1.0.0"));
+    menuOver(window, 4, QStringLiteral("客厅"))->checkVersion();
+}
