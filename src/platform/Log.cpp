@@ -1,5 +1,7 @@
 #include "platform/Log.h"
 
+#include "platform/LogWriter.h"
+
 #include <QDebug>
 #include <QMutex>
 #include <QMutexLocker>
@@ -27,16 +29,94 @@ const QString kHidden = QStringLiteral("****");
 constexpr qsizetype kPassInHeader = 28;
 constexpr qsizetype kPassLength = 4;
 
+// Where the needle first stands in the text from `from` on, or -1. Qt's own search of a string
+// prepares a table for every call, which cost more than the rest of a log line; these texts are
+// short and their needles rare.
+qsizetype find(QStringView text, QStringView needle, qsizetype from = 0)
+{
+    if (needle.isEmpty())
+        return -1;
+    const char16_t first = needle.front().unicode();
+    for (qsizetype at = from; at + needle.size() <= text.size(); ++at) {
+        if (text[at].unicode() == first && text.sliced(at, needle.size()) == needle)
+            return at;
+    }
+    return -1;
+}
+
+// What a line holds that some masking needs: most lines hold none of it, and one pass tells.
+struct Marks
+{
+    bool header = false; // "$0"
+    bool jsonPw = false; // "pw" in quotes
+    bool queryPw = false; // pw= or ak=
+};
+
+Marks marksOf(QStringView text)
+{
+    struct Needle
+    {
+        QStringView text;
+        bool Marks::*mark;
+    };
+    static constexpr Needle needles[] {{u"$0", &Marks::header}, {u"\"pw\"", &Marks::jsonPw},
+        {u"pw=", &Marks::queryPw}, {u"ak=", &Marks::queryPw}};
+    Marks marks;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char16_t c = text[at].unicode();
+        if (c != u'$' && c != u'"' && c != u'p' && c != u'a')
+            continue;
+        for (const Needle &needle : needles) {
+            if (needle.text.front() == c && text.sliced(at).startsWith(needle.text))
+                marks.*needle.mark = true;
+        }
+    }
+    return marks;
+}
+
 // Every "$0" opens a packet header, whatever bytes follow it and however many packets share the text.
 void maskHeaderPasses(QString &text)
 {
-    const QLatin1String mark("$0");
-    for (qsizetype at = text.indexOf(mark); at >= 0; at = text.indexOf(mark, at + mark.size())) {
+    constexpr QStringView mark(u"$0");
+    for (qsizetype at = find(text, mark); at >= 0; at = find(text, mark, at + mark.size())) {
         const qsizetype pass = at + kPassInHeader;
         if (pass >= text.size())
             break;
         const qsizetype length = qMin(kPassLength, text.size() - pass);
-        text.replace(pass, length, QString(length, QLatin1Char('*')));
+        for (qsizetype i = pass; i < pass + length; ++i)
+            text[i] = QLatin1Char('*');
+    }
+}
+
+bool isIdCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    const char16_t lower = u | 0x20;
+    return (u >= u'0' && u <= u'9') || (lower >= u'a' && lower <= u'z');
+}
+
+// A purifier id on its own: a run of exactly 16 ASCII letters and digits, at least one a digit (so
+// that words such as "getApparatusInfo" stay readable). One pass over the text: the log writes a
+// line per received record, and a pattern search with look-arounds cost more than the rest of it.
+void maskBareIds(QString &text)
+{
+    constexpr qsizetype kIdLength = 16;
+    const qsizetype size = text.size();
+    qsizetype at = 0;
+    while (at < size) {
+        if (!isIdCharacter(text.at(at))) {
+            ++at;
+            continue;
+        }
+        qsizetype end = at;
+        bool digit = false;
+        for (; end < size && isIdCharacter(text.at(end)); ++end)
+            digit = digit || text.at(end).unicode() <= u'9';
+        if (end - at == kIdLength && digit) {
+            for (qsizetype i = end - kPassLength; i < end; ++i)
+                text[i] = QLatin1Char('*');
+        }
+        at = end;
     }
 }
 
@@ -59,10 +139,6 @@ QString Log::maskId(const QString &id)
 
 QString Log::mask(const QString &text)
 {
-    // A purifier id on its own: exactly 16 letters and digits, at least one a digit
-    // (so that words such as "getApparatusInfo" stay readable).
-    static const QRegularExpression bareId(QStringLiteral(
-        R"((?<![0-9A-Za-z])(?=[A-Za-z]*[0-9])([0-9A-Za-z]{12})[0-9A-Za-z]{4}(?![0-9A-Za-z]))"));
     static const QRegularExpression jsonPw(QStringLiteral(R"("pw"\s*:\s*"(?:[^"\\]|\\.)*")"));
     static const QRegularExpression jsonPwBare(QStringLiteral(R"("pw"\s*:\s*(?!")[^,}\s]+)"));
     static const QRegularExpression queryPw(QStringLiteral(R"((?<![0-9A-Za-z_])(pw|ak)=[^&\s"]*)"));
@@ -71,14 +147,22 @@ QString Log::mask(const QString &text)
     {
         State &s = state();
         QMutexLocker lock(&s.mutex);
-        for (const QString &secret : std::as_const(s.secrets))
-            out.replace(secret, kHidden);
+        for (const QString &secret : std::as_const(s.secrets)) {
+            if (find(out, secret) >= 0)
+                out.replace(secret, kHidden);
+        }
     }
-    maskHeaderPasses(out);
-    out.replace(bareId, QStringLiteral("\\1") + kHidden);
-    out.replace(jsonPw, QStringLiteral("\"pw\":\"") + kHidden + QStringLiteral("\""));
-    out.replace(jsonPwBare, QStringLiteral("\"pw\":\"") + kHidden + QStringLiteral("\""));
-    out.replace(queryPw, QStringLiteral("\\1=") + kHidden);
+    // Masking only ever writes stars, so what it needs cannot appear on the way.
+    const Marks marks = marksOf(out);
+    if (marks.header)
+        maskHeaderPasses(out);
+    maskBareIds(out);
+    if (marks.jsonPw) {
+        out.replace(jsonPw, QStringLiteral("\"pw\":\"") + kHidden + QStringLiteral("\""));
+        out.replace(jsonPwBare, QStringLiteral("\"pw\":\"") + kHidden + QStringLiteral("\""));
+    }
+    if (marks.queryPw)
+        out.replace(queryPw, QStringLiteral("\\1=") + kHidden);
     return out;
 }
 
@@ -123,8 +207,18 @@ void Log::write(const QLoggingCategory &category, const QString &text)
         QMutexLocker lock(&s.mutex);
         sink = s.sink;
     }
-    if (sink)
+    if (sink) {
         sink(line);
-    else
+        return;
+    }
+    // The line as Qt's own handler prints it with its default pattern; one that asks for another
+    // pattern gets Qt's handler, at its cost.
+    static const bool qtPattern = qEnvironmentVariableIsSet("QT_MESSAGE_PATTERN");
+    if (qtPattern) {
         QMessageLogger(nullptr, 0, nullptr, category.categoryName()).debug().noquote() << line;
+        return;
+    }
+    QByteArray bytes(category.categoryName());
+    bytes.append(": ").append(line.toUtf8()).append('\n');
+    LogWriter::standardError().append(bytes);
 }

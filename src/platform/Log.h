@@ -35,7 +35,9 @@ QString excerpt(const QString &text);
 // A value (app password, access key) that must never appear in a log line.
 void addSecret(const QString &secret);
 
-// Tests capture lines here; an empty function restores the default (qDebug in the line's category).
+// Tests capture lines here; an empty function restores the default: standard error, as Qt's own
+// handler prints a line with its default pattern ("purifier.core: text"), written in batches from a
+// thread of the log's own (LogWriter), so a line reaches the file within a few milliseconds.
 using Sink = std::function<void(const QString &line)>;
 void setSink(Sink sink);
 

@@ -1,6 +1,28 @@
 #include "platform/Log.h"
+#include "platform/LogWriter.h"
 
+#include <QFile>
+#include <QTemporaryFile>
 #include <QTest>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// A file the writer under test writes to, read back whole.
+struct WrittenFile
+{
+    QTemporaryFile file;
+    WrittenFile() { QVERIFY(file.open()); }
+    int fd() { return int(file.handle()); }
+    QByteArray bytes() const
+    {
+        QFile reader(file.fileName());
+        return reader.open(QIODevice::ReadOnly) ? reader.readAll() : QByteArray();
+    }
+};
+
+} // namespace
 
 class TestLog : public QObject
 {
@@ -35,6 +57,19 @@ private Q_SLOTS:
             << QStringLiteral("open ZVAB12345678PASS now") << QStringLiteral("open ZVAB12345678**** now");
         QTest::newRow("id in a query") << QStringLiteral("getApparatusInfo.do?a=ZVAB12345678PASS")
                                        << QStringLiteral("getApparatusInfo.do?a=ZVAB12345678****");
+        QTest::newRow("ids beside Chinese text, at both ends")
+            << QStringLiteral("ZVAB12345678PASS与净化器ZVCD87654321WXYZ")
+            << QStringLiteral("ZVAB12345678****与净化器ZVCD87654321****");
+        QTest::newRow("digits only are an id")
+            << QStringLiteral("1234567890123456 ok") << QStringLiteral("123456789012**** ok");
+        QTest::newRow("17 characters are no id")
+            << QStringLiteral("ZVAB12345678PASSX") << QStringLiteral("ZVAB12345678PASSX");
+        QTest::newRow("15 characters are no id")
+            << QStringLiteral("(ZVAB12345678PAS)") << QStringLiteral("(ZVAB12345678PAS)");
+        QTest::newRow("16 letters are a word")
+            << QStringLiteral("getApparatusInfo") << QStringLiteral("getApparatusInfo");
+        QTest::newRow("letters beyond ASCII end an id")
+            << QStringLiteral("éZVAB12345678PASSé") << QStringLiteral("éZVAB12345678****é");
         QTest::newRow("app id untouched") << app << app;
         QTest::newRow("json pw") << QStringLiteral(R"({"uc":"x","pw":"hunter2","m":"ok"})")
                                  << QStringLiteral(R"({"uc":"x","pw":"****","m":"ok"})");
@@ -94,6 +129,66 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, expected);
         QCOMPARE(Log::excerpt(text), expected);
+    }
+
+    // Lines gathered into batches leave whole, in the order they came, from two threads at once.
+    void writerKeepsEveryLineInOrder()
+    {
+        WrittenFile out;
+        QByteArray expectedMain, expectedOther;
+        {
+            LogWriter writer(out.fd());
+            std::thread other([&writer] {
+                for (int i = 0; i < 20000; ++i)
+                    writer.append(QByteArray("other ") + QByteArray::number(i) + '\n');
+            });
+            for (int i = 0; i < 20000; ++i)
+                writer.append(QByteArray("main ") + QByteArray::number(i) + '\n');
+            other.join();
+        } // the writer's end writes what is pending
+        const QList<QByteArray> lines = out.bytes().split('\n');
+        QCOMPARE(lines.size(), 40001);
+        QVERIFY(lines.last().isEmpty());
+        int nextMain = 0, nextOther = 0;
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            const QByteArray &line = lines.at(i);
+            if (line.startsWith("main "))
+                QCOMPARE(line.mid(5).toInt(), nextMain++);
+            else if (line.startsWith("other "))
+                QCOMPARE(line.mid(6).toInt(), nextOther++);
+            else
+                QFAIL(line.constData());
+        }
+        QCOMPARE(nextMain, 20000);
+        QCOMPARE(nextOther, 20000);
+    }
+
+    // A line reaches the file without anything after it or a stop, and once stopped the writer
+    // writes at once.
+    void writerLetsALineGoOnItsOwn()
+    {
+        WrittenFile out;
+        LogWriter writer(out.fd());
+        writer.append("one line\n");
+        QTRY_COMPARE(out.bytes(), QByteArray("one line\n"));
+        writer.stop();
+        writer.append("after the stop\n");
+        QCOMPARE(out.bytes(), QByteArray("one line\nafter the stop\n"));
+    }
+
+    // Without a sink a kept line goes to standard error, masked, as Qt's handler would print it.
+    void linesReachStandardError()
+    {
+        WrittenFile out;
+        const int saved = ::dup(STDERR_FILENO);
+        QVERIFY(saved >= 0);
+        QVERIFY(::dup2(out.fd(), STDERR_FILENO) >= 0);
+        Log::write(Log::core(), QStringLiteral("净化器 ZVAB12345678PASS"));
+        const bool arrived = QTest::qWaitFor([&out] { return out.bytes().endsWith('\n'); }, 5000);
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+        QVERIFY(arrived);
+        QCOMPARE(QString::fromUtf8(out.bytes()), QStringLiteral("purifier.core: 净化器 ZVAB12345678****\n"));
     }
 
     void maskId()
