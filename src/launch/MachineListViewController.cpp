@@ -551,7 +551,7 @@ void MachineListViewController::onResult(int type, const QVariantMap &value)
         }
         const CommandData packet(text);
         if (packet.controlCMDType == CMD_TYPE_SERVER && packet.controlCMD) {
-            Log::write(QStringLiteral("机器状态 %1").arg(*packet.controlCMD));
+            Log::writeRecord(QStringLiteral("机器状态 %1").arg(*packet.controlCMD));
             // The relay's "online" message brings a record for every purifier at once: each
             // redraws only its own rows' pictures.
             updateStatePictures(applyMachineStatus(packet.machineId, *packet.controlCMD));

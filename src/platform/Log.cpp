@@ -128,6 +128,11 @@ Q_LOGGING_CATEGORY(core, "purifier.core")
 Q_LOGGING_CATEGORY(screens, "purifier.screens")
 Q_LOGGING_CATEGORY(sim, "purifier.sim")
 Q_LOGGING_CATEGORY(app, "purifier.app")
+Q_LOGGING_CATEGORY(platformRecords, "purifier.platform.records", QtInfoMsg)
+Q_LOGGING_CATEGORY(coreRecords, "purifier.core.records", QtInfoMsg)
+Q_LOGGING_CATEGORY(screensRecords, "purifier.screens.records", QtInfoMsg)
+Q_LOGGING_CATEGORY(simRecords, "purifier.sim.records", QtInfoMsg)
+Q_LOGGING_CATEGORY(appRecords, "purifier.app.records", QtInfoMsg)
 } // namespace Log
 
 QString Log::maskId(const QString &id)

@@ -21,6 +21,14 @@ Q_DECLARE_LOGGING_CATEGORY(core)
 Q_DECLARE_LOGGING_CATEGORY(screens)
 Q_DECLARE_LOGGING_CATEGORY(sim)
 Q_DECLARE_LOGGING_CATEGORY(app)
+// Each layer's lines about every record and state a purifier sends ("purifier.core.records", ...):
+// off unless QT_LOGGING_RULES turns them on ("*.records.debug=true"). A list of thousands of
+// purifiers brings hundreds of records a second, and their lines would cost more than the records.
+Q_DECLARE_LOGGING_CATEGORY(platformRecords)
+Q_DECLARE_LOGGING_CATEGORY(coreRecords)
+Q_DECLARE_LOGGING_CATEGORY(screensRecords)
+Q_DECLARE_LOGGING_CATEGORY(simRecords)
+Q_DECLARE_LOGGING_CATEGORY(appRecords)
 
 void write(const QLoggingCategory &category, const QString &text);
 
@@ -46,6 +54,8 @@ void setSink(Sink sink);
 #ifndef PURIFIER_LOG_LAYER
 #define PURIFIER_LOG_LAYER app
 #endif
+#define PURIFIER_LOG_JOIN_(layer, suffix) layer##suffix
+#define PURIFIER_LOG_JOIN(layer, suffix) PURIFIER_LOG_JOIN_(layer, suffix)
 inline namespace {
 inline void write(const QString &text)
 {
@@ -56,6 +66,16 @@ inline void write(const QString &text)
 inline bool keeps()
 {
     return Log::PURIFIER_LOG_LAYER().isDebugEnabled();
+}
+// A line about one record or state a purifier sent, in this layer's records category; one built
+// from the record asks keepsRecords() first.
+inline void writeRecord(const QString &text)
+{
+    Log::write(Log::PURIFIER_LOG_JOIN(PURIFIER_LOG_LAYER, Records)(), text);
+}
+inline bool keepsRecords()
+{
+    return Log::PURIFIER_LOG_JOIN(PURIFIER_LOG_LAYER, Records)().isDebugEnabled();
 }
 } // namespace
 

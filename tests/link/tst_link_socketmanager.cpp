@@ -73,9 +73,12 @@ private Q_SLOTS:
         manager = std::make_unique<SocketManager>(app.get());
         recorder = ResultRecorder();
         manager->setSocketDelegate(&recorder);
+        // Received messages are counted by their log lines, which are record lines.
+        QLoggingCategory::setFilterRules(QStringLiteral("*.records.debug=true"));
     }
     void cleanup()
     {
+        QLoggingCategory::setFilterRules(QString());
         manager.reset();
         app.reset();
         Settings::clearOverrides();

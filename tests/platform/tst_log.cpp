@@ -113,6 +113,25 @@ private Q_SLOTS:
         QCOMPARE(lines, QStringList {QStringLiteral("kept")});
     }
 
+    // A line about each record a purifier sends is dropped unless a rule turns its category on.
+    void recordLinesAreOffUnlessTurnedOn()
+    {
+        QStringList lines;
+        Log::setSink([&lines](const QString &line) { lines << line; });
+        QLoggingCategory::setFilterRules(QString());
+        QVERIFY(!Log::keepsRecords());
+        Log::writeRecord(QStringLiteral("dropped"));
+        Log::write(QStringLiteral("kept"));
+        QLoggingCategory::setFilterRules(QStringLiteral("*.records.debug=true"));
+        QVERIFY(Log::keepsRecords());
+        Log::writeRecord(QStringLiteral("record ZVAB12345678PASS"));
+        QLoggingCategory::setFilterRules(
+            QStringLiteral("*.records.debug=true\npurifier.app.records.debug=false"));
+        QVERIFY(!Log::keepsRecords());
+        QLoggingCategory::setFilterRules(QString());
+        QCOMPARE(lines, (QStringList {QStringLiteral("kept"), QStringLiteral("record ZVAB12345678****")}));
+    }
+
     void excerpt_data()
     {
         QTest::addColumn<QString>("text");

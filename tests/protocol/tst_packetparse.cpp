@@ -200,7 +200,10 @@ private Q_SLOTS:
     // The parse log carries the packet, so the purifier's pass must not reach the log line.
     void logHidesThePass()
     {
+        // The parse lines are lines about a record: off unless turned on.
+        QLoggingCategory::setFilterRules(QStringLiteral("*.records.debug=true"));
         const CommandData command(fixture::statusRecord());
+        QLoggingCategory::setFilterRules(QString());
         QVERIFY(command.powerStatus);
         QVERIFY(!logLines.isEmpty());
         QVERIFY(logLines.first().contains(QStringLiteral("124")));

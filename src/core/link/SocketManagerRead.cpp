@@ -7,8 +7,9 @@
 void SocketManager::handleMessage(Link link, const QByteArray &bytes)
 {
     const std::optional<QString> text = TextEncoding::decodeNonLossyAscii(bytes);
-    if (Log::keeps())
-        Log::write(QStringLiteral("ReceiverData=") + (text ? Log::excerpt(*text) : QStringLiteral("(null)")));
+    if (Log::keepsRecords())
+        Log::writeRecord(
+            QStringLiteral("ReceiverData=") + (text ? Log::excerpt(*text) : QStringLiteral("(null)")));
     const QList<std::optional<QString>> texts = RelayMessage::texts(bytes, text);
     for (const std::optional<QString> &each : texts)
         sendBroadcase(link, each);

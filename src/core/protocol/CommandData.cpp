@@ -14,7 +14,10 @@ QString shown(const std::optional<QString> &value)
 CommandData::CommandData(const QString &source)
     : BaseData(source)
 {
-    Log::write(QStringLiteral("解析leng长度%1%2").arg(source, QString::number(source.size())));
+    // Built only when kept: a record arrives for every purifier every few seconds.
+    const bool logged = Log::keepsRecords();
+    if (logged)
+        Log::writeRecord(QStringLiteral("解析leng长度%1%2").arg(source, QString::number(source.size())));
     if (source.size() < STATUS_LENGTH)
         return;
     powerStatus = source.mid(64, 1);
@@ -34,10 +37,12 @@ CommandData::CommandData(const QString &source)
     heap = source.mid(113, 3);
     liveness = source.mid(117, 3);
     timerClose = source.mid(120, 4);
-    Log::write(QStringLiteral("power=%1 model=%2 wind=%3 air=%4 ion=%5 tvoc=%6 lock=%7 aqv=%8 shidu=%9")
-                   .arg(shown(powerStatus), shown(model), shown(winLevel), shown(airQuality), shown(ion),
-                       shown(tvocAlert), shown(babyLock), shown(airQualityValue), shown(shidu))
-        + QStringLiteral(" temp=%1 pm=%2 ppm=%3 bright=%4 pre=%5 heap=%6 cto=%7 timer=%8")
-              .arg(shown(temperature), shown(particle), shown(ppm), shown(brightness), shown(pre),
-                  shown(heap), shown(liveness), shown(timerClose)));
+    if (logged)
+        Log::writeRecord(
+            QStringLiteral("power=%1 model=%2 wind=%3 air=%4 ion=%5 tvoc=%6 lock=%7 aqv=%8 shidu=%9")
+                .arg(shown(powerStatus), shown(model), shown(winLevel), shown(airQuality), shown(ion),
+                    shown(tvocAlert), shown(babyLock), shown(airQualityValue), shown(shidu))
+            + QStringLiteral(" temp=%1 pm=%2 ppm=%3 bright=%4 pre=%5 heap=%6 cto=%7 timer=%8")
+                  .arg(shown(temperature), shown(particle), shown(ppm), shown(brightness), shown(pre),
+                      shown(heap), shown(liveness), shown(timerClose)));
 }
