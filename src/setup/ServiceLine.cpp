@@ -15,10 +15,15 @@ QString number()
 
 std::optional<QString> address(const QString &number)
 {
-    static const QRegularExpression diallable(QRegularExpression::anchoredPattern(QStringLiteral("[0-9+]+")));
-    if (!diallable.match(number).hasMatch())
+    static const QRegularExpression written(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9+() -]+")));
+    static const QRegularExpression separators(QStringLiteral("[() -]"));
+    if (!written.match(number).hasMatch())
         return std::nullopt;
-    return QStringLiteral("telprompt://%1").arg(number);
+    const QString dialled = QString(number).remove(separators);
+    if (QString(dialled).remove(u'+').isEmpty())
+        return std::nullopt;
+    return QStringLiteral("telprompt://%1").arg(dialled);
 }
 
 void dial()
@@ -26,7 +31,8 @@ void dial()
     const QString line = number();
     const std::optional<QString> url = address(line);
     if (!url) {
-        Log::write(QStringLiteral("support number not dialled, it holds more than digits and \"+\": \"%1\"").arg(line));
+        Log::write(QStringLiteral("support number not dialled, it is not a telephone number: \"%1\"")
+                       .arg(Log::excerpt(line)));
         return;
     }
     // The phone answers whether it could open the address; the failure screen stays either way.

@@ -278,25 +278,39 @@ private Q_SLOTS:
         wizard.nav->finishTransitions();
     }
 
-    // The help line shows the number of the setting; "是" offers a call to it when it is a telephone
-    // number, and the screen stays either way.
+    // The help line shows the number of the setting as written; "是" offers a call to its digits
+    // and "+" when it is written as a telephone number, and the screen stays either way.
     void serviceLine_data()
     {
+        QTest::addColumn<bool>("overridden"); // false: the bundle's default
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("offered");
-        QTest::newRow("digits") << QStringLiteral("4008001234") << QStringLiteral("telprompt://4008001234");
-        QTest::newRow("international") << QStringLiteral("+864008001234") << QStringLiteral("telprompt://+864008001234");
-        QTest::newRow("dashes") << QStringLiteral("400-800-1234") << QString();
-        QTest::newRow("another address") << QStringLiteral("4008001234@evil.example/x") << QString();
-        QTest::newRow("a trailing line break") << QStringLiteral("4008001234\n") << QString();
-        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("the default") << false << QStringLiteral("400-000-0000")
+                                     << QStringLiteral("telprompt://4000000000");
+        QTest::newRow("digits") << true << QStringLiteral("4008001234")
+                                << QStringLiteral("telprompt://4008001234");
+        QTest::newRow("international")
+            << true << QStringLiteral("+864008001234") << QStringLiteral("telprompt://+864008001234");
+        QTest::newRow("dashes") << true << QStringLiteral("400-800-1234")
+                                << QStringLiteral("telprompt://4008001234");
+        QTest::newRow("spaces and parentheses")
+            << true << QStringLiteral("+86 (20) 8765 4321") << QStringLiteral("telprompt://+862087654321");
+        QTest::newRow("separators only") << true << QStringLiteral("( - )") << QString();
+        QTest::newRow("a plus alone") << true << QStringLiteral("+") << QString();
+        QTest::newRow("another address") << true << QStringLiteral("4008001234@evil.example/x") << QString();
+        QTest::newRow("a query") << true << QStringLiteral("400-800-1234?call=1") << QString();
+        QTest::newRow("a trailing line break") << true << QStringLiteral("4008001234\n") << QString();
+        QTest::newRow("a tab") << true << QStringLiteral("400\t8001234") << QString();
+        QTest::newRow("empty") << true << QString() << QString();
     }
 
     void serviceLine()
     {
+        QFETCH(bool, overridden);
         QFETCH(QString, number);
         QFETCH(QString, offered);
-        Settings::setOverride(QStringLiteral("support/telephone"), number);
+        if (overridden)
+            Settings::setOverride(QStringLiteral("support/telephone"), number);
         WizardStack wizard;
         ViewController *fail = makeScreen(QStringLiteral("SConnectFailViewController"));
         wizard.push(fail);
@@ -306,8 +320,8 @@ private Q_SLOTS:
         QVERIFY(wizard.press(QStringLiteral("btnYES")));
         QCOMPARE(Telephone::lastOfferedCall(), offered);
         QCOMPARE(wizard.top(), fail);
-        if (offered.isEmpty())
-            QVERIFY(m_log.filter(QStringLiteral("support number not dialled")).size() == 1);
+        QCOMPARE(
+            m_log.filter(QStringLiteral("support number not dialled")).size(), offered.isEmpty() ? 1 : 0);
     }
 };
 
