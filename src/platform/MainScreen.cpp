@@ -2,6 +2,8 @@
 
 #include "platform/Settings.h"
 
+#include <QRegularExpression>
+
 std::optional<QSize> MainScreen::currentMode()
 {
     const int width = Settings::integer(QStringLiteral("screen/width"), 0);
@@ -33,6 +35,13 @@ QString MainScreen::model()
 QString MainScreen::systemVersion()
 {
     return Settings::string(QStringLiteral("screen/system"), QStringLiteral("8.0"));
+}
+
+double MainScreen::systemVersionNumber()
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
+    const QRegularExpressionMatch match = number.match(systemVersion());
+    return match.hasMatch() ? match.captured(0).trimmed().toDouble() : 0.0;
 }
 
 bool MainScreen::isTallScreen()

@@ -18,6 +18,9 @@ public:
     // The model name as the system reports it ("iPhone", "iPad").
     static QString model();
     static QString systemVersion();
+    // The version as the phone's float value of its text reads it: the number it begins with, so
+    // "10.3.1" is 10.3 and "8.0.1" is 8.0; a text that begins with no number is 0.
+    static double systemVersionNumber();
 
     // Mode exactly 750 x 1334, 640 x 1136 or 1080 x 1920; a screen without a mode is not tall.
     static bool isTallScreen();

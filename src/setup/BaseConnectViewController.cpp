@@ -11,18 +11,8 @@
 #include "platform/NavigationItem.h"
 #include "platform/View.h"
 
-#include <QRegularExpression>
-
 namespace {
 const QColor kBarTitleColor(114, 113, 113);
-
-// The number the version text begins with, as a float value reads it: "10.3.1" is 10.3.
-double leadingNumber(const QString &text)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)"));
-    const QRegularExpressionMatch match = number.match(text);
-    return match.hasMatch() ? match.captured(0).trimmed().toDouble() : 0.0;
-}
 } // namespace
 
 BaseConnectViewController::BaseConnectViewController(QObject *parent)
@@ -39,7 +29,7 @@ void BaseConnectViewController::viewDidLoad()
 {
     ViewController::viewDidLoad();
     view()->setBackgroundColor(Qt::white);
-    if (leadingNumber(MainScreen::systemVersion()) >= 7.0)
+    if (MainScreen::systemVersionNumber() >= 7.0)
         setExtendsUnderBars(false);
     initBackButton(this, [this] { backClick(); });
     setTitle(L(QStringLiteral("Wi-Fi设置")));

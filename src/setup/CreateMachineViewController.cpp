@@ -41,7 +41,7 @@ const QString kBinding = QStringLiteral("正在绑定空气净化器,该操作�
 
 bool systemSevenOrLater()
 {
-    return MainScreen::systemVersion().toDouble() >= 7.0;
+    return MainScreen::systemVersionNumber() >= 7.0;
 }
 
 } // namespace

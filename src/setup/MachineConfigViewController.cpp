@@ -94,7 +94,7 @@ void MachineConfigViewController::viewDidDisappear(bool animated)
 
 void MachineConfigViewController::setIphoneCompatible()
 {
-    if (MainScreen::systemVersion().toDouble() < 7.0)
+    if (MainScreen::systemVersionNumber() < 7.0)
         return;
     const std::optional<QSize> mode = MainScreen::currentMode();
     m_view1->setFrame(QRectF(0, 0, 320, mode && *mode == QSize(640, 1136) ? 502 : 414));

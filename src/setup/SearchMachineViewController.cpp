@@ -61,7 +61,7 @@ void SearchMachineViewController::viewDidLoad()
     setTitle(L(QStringLiteral("title_radar_connect")));
     AppDelegate::GetAppDelegate()->initBackButton(
         this, [this] { backClick(); }, [this] { menuClick(); });
-    if (MainScreen::systemVersion().toDouble() >= 7.0)
+    if (MainScreen::systemVersionNumber() >= 7.0)
         setExtendsUnderBars(false);
     m_bgSearchImageView = outlet<ImageView>(view(), "bgSearchImageView");
     m_searchImageView = outlet<ImageView>(view(), "searchImageView");

@@ -1,6 +1,7 @@
 // The older add-device pages: the discovery screen's replies, packets, rows and test key; the one-key
 // page's password rule, its datagrams and deadline, and a purifier in its set-up mode provisioned and
-// stored; the chooser's blinking picture and its become-active restart, which goes with the chooser.
+// stored; the chooser's blinking picture and its become-active restart, which goes with the chooser;
+// the system version as these pages read it.
 #include "ApFixture.h"
 
 #include "SimLan.h"
@@ -14,6 +15,7 @@
 #include "platform/TableView.h"
 #include "platform/TextField.h"
 #include "setup/AddMachineViewController.h"
+#include "setup/CreateMachineViewController.h"
 #include "setup/ListMachineCell.h"
 #include "setup/PromptAddMachineViewController.h"
 #include "setup/SearchMachineViewController.h"
@@ -81,6 +83,8 @@ private Q_SLOTS:
     void oneKeyRunStopsWithThePage();
     void chooserRestartGoesWithIt();
     void chooserKeys();
+    void systemVersion_data();
+    void systemVersion();
 };
 
 void TstOlderSetup::replies_data()
@@ -381,6 +385,34 @@ void TstOlderSetup::chooserKeys()
     f.nav->finishTransition();
     ApFixture::tap(chooser->oneKeyBtn());
     QTRY_VERIFY(qobject_cast<AddMachineViewController *>(f.nav->topViewController()));
+}
+
+void TstOlderSetup::systemVersion_data()
+{
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<bool>("sevenOrLater"); // as the phone's float value of the text reads it
+    QTest::newRow("8.0.1") << QStringLiteral("8.0.1") << true;
+    QTest::newRow("10.3.1") << QStringLiteral("10.3.1") << true;
+    QTest::newRow("7.0") << QStringLiteral("7.0") << true;
+    QTest::newRow("6.1.6") << QStringLiteral("6.1.6") << false;
+    QTest::newRow("not a number") << QStringLiteral("beta") << false;
+}
+
+void TstOlderSetup::systemVersion()
+{
+    QFETCH(QString, system);
+    QFETCH(bool, sevenOrLater);
+    ApFixture f;
+    Settings::setOverride(QStringLiteral("screen/system"), system);
+    QVERIFY(f.start());
+    // From 7 on the discovery page starts below the bars, and the tutorial page on the 4-inch screen
+    // keeps its Next bar at y 518; below 7 it stands above the status, navigation and bottom bars.
+    auto *search = new SearchMachineViewController;
+    f.push(search);
+    QCOMPARE(search->extendsUnderBars(), !sevenOrLater);
+    auto *first = new CreateMachineViewController;
+    f.push(first);
+    QCOMPARE(first->bottomBarView()->frame().y(), sevenOrLater ? 518.0 : 568.0 - 20 - 44 - 50);
 }
 
 QTEST_MAIN(TstOlderSetup)
