@@ -9,12 +9,14 @@ its cord and plug and a wall socket, in the state the step asks for:
   image_wifi_light  the Wi-Fi key held down until the chime, the Wi-Fi light flashing fast
 connect_fail (97 x 97) is the Wi-Fi sign struck out, for the retry and failure screens;
 prompt_page (320 x 338) is the phone's Wi-Fi settings page with the home network being chosen.
+btn_back_2 and btn_back_2_press (44 x 44) are the set-up screens' back key on their plain light bar
+(the bars keep the phone's own look there): a brand ring round a brand chevron, filled when pressed.
 Colours are those of resources/images/README.md. Run it again after changing a drawing; the
 pictures are committed.
 """
 import math
 
-from svg_parts import BRAND, LINE, OFF, PANEL, RANKS, TEXT_DARK, TEXT_GREY, WHITE, stroke, svg, write
+from svg_parts import BRAND, BRAND_DARK, LINE, OFF, PANEL, RANKS, TEXT_DARK, TEXT_GREY, WHITE, stroke, svg, write
 
 GOOD = RANKS[0]
 BAD = RANKS[3]
@@ -264,6 +266,14 @@ def prompt_page():
     return svg(320, 338, body)
 
 
+def back_button(pressed):
+    """The back key: a ring on the light bar, so that its edge shows, and the chevron inside it."""
+    ring, fill, chevron = (BRAND_DARK, BRAND_DARK, WHITE) if pressed else (BRAND, WHITE, BRAND)
+    body = f'<circle cx="22" cy="22" r="15" {stroke(ring, 2, fill=fill)}/>\n'
+    body += f'<path d="M24.5 14.5 L17 22 L24.5 29.5" {stroke(chevron, 2.5)}/>\n'
+    return svg(44, 44, body)
+
+
 def main():
     write("image_plug_out", image_plug_out())
     write("image_plug_in", image_plug_in())
@@ -271,6 +281,8 @@ def main():
     write("image_wifi_light", image_wifi_light())
     write("connect_fail", connect_fail())
     write("prompt_page", prompt_page())
+    write("btn_back_2", back_button(False))
+    write("btn_back_2_press", back_button(True))
 
 
 if __name__ == "__main__":

@@ -149,12 +149,19 @@ bool TextField::becomeFirstResponder()
         if (!d->textFieldShouldBeginEditing(this))
             return false;
     }
+    // A screen makes its field first responder while it builds its view, before the view is in the
+    // window: the focus would be lost there, so the field takes it once it is shown.
+    if (!m_edit->isVisible()) {
+        m_focusWhenShown = true;
+        return true;
+    }
     m_edit->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
 bool TextField::resignFirstResponder()
 {
+    m_focusWhenShown = false;
     if (m_edit->hasFocus())
         m_edit->clearFocus();
     return true;
@@ -216,7 +223,10 @@ void TextField::edited(const QString &text)
 bool TextField::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_edit) {
-        if (event->type() == QEvent::FocusIn) {
+        if (event->type() == QEvent::Show && m_focusWhenShown) {
+            m_focusWhenShown = false;
+            m_edit->setFocus(Qt::OtherFocusReason);
+        } else if (event->type() == QEvent::FocusIn) {
             updateClearButton();
             ::Keyboard::shared()->fieldBeganEditing();
             if (TextFieldDelegate *d = m_delegate.get())

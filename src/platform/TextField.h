@@ -74,6 +74,7 @@ public:
     Keyboard keyboardType() const { return m_keyboard; }
     void setDelegate(TextFieldDelegate *delegate) { m_delegate = delegate; }
 
+    // A field that is not on screen yet takes the focus when it is shown.
     bool becomeFirstResponder();
     bool resignFirstResponder();
     bool isFirstResponder() const;
@@ -108,4 +109,5 @@ private:
     ReturnKey m_returnKey = ReturnKey::Default;
     Keyboard m_keyboard = Keyboard::Default;
     QString m_accepted;
+    bool m_focusWhenShown = false;
 };

@@ -46,6 +46,7 @@ public:
     MachineBinder *binder() const { return m_binder; }
 
     static constexpr double kEditingSeconds = 0.2;
+    static constexpr const char *kPasswordPlaceholder = "请输入Wi-Fi网络密码";
 
 private:
     void initView();

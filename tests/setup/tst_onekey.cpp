@@ -4,11 +4,13 @@
 #include "launch/ListFixture.h"
 #include "platform/Keyboard.h"
 #include "platform/Storyboard.h"
+#include "platform/TextField.h"
 #include "setup/SOnekeyViewController.h"
 #include "setup/SetupLayout.h"
 #include "setup/WizardFlow.h"
 
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -26,6 +28,32 @@ class StepTwoStandIn : public BaseConnectViewController
 public:
     QString ssid;
     QString password;
+};
+
+// A phone with a screen of that mode, its window up with a screen to push the one-key screen from.
+struct Phone
+{
+    Phone(int width, int height)
+    {
+        Settings::setOverride(QStringLiteral("screen/width"), width);
+        Settings::setOverride(QStringLiteral("screen/height"), height);
+        Settings::setOverride(QStringLiteral("screen/scale"), width / 320);
+        TimeSource::setScale(0.01);
+        app = std::make_unique<AppDelegate>();
+        window = std::make_unique<Window>();
+        nav = new NavigationController(new ViewController);
+        window->setRootViewController(nav);
+        window->makeKeyAndVisible();
+    }
+    ~Phone()
+    {
+        Settings::clearOverrides();
+        TimeSource::setScale(1.0);
+    }
+
+    std::unique_ptr<AppDelegate> app;
+    std::unique_ptr<Window> window;
+    NavigationController *nav = nullptr;
 };
 
 } // namespace
@@ -178,18 +206,10 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(qreal, raisedY);
-        Settings::setOverride(QStringLiteral("screen/width"), width);
-        Settings::setOverride(QStringLiteral("screen/height"), height);
-        Settings::setOverride(QStringLiteral("screen/scale"), width / 320);
-        TimeSource::setScale(0.01);
-        AppDelegate app;
-        Window window;
-        auto *nav = new NavigationController(new ViewController);
-        window.setRootViewController(nav);
-        window.makeKeyAndVisible();
+        Phone phone(width, height);
         auto *onekey = new SOnekeyViewController;
-        nav->pushViewController(onekey, false);
-        nav->finishTransition();
+        phone.nav->pushViewController(onekey, false);
+        phone.nav->finishTransition();
 
         QCOMPARE(onekey->fieldPass()->frame().x(), 15.0);
         QCOMPARE(onekey->fieldPass()->frame().width(), 290.0);
@@ -202,8 +222,34 @@ private Q_SLOTS:
         QVERIFY(onekey->textFieldShouldChangeCharacters(onekey->fieldPass(), 0, 0, QStringLiteral("a")));
         QVERIFY(!onekey->fieldPass()->isFirstResponder());
         QTRY_COMPARE(onekey->critiqueView()->frame().y(), 0.0);
-        Settings::clearOverrides();
-        TimeSource::setScale(1.0);
+    }
+
+    // Pushed over the screen the user tapped in, the screen takes what the user types in its
+    // password field at once, without a tap on the field first.
+    void typingGoesToTheField_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::newRow("320x480") << 960;
+        QTest::newRow("tall") << 1136;
+    }
+
+    void typingGoesToTheField()
+    {
+        QFETCH(int, height);
+        Phone phone(640, height);
+        Settings::setOverride(QStringLiteral("wifi/ssid"), QStringLiteral("HomeNet"));
+        // The window is the phone's active one before the screen comes, as after the user's tap.
+        QVERIFY(QTest::qWaitForWindowActive(phone.window->windowHandle()));
+        auto *onekey = new SOnekeyViewController;
+        phone.nav->pushViewController(onekey, true);
+        phone.nav->finishTransition();
+        QVERIFY(onekey->fieldPass()->text().isEmpty());
+        QCOMPARE(onekey->fieldPass()->placeholder(),
+            QString::fromUtf8(SOnekeyViewController::kPasswordPlaceholder));
+
+        for (const char key : {'p', 'w', '1'})
+            QTest::keyClick(phone.window->windowHandle(), key);
+        QCOMPARE(onekey->fieldPass()->text(), QStringLiteral("pw1"));
     }
 };
 

@@ -1,8 +1,12 @@
-// Adding a purifier: the discovery screen before and after purifiers answered, and the one-key
-// screen, each on the device list's stack as the app shows them.
+// Adding a purifier: the discovery screen before and after purifiers answered, its back key held
+// down, and the one-key screen empty and typed in, each on the device list's stack as the app shows
+// them.
 #include "GalleryCase.h"
 
+#include "platform/BarButtonItem.h"
+#include "platform/Button.h"
 #include "platform/NavigationController.h"
+#include "platform/NavigationItem.h"
 #include "platform/Settings.h"
 #include "platform/TextField.h"
 #include "platform/Window.h"
@@ -41,6 +45,23 @@ GALLERY_CASE("setup_discovery_found")
     stackWith(window, radar);
     for (const char *id : {"ZV0100000004D3MO", "ZV01A0B1C2D3E4F5", "ZV0100000001D3MO"})
         radar->didReceiveData(reply(QString::fromLatin1(id)));
+}
+
+GALLERY_CASE("setup_discovery_back_pressed")
+{
+    auto *radar = new SRadarViewController;
+    stackWith(window, radar);
+    if (auto *back = qobject_cast<Button *>(radar->navigationItem()->leftBarButtonItem()->customView()))
+        back->setHighlighted(true);
+}
+
+GALLERY_CASE("setup_onekey_empty")
+{
+    Settings::setOverride(QStringLiteral("wifi/ssid"), QStringLiteral("HomeNet-5G"));
+    auto *onekey = new SOnekeyViewController;
+    stackWith(window, onekey);
+    // As before any password was stored: the field shows its hint.
+    onekey->fieldPass()->setText(QString());
 }
 
 GALLERY_CASE("setup_onekey")
