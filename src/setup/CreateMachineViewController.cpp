@@ -14,15 +14,16 @@
 #include "platform/Label.h"
 #include "platform/Log.h"
 #include "platform/MainScreen.h"
+#include "platform/NavigationBar.h"
 #include "platform/NavigationController.h"
 #include "platform/Settings.h"
 #include "platform/Storyboard.h"
 #include "platform/TimeSource.h"
 #include "setup/CreateMachineItemCell.h"
-#include "setup/WizardFlow.h"
 #include "setup/MachineConfigViewController.h"
 #include "setup/SetupOverlay.h"
 #include "setup/ValueText.h"
+#include "setup/WizardFlow.h"
 
 #include "ui_CreateMachineViewController.h"
 
@@ -67,6 +68,10 @@ void CreateMachineViewController::viewDidLoad()
     m_images = {QStringLiteral("jiaochen_1.png")};
     m_tableView->setDataSource(this);
     m_tableView->setTableDelegate(this);
+    // The page lies under the navigation bar, as the phone lays it out; the phone starts a table
+    // laid out there below the bar, so the tutorial's first step is not hidden behind it.
+    if (extendsUnderBars())
+        m_tableView->setTableHeaderView(new View(QRectF(0, 0, 320, NavigationBar::kHeight)));
     if (SocketManager *manager = app->socketManager())
         manager->setMachineDelegate(this);
     connect(outlet<Button>(view(), "nextButton"), &Button::touchUpInside, this,

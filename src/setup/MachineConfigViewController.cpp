@@ -37,6 +37,7 @@ const QString kCannotSend = QStringLiteral("The network name or password cannot 
 const QString kNoAnswer = QStringLiteral("The device did not answer. Please try again.");
 const QString kLinkLost = QStringLiteral("Connection to the device was lost. Please try again.");
 const QString kBinding = QStringLiteral("正在绑定空气净化器,该操作需要一定的时间,请稍候..");
+const QString kNotBoundYet = QStringLiteral("净化器已添加到列表,暂未绑定成功");
 
 } // namespace
 
@@ -160,8 +161,11 @@ void MachineConfigViewController::saveBindMachine()
     Log::write(QStringLiteral("machine = %1").arg(m_machineId));
     addMachineToLocal(m_machineId);
     AppTools::saveOperationMachine(m_machineId);
-    // Stored; now the purifier leaves its access point for the home network and says so over UDP.
+    // Stored; now the purifier leaves its access point for the home network and says so over UDP,
+    // and what the user waits for is its binding.
     m_stage = Stage::AwaitingJoin;
+    SetupOverlay::hideProgress(view());
+    SetupOverlay::showProgress(view(), kBinding);
     armDeadline(kJoinSeconds);
 }
 
@@ -177,6 +181,16 @@ void MachineConfigViewController::jumpMainViewController()
     m_deadline.stop();
     SetupOverlay::hideProgress(view());
     WizardFlow::goHome(this);
+}
+
+void MachineConfigViewController::goHomeNotBound()
+{
+    jumpMainViewController();
+    // The list that now covers the page is where the user finds the purifier; it says why the
+    // purifier is there without being bound. The toast outlasts the list's fade.
+    ViewController *home = rootContainer()->presentedViewController();
+    if (AppDelegate *app = AppDelegate::GetAppDelegate(); app && home)
+        app->showProgressWithText(home->view(), kNotBoundYet, kNotBoundSeconds);
 }
 
 void MachineConfigViewController::fail(const QString &text)
@@ -200,9 +214,8 @@ void MachineConfigViewController::deadlinePassed()
         break;
     case Stage::AwaitingJoin:
     case Stage::Binding:
-        // Stored in the local list already: the list is where the user finds it.
-        Log::write(QStringLiteral("no join announcement: back to the list"));
-        jumpMainViewController();
+        Log::write(QStringLiteral("not bound in time: back to the list"));
+        goHomeNotBound();
         break;
     case Stage::Form:
     case Stage::Done:
@@ -280,10 +293,14 @@ void MachineConfigViewController::bindJoined()
         m_deadline.stop();
         MachineBinder::succeed(this, machine);
     };
-    // The cloud may not know yet that the purifier is online: try again until the deadline.
+    // The cloud may not know yet that the purifier is online: try again until the deadline, the
+    // page's binding overlay up in between.
     const auto again = [this] {
-        if (m_stage == Stage::Binding)
-            QTimer::singleShot(TimeSource::seconds(kBindRetrySeconds), this, &MachineConfigViewController::bindJoined);
+        if (m_stage != Stage::Binding)
+            return;
+        SetupOverlay::showProgress(view(), kBinding);
+        QTimer::singleShot(
+            TimeSource::seconds(kBindRetrySeconds), this, &MachineConfigViewController::bindJoined);
     };
     policy.onMismatch = again;
     policy.onError = [again](int code, const std::optional<QString> &message) {
@@ -291,5 +308,5 @@ void MachineConfigViewController::bindJoined()
         again();
     };
     if (!m_binder->startBindMachineAction(m_machineId, policy))
-        jumpMainViewController();
+        goHomeNotBound();
 }

@@ -18,7 +18,8 @@ class View;
 // binds it to the app on the cloud and returns to the device list, which opens it once it is online.
 //
 // Every wait has a way out: a link that is down, fails or closes, or a purifier that does not answer
-// in time, takes the overlay down with an error text.
+// in time, takes the overlay down with an error text; a purifier stored but not bound in time is left
+// in the list, and the list says so.
 class MachineConfigViewController : public BaseViewController
 {
     Q_OBJECT
@@ -31,6 +32,8 @@ public:
     static constexpr double kJoinSeconds = 60.0;
     static constexpr double kErrorSeconds = 1.0;
     static constexpr double kBindRetrySeconds = 5.0;
+    // The list's 1.0 s fade covers the first second of the toast that the purifier is not bound.
+    static constexpr double kNotBoundSeconds = 3.0;
 
     TextField *fieldUsername() const { return m_fieldUsername; }
     TextField *fieldPassword() const { return m_fieldPassword; }
@@ -68,6 +71,7 @@ private:
     void armDeadline(double seconds);
     void deadlinePassed();
     void bindJoined();
+    void goHomeNotBound();
 
     TextField *m_fieldUsername = nullptr;
     TextField *m_fieldPassword = nullptr;

@@ -17,8 +17,10 @@
 #include "setup/CreateMachineViewController.h"
 #include "setup/MachineConfigViewController.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSignalSpy>
+#include <QUdpSocket>
 
 namespace {
 
@@ -26,6 +28,43 @@ QString p101(const QString &id)
 {
     return SimAccessPoint::answerPacket(QStringLiteral("101"), id);
 }
+
+// Every toast and progress overlay shown while it lives, with the view it was shown over: a toast
+// lasts only its scaled seconds, and may be gone before a test looks for it.
+class ShownOverlays : public QObject
+{
+public:
+    ShownOverlays() { qApp->installEventFilter(this); }
+    ~ShownOverlays() override { qApp->removeEventFilter(this); }
+
+    QStringList over(const QWidget *view) const
+    {
+        QStringList out;
+        for (const auto &[host, text] : m_shown) {
+            if (host == view)
+                out << text;
+        }
+        return out;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *hud = qobject_cast<ProgressHud *>(watched))
+                m_shown.append({hud->parentWidget(),
+                    QLatin1String(hud->mode() == ProgressHud::Mode::Text ? "toast:" : "progress:")
+                        + hud->labelText()});
+        }
+        return false;
+    }
+
+private:
+    QList<std::pair<QPointer<QWidget>, QString>> m_shown;
+};
+
+const QString kBindingOverlay = QStringLiteral("progress:正在绑定空气净化器,该操作需要一定的时间,请稍候..");
+const QString kNotBoundToast = QStringLiteral("toast:净化器已添加到列表,暂未绑定成功");
 
 } // namespace
 
@@ -42,6 +81,9 @@ private Q_SLOTS:
     void answeredOnce();
     void waitEnds_data();
     void waitEnds();
+    void notBoundInTime_data();
+    void notBoundInTime();
+    void joinNamesThePurifier();
     void storedNetworkFillsTheForm();
     void ownLocalSave_data();
     void ownLocalSave();
@@ -59,6 +101,27 @@ private:
         if (!QTest::qWaitFor([&f] { return f.app->isMachineConnected(); }, 5000))
             return nullptr;
         return page;
+    }
+
+    // The network page's account sent and confirmed: the purifier has left for the home network.
+    MachineConfigViewController *submitAndConfirm(ApFixture &f)
+    {
+        QSignalSpy joined(f.ap.data(), &SimAccessPoint::joined);
+        MachineConfigViewController *page = openConfigPage(f);
+        if (!page)
+            return nullptr;
+        page->fieldUsername()->setText(QStringLiteral("HomeNet"));
+        page->fieldPassword()->setText(QStringLiteral("secret123"));
+        ApFixture::tap(page->commitButton());
+        return QTest::qWaitFor([&joined] { return !joined.isEmpty(); }, 10000) ? page : nullptr;
+    }
+
+    static void announce(ApFixture &f, const QString &machineId)
+    {
+        QUdpSocket purifier;
+        QVERIFY(purifier.bind(QHostAddress::LocalHost, 0));
+        const QByteArray packet = SimAccessPoint::answerPacket(QStringLiteral("106"), machineId).toLatin1();
+        QCOMPARE(purifier.writeDatagram(packet, QHostAddress::LocalHost, f.udpPort), qint64(packet.size()));
     }
 };
 
@@ -218,6 +281,80 @@ void TstApSetup::waitEnds()
     QTRY_COMPARE(ApFixture::overlays(page), QStringList());
     ApFixture::tap(page->commitButton());
     QTRY_COMPARE(accounts.size(), 2);
+}
+
+void TstApSetup::notBoundInTime_data()
+{
+    QTest::addColumn<bool>("announces");
+    // No "P106" comes; or it comes and the cloud keeps refusing the bind.
+    QTest::newRow("no announcement") << false;
+    QTest::newRow("the cloud refuses") << true;
+}
+
+void TstApSetup::notBoundInTime()
+{
+    QFETCH(bool, announces);
+    ApFixture f;
+    ShownOverlays shown;
+    QVERIFY(f.start());
+    f.ap->setAnnouncements(announces ? 1 : 0, 200);
+    if (announces)
+        f.sim.failNextBinds(1000);
+    MachineConfigViewController *page = submitAndConfirm(f);
+    QVERIFY(page);
+
+    // While it waits, the page says that the purifier is being bound.
+    QTRY_COMPARE(ApFixture::overlays(page), QStringList {kBindingOverlay});
+    if (announces) {
+        QTRY_VERIFY(f.logged(QStringLiteral("OnError")));
+        QTRY_COMPARE(ApFixture::overlays(page), QStringList {kBindingOverlay});
+    }
+
+    // The wait ends: stored in the list, not bound, and the list that covers the page says so, once.
+    const int joinMs = TimeSource::ms(int(MachineConfigViewController::kJoinSeconds * 1000));
+    QTRY_VERIFY_WITH_TIMEOUT(f.nav->presentedViewController(), joinMs + 5000);
+    ViewController *home = f.nav->presentedViewController();
+    QCOMPARE(ApFixture::overlays(page), QStringList());
+    QCOMPARE(AppTools::getMachineToLocal()->size(), 1);
+    QCOMPARE(
+        AppTools::getMachineToLocal()->first()->machineUUID(), std::optional<QString>(ApFixture::kMachineId));
+    QVERIFY(!f.sim.cloud()->isBound(ApFixture::kMachineId, f.appId));
+    QTest::qWait(joinMs);
+    QCOMPARE(shown.over(home->view()).filter(kNotBoundToast).size(), 1);
+    QCOMPARE(shown.over(page->view()).filter(kNotBoundToast).size(), 0);
+}
+
+void TstApSetup::joinNamesThePurifier()
+{
+    // Only the purifier the page configured is bound when it announces itself on the home network.
+    ApFixture f;
+    QVERIFY(f.start());
+    f.ap->setAnnouncements(0, 200);
+    const QString other = QStringLiteral("ZVAP00000002OTHR");
+    QVERIFY(f.sim.addPurifier(other));
+    QStringList binds;
+    connect(&f.sim, &SimServer::httpReceived, this, [&binds](const QString &target) {
+        if (target.contains(QStringLiteral("addApparatus")))
+            binds << target;
+    });
+    MachineConfigViewController *page = submitAndConfirm(f);
+    QVERIFY(page);
+    QTRY_COMPARE(ApFixture::overlays(page), QStringList {kBindingOverlay});
+
+    announce(f, other);
+    QTRY_VERIFY(f.logged(QStringLiteral("udp datagram ignored")));
+    QTest::qWait(200);
+    QCOMPARE(binds, QStringList());
+    QCOMPARE(ApFixture::overlays(page), QStringList {kBindingOverlay});
+    QVERIFY(!f.nav->presentedViewController());
+
+    announce(f, ApFixture::kMachineId);
+    QTRY_VERIFY_WITH_TIMEOUT(f.sim.cloud()->isBound(ApFixture::kMachineId, f.appId), 10000);
+    QCOMPARE(binds.size(), 1);
+    QVERIFY(binds.first().contains(ApFixture::kMachineId));
+    QVERIFY(!f.sim.cloud()->isBound(other, f.appId));
+    QTRY_VERIFY(f.nav->presentedViewController());
+    QCOMPARE(ApFixture::overlays(f.nav->presentedViewController()), QStringList());
 }
 
 void TstApSetup::storedNetworkFillsTheForm()

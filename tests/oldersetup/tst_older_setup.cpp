@@ -1,7 +1,7 @@
 // The older add-device pages: the discovery screen's replies, packets, rows and test key; the one-key
 // page's password rule, its datagrams and deadline, and a purifier in its set-up mode provisioned and
 // stored; the chooser's blinking picture and its become-active restart, which goes with the chooser;
-// the system version as these pages read it.
+// the system version as these pages read it; the access-point tutorial clear of the navigation bar.
 #include "ApFixture.h"
 
 #include "SimLan.h"
@@ -11,10 +11,12 @@
 #include "platform/Button.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
+#include "platform/NavigationBar.h"
 #include "platform/ProgressHud.h"
 #include "platform/TableView.h"
 #include "platform/TextField.h"
 #include "setup/AddMachineViewController.h"
+#include "setup/CreateMachineItemCell.h"
 #include "setup/CreateMachineViewController.h"
 #include "setup/ListMachineCell.h"
 #include "setup/PromptAddMachineViewController.h"
@@ -85,6 +87,8 @@ private Q_SLOTS:
     void chooserKeys();
     void systemVersion_data();
     void systemVersion();
+    void tutorialBelowTheBar_data();
+    void tutorialBelowTheBar();
 };
 
 void TstOlderSetup::replies_data()
@@ -413,6 +417,44 @@ void TstOlderSetup::systemVersion()
     auto *first = new CreateMachineViewController;
     f.push(first);
     QCOMPARE(first->bottomBarView()->frame().y(), sevenOrLater ? 518.0 : 568.0 - 20 - 44 - 50);
+}
+
+void TstOlderSetup::tutorialBelowTheBar_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::newRow("320x480") << 960;
+    QTest::newRow("tall") << 1136;
+}
+
+void TstOlderSetup::tutorialBelowTheBar()
+{
+    // The tutorial begins below the navigation bar, and its end scrolls up to the Next bar.
+    QFETCH(int, height);
+    ApFixture f;
+    Settings::setOverride(QStringLiteral("screen/width"), 640);
+    Settings::setOverride(QStringLiteral("screen/height"), height);
+    Settings::setOverride(QStringLiteral("screen/scale"), 2);
+    QVERIFY(f.start());
+    auto *first = new CreateMachineViewController;
+    f.push(first);
+    QWidget *phone = f.nav->view();
+    const QRect bar = f.nav->navigationBar()->geometry();
+    const QRect next(first->bottomBarView()->mapTo(phone, QPoint(0, 0)), first->bottomBarView()->size());
+    QVERIFY(next.bottom() < phone->height());
+
+    const auto tutorial = [first, phone] {
+        auto *cell = qobject_cast<CreateMachineItemCell *>(first->tableView()->cellForRowAtIndexPath({0, 0}));
+        return cell ? QRect(cell->myImageView()->mapTo(phone, QPoint(0, 0)), cell->myImageView()->size())
+                    : QRect();
+    };
+    QVERIFY(tutorial().isValid());
+    QCOMPARE(tutorial().height(), int(CreateMachineViewController::kTutorialHeight));
+    QVERIFY2(tutorial().top() >= bar.top() + bar.height(),
+        qPrintable(QStringLiteral("tutorial at %1, bar to %2").arg(tutorial().top()).arg(bar.bottom())));
+
+    first->tableView()->setContentOffset(first->tableView()->maximumOffset());
+    QVERIFY(tutorial().isValid());
+    QCOMPARE(tutorial().top() + tutorial().height(), next.top());
 }
 
 QTEST_MAIN(TstOlderSetup)
