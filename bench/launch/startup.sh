@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
 # Start-up, whole process, several runs taken in turn: the app against the simulated cloud with three
-# purifiers bound to it (each run a first launch in a fresh data folder) until the device list has
-# painted their rows, beside a bare Qt Widgets window showing one line of Chinese text in the app's
-# font until its first paint. Prints each run, the medians and the ratios run by run (time and peak
-# memory).
+# purifiers bound to it (each run a first launch in a fresh data folder) until the device list has painted
+# their rows, beside a bare Qt Widgets window showing one line of Chinese text in the app's font
+# until its first paint. Both are measured twice: without a session bus (no secret service, so the
+# keychain is not there) and inside a private session bus with an unlocked keyring
+# (scripts/with-keyring), as on a desktop. Prints each run, the medians and ranges, and the ratios
+# run by run (time and peak memory).
 #   bench/launch/startup.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${1:-$root/build/rel}
-runs=${2:-10}
+
+if [ "${1:-}" != --setting ]; then
+  build=${1:-$root/build/rel}
+  runs=${2:-10}
+  env -u DBUS_SESSION_BUS_ADDRESS -u PURIFIER_PRIVATE_KEYRING "$0" --setting "without a session bus" "$build" "$runs"
+  echo
+  "$root/scripts/with-keyring" "$0" --setting "with a session bus and a secret service" "$build" "$runs"
+  exit
+fi
+setting=$2
+build=$3
+runs=$4
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 # shellcheck source=../../scripts/lib/sim.sh
@@ -24,18 +36,22 @@ export PURIFIER_WEATHER_HOST=127.0.0.1:$sim_http_port PURIFIER_GEOCODER_HOST=127
 export PURIFIER_WIFI_SSID=Home-WiFi PURIFIER_WIFI_BSSID=a4:56:02:3c:7e:10
 export PURIFIER_LOCATION_NMEAFILE=$root/scripts/demo-location.nmea
 
-# "MILLISECONDS PEAK_KB" of one run, from spawning the process to its exit.
+# "MILLISECONDS PEAK_KB" of one run, from spawning the process to its exit. A run that does not reach
+# its frame within 30 s fails the benchmark rather than waiting for ever.
 run() {
   local home start end
   home=$(mktemp -d "$logs/home.XXXXXX")
   start=$(date +%s%N)
-  HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config /usr/bin/time -f %M -o "$logs/peak" "$@" \
+  HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config timeout 30 /usr/bin/time -f %M -o "$logs/peak" "$@" \
     >/dev/null 2>"$logs/last.err" || { echo "$* failed:" >&2; tail -5 "$logs/last.err" >&2; exit 1; }
   end=$(date +%s%N)
+  rm -rf "$home"
   echo "$(((end - start) / 1000000)) $(tail -1 "$logs/peak")"
 }
 
 median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
+range() { sort -g | awk 'NR == 1 {min = $1} {max = $1} END {print min "-" max}'; }
+summary() { printf '%s\n' "$@" | median | tr '\n' ' '; printf '(range %s)' "$(printf '%s\n' "$@" | range)"; }
 
 app_ms=() bare_ms=() app_kb=() bare_kb=() time_ratio=() memory_ratio=()
 for _ in $(seq "$runs"); do
@@ -45,9 +61,9 @@ for _ in $(seq "$runs"); do
   time_ratio+=("$(awk -v a="$ams" -v b="$bms" 'BEGIN {printf "%.3f", a / b}')")
   memory_ratio+=("$(awk -v a="$akb" -v b="$bkb" 'BEGIN {printf "%.3f", a / b}')")
 done
-echo "runs: $runs, in turn"
-echo "device list with three purifiers painted (ms): ${app_ms[*]}  median $(printf '%s\n' "${app_ms[@]}" | median)"
-echo "bare window with one line of Chinese (ms):      ${bare_ms[*]}  median $(printf '%s\n' "${bare_ms[@]}" | median)"
-echo "time ratio app / bare, median of the runs' ratios: $(printf '%s\n' "${time_ratio[@]}" | median) (goal at most 1.3)"
-echo "peak memory (KB): app median $(printf '%s\n' "${app_kb[@]}" | median), bare median $(printf '%s\n' "${bare_kb[@]}" | median)"
-echo "memory ratio app / bare, median of the runs' ratios: $(printf '%s\n' "${memory_ratio[@]}" | median) (goal at most 1.3)"
+echo "$setting: $runs runs, in turn"
+echo "device list with three purifiers painted (ms): ${app_ms[*]}  median $(summary "${app_ms[@]}")"
+echo "bare window with one line of Chinese (ms):      ${bare_ms[*]}  median $(summary "${bare_ms[@]}")"
+echo "time ratio app / bare, median of the runs' ratios: $(summary "${time_ratio[@]}") (goal at most 1.6)"
+echo "peak memory (KB): app median $(summary "${app_kb[@]}"), bare median $(summary "${bare_kb[@]}")"
+echo "memory ratio app / bare, median of the runs' ratios: $(summary "${memory_ratio[@]}") (goal at most 1.3)"

@@ -2,9 +2,51 @@
 
 #include "platform/Log.h"
 
+#include <QLibrary>
 #include <libsecret/secret.h>
 
 namespace {
+
+// libsecret and its stack (GIO, GObject, libgcrypt) load at the first keychain call rather than
+// with the app: a start-up without a secret service never needs them, and one with it needs them
+// only once the launch screen reads the app id.
+struct SecretLibrary
+{
+    decltype(&secret_password_store_sync) store = nullptr;
+    decltype(&secret_password_lookup_sync) lookup = nullptr;
+    decltype(&secret_password_clear_sync) clear = nullptr;
+    decltype(&secret_password_free) freePassword = nullptr;
+    decltype(&g_error_free) freeError = nullptr;
+
+    bool isLoaded() const { return store && lookup && clear && freePassword && freeError; }
+};
+
+template<typename Function> void resolve(QLibrary &library, Function &function, const char *name)
+{
+    function = reinterpret_cast<Function>(library.resolve(name));
+}
+
+const SecretLibrary *secretLibrary()
+{
+    static const SecretLibrary loaded = [] {
+        SecretLibrary l;
+        QLibrary library(QStringLiteral("secret-1"), 0);
+        if (!library.load()) {
+            Log::write(QStringLiteral("keychain: libsecret could not be loaded: ") + library.errorString());
+            return l;
+        }
+        resolve(library, l.store, "secret_password_store_sync");
+        resolve(library, l.lookup, "secret_password_lookup_sync");
+        resolve(library, l.clear, "secret_password_clear_sync");
+        resolve(library, l.freePassword, "secret_password_free");
+        // GLib comes with it.
+        resolve(library, l.freeError, "g_error_free");
+        if (!l.isLoaded())
+            Log::write(QStringLiteral("keychain: libsecret lacks the calls it needs"));
+        return l;
+    }();
+    return loaded.isLoaded() ? &loaded : nullptr;
+}
 
 const SecretSchema *schema()
 {
@@ -19,18 +61,18 @@ const SecretSchema *schema()
 }
 
 // Without a session bus, GLib would try to launch one of its own; the keychain then simply is not there.
-bool serviceReachable()
+const SecretLibrary *reachableService()
 {
-    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+    return qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") ? nullptr : secretLibrary();
 }
 
-bool report(GError *error, const char *what)
+bool report(const SecretLibrary *secret, GError *error, const char *what)
 {
     if (!error)
         return true;
     Log::write(
         QStringLiteral("keychain %1 failed: %2").arg(QLatin1String(what), QString::fromUtf8(error->message)));
-    g_error_free(error);
+    secret->freeError(error);
     return false;
 }
 
@@ -38,33 +80,35 @@ bool report(GError *error, const char *what)
 
 bool Keychain::save(const QString &service, const QString &account, const QByteArray &value)
 {
-    if (!serviceReachable())
+    const SecretLibrary *secret = reachableService();
+    if (!secret)
         return false;
     const QByteArray s = service.toUtf8();
     const QByteArray a = account.toUtf8();
     // Values are kept as text in the secret service; base64 keeps any byte sequence intact.
-    const QByteArray secret = value.toBase64();
+    const QByteArray encoded = value.toBase64();
     GError *error = nullptr;
     // The secret service updates an item whose attributes match in place, so an earlier value is
     // never removed before the new one is safely stored.
-    const gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, s.constData(),
-        secret.constData(), nullptr, &error, "service", s.constData(), "account", a.constData(), nullptr);
-    return report(error, "save") && ok;
+    const gboolean ok = secret->store(schema(), SECRET_COLLECTION_DEFAULT, s.constData(), encoded.constData(),
+        nullptr, &error, "service", s.constData(), "account", a.constData(), nullptr);
+    return report(secret, error, "save") && ok;
 }
 
 std::optional<QByteArray> Keychain::load(const QString &service, const QString &account)
 {
-    if (!serviceReachable())
+    const SecretLibrary *secret = reachableService();
+    if (!secret)
         return std::nullopt;
     const QByteArray s = service.toUtf8();
     const QByteArray a = account.toUtf8();
     GError *error = nullptr;
-    gchar *secret = secret_password_lookup_sync(
+    gchar *stored = secret->lookup(
         schema(), nullptr, &error, "service", s.constData(), "account", a.constData(), nullptr);
-    if (!report(error, "load") || !secret)
+    if (!report(secret, error, "load") || !stored)
         return std::nullopt;
-    const QByteArray encoded(secret);
-    secret_password_free(secret);
+    const QByteArray encoded(stored);
+    secret->freePassword(stored);
     auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
@@ -73,12 +117,12 @@ std::optional<QByteArray> Keychain::load(const QString &service, const QString &
 
 bool Keychain::remove(const QString &service, const QString &account)
 {
-    if (!serviceReachable())
+    const SecretLibrary *secret = reachableService();
+    if (!secret)
         return false;
     const QByteArray s = service.toUtf8();
     const QByteArray a = account.toUtf8();
     GError *error = nullptr;
-    secret_password_clear_sync(
-        schema(), nullptr, &error, "service", s.constData(), "account", a.constData(), nullptr);
-    return report(error, "remove");
+    secret->clear(schema(), nullptr, &error, "service", s.constData(), "account", a.constData(), nullptr);
+    return report(secret, error, "remove");
 }

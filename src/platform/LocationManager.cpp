@@ -1,11 +1,11 @@
 #include "platform/LocationManager.h"
 
+#include "platform/FirstFrame.h"
 #include "platform/Settings.h"
 
 #include <QFile>
 #include <QGeoPositionInfoSource>
 #include <QNmeaPositionInfoSource>
-#include <QTimer>
 
 LocationManager::LocationManager(QObject *parent)
     : QObject(parent)
@@ -33,15 +33,28 @@ void LocationManager::startUpdatingLocation()
 {
     if (m_updating)
         return;
+    m_updating = true;
+    if (m_openPending)
+        return;
+    m_openPending = true;
+    FirstFrame::afterFirstFrame(this, [this] {
+        m_openPending = false;
+        if (m_updating)
+            openSource();
+    });
+}
+
+void LocationManager::openSource()
+{
     // A fresh source each time, so a played log starts again from its first fix.
     if (m_source)
         m_source->deleteLater();
     m_source = makeSource();
     if (!m_source) {
-        QTimer::singleShot(0, this, [this] { Q_EMIT didFail(QStringLiteral("No position source")); });
+        m_updating = false;
+        Q_EMIT didFail(QStringLiteral("No position source"));
         return;
     }
-    m_updating = true;
     connect(m_source, &QGeoPositionInfoSource::positionUpdated, this, [this](const QGeoPositionInfo &info) {
         if (m_updating && info.isValid())
             Q_EMIT didUpdateLocation(info.coordinate().latitude(), info.coordinate().longitude());

@@ -8,7 +8,8 @@ class QGeoPositionInfoSource;
 // Position updates of the phone, in degrees.
 //
 // From Qt Positioning's default source (geoclue2 on a desktop); when the setting location/nmeaFile
-// names an NMEA log, the positions are played from it instead (tests and the demo).
+// names an NMEA log, the positions are played from it instead (tests and the demo). The source, and
+// the position plugins with it, opens only after the app's first frame.
 class LocationManager : public QObject
 {
     Q_OBJECT
@@ -31,8 +32,10 @@ Q_SIGNALS:
 
 private:
     QGeoPositionInfoSource *makeSource();
+    void openSource();
 
     QGeoPositionInfoSource *m_source = nullptr;
     bool m_updating = false;
+    bool m_openPending = false;
     bool m_authorizationRequested = false;
 };

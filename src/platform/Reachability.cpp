@@ -1,5 +1,7 @@
 #include "platform/Reachability.h"
 
+#include "platform/FirstFrame.h"
+
 #include <QList>
 #include <QNetworkInformation>
 #include <QPointer>
@@ -10,11 +12,20 @@ namespace {
 std::optional<Reachability::NetworkStatus> g_override;
 QList<QPointer<Reachability>> g_monitors;
 
-QNetworkInformation *networkInformation()
+bool g_backendWanted = false;
+
+QNetworkInformation *loadBackend()
 {
+    g_backendWanted = true;
     static const bool loaded = QNetworkInformation::loadBackendByName(u"networkmanager")
         || QNetworkInformation::loadBackendByName(u"glib");
     return loaded ? QNetworkInformation::instance() : nullptr;
+}
+
+// The backend once a monitor has loaded it; none before, whatever is installed.
+QNetworkInformation *loadedBackend()
+{
+    return g_backendWanted ? loadBackend() : nullptr;
 }
 
 } // namespace
@@ -37,12 +48,26 @@ bool Reachability::startNotifier()
     if (m_notifying)
         return true;
     m_notifying = true;
-    if (QNetworkInformation *info = networkInformation()) {
-        connect(info, &QNetworkInformation::reachabilityChanged, this, &Reachability::scheduleNotice);
-        connect(info, &QNetworkInformation::transportMediumChanged, this, &Reachability::scheduleNotice);
-    }
     scheduleNotice();
+    FirstFrame::afterFirstFrame(this, [this] { watchBackend(); });
     return true;
+}
+
+void Reachability::watchBackend()
+{
+    if (!m_notifying)
+        return;
+    QNetworkInformation *info = loadBackend();
+    if (!info)
+        return;
+    connect(info, &QNetworkInformation::reachabilityChanged, this, &Reachability::scheduleNotice,
+        Qt::UniqueConnection);
+    connect(info, &QNetworkInformation::transportMediumChanged, this, &Reachability::scheduleNotice,
+        Qt::UniqueConnection);
+    // What the backend says at once counts as a change only where it differs from what was taken
+    // for granted; a notice still pending reports it anyway.
+    if (m_reported && *m_reported != currentReachabilityStatus())
+        scheduleNotice();
 }
 
 void Reachability::stopNotifier()
@@ -56,7 +81,7 @@ Reachability::NetworkStatus Reachability::currentReachabilityStatus() const
 {
     if (g_override)
         return *g_override;
-    const QNetworkInformation *info = networkInformation();
+    const QNetworkInformation *info = loadedBackend();
     if (!info)
         return ReachableViaWiFi;
     switch (info->reachability()) {
@@ -88,7 +113,9 @@ void Reachability::scheduleNotice()
     m_noticePending = true;
     QTimer::singleShot(0, this, [this] {
         m_noticePending = false;
-        if (m_notifying)
-            Q_EMIT reachabilityChanged(this);
+        if (!m_notifying)
+            return;
+        m_reported = currentReachabilityStatus();
+        Q_EMIT reachabilityChanged(this);
     });
 }

@@ -7,8 +7,10 @@
 // Change notices about whether the network, and so a public host, can be reached.
 //
 // Built on QNetworkInformation (the networkmanager backend, else glib). Without any backend the
-// network counts as reachable: a desktop with no monitor is not offline. Bursts of system notices
-// collapse into one.
+// network counts as reachable: a desktop with no monitor is not offline. The backend (its plugins
+// and the system bus) loads only after the app's first frame; until it answers, the network is
+// taken as reachable, and its first answer is a notice only where it differs. Bursts of system
+// notices collapse into one.
 class Reachability : public QObject
 {
     Q_OBJECT
@@ -36,8 +38,11 @@ Q_SIGNALS:
 
 private:
     void scheduleNotice();
+    void watchBackend();
 
     QString m_hostName;
     bool m_notifying = false;
     bool m_noticePending = false;
+    // The status the last notice reported, none before the first.
+    std::optional<NetworkStatus> m_reported;
 };

@@ -1,5 +1,6 @@
 #include "platform/Window.h"
 
+#include "platform/FirstFrame.h"
 #include "platform/MainScreen.h"
 #include "platform/StatusBar.h"
 #include "platform/TransitionOverlay.h"
@@ -190,6 +191,13 @@ void Window::showEvent(QShowEvent *event)
         m_root->endAppearanceTransition();
     }
     setAway(isMinimized());
+}
+
+void Window::paintEvent(QPaintEvent *event)
+{
+    View::paintEvent(event);
+    if (!m_overlay)
+        FirstFrame::framePainted();
 }
 
 void Window::hideEvent(QHideEvent *event)

@@ -2,18 +2,59 @@
 #include "NmeaLog.h"
 #include "SimServer.h"
 #include "platform/DeviceIdentity.h"
+#include "platform/FirstFrame.h"
 #include "platform/Geocoder.h"
+#include "platform/Keychain.h"
 #include "platform/LocationManager.h"
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
+#include "platform/TimeSource.h"
 #include "platform/WifiInfo.h"
+#include "platform/Window.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// Whether a file whose path holds `part` is mapped into this process.
+bool loadedHere(const QString &part)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && QString::fromLocal8Bit(maps.readAll()).contains(part);
+}
+
+// Calls `seen` for each event of one type that reaches an object.
+class EventWatch : public QObject
+{
+public:
+    EventWatch(QObject *watched, QEvent::Type type, std::function<void()> seen)
+        : m_type(type)
+        , m_seen(std::move(seen))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            m_seen();
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_seen;
+};
+
+} // namespace
 
 // The device-side pieces the app shell stands on: reachability, Wi-Fi, position, geocoding and the
 // vendor identifier.
@@ -27,6 +68,105 @@ private Q_SLOTS:
     {
         Settings::clearOverrides();
         Reachability::setStatusOverride(std::nullopt);
+        TimeSource::setScale(1.0);
+        FirstFrame::reset();
+    }
+
+    // Work the first frame does not need runs only once a shown main window has painted and the
+    // settle time has passed; without a shown window, on the next turn; never for a context gone.
+    void deferredWorkWaitsForTheFirstFrame()
+    {
+        FirstFrame::reset();
+        TimeSource::setScale(0.2); // the settle time is 200 ms
+        Window window;
+        QElapsedTimer sincePaint;
+        EventWatch paints(&window, QEvent::Paint, [&] {
+            if (!sincePaint.isValid())
+                sincePaint.start();
+        });
+        QStringList order;
+        qint64 ranAfterPaintMs = -1;
+        FirstFrame::afterFirstFrame(this, [&] {
+            order << QStringLiteral("deferred");
+            ranAfterPaintMs = sincePaint.isValid() ? sincePaint.elapsed() : -1;
+        });
+        window.makeKeyAndVisible();
+        QTRY_VERIFY(sincePaint.isValid());
+        order << QStringLiteral("painted");
+        QTRY_COMPARE(order, (QStringList {QStringLiteral("painted"), QStringLiteral("deferred")}));
+        QVERIFY2(ranAfterPaintMs >= TimeSource::seconds(FirstFrame::kSettleSeconds),
+            qPrintable(QString::number(ranAfterPaintMs)));
+
+        // Once the frame is up and settled, later work waits only for the next turn.
+        int later = 0;
+        FirstFrame::afterFirstFrame(this, [&] { ++later; });
+        QCOMPARE(later, 0);
+        QTRY_COMPARE(later, 1);
+
+        // A context that is gone takes its work with it.
+        FirstFrame::reset();
+        auto *gone = new QObject;
+        int ran = 0;
+        FirstFrame::afterFirstFrame(gone, [&] { ++ran; });
+        delete gone;
+        window.update();
+        QTest::qWait(TimeSource::seconds(FirstFrame::kSettleSeconds) + 100);
+        QCOMPARE(ran, 0);
+    }
+
+    void deferredWorkWithoutAWindowRunsOnTheNextTurn()
+    {
+        FirstFrame::reset();
+        int ran = 0;
+        FirstFrame::afterFirstFrame(this, [&] { ++ran; });
+        QCOMPARE(ran, 0); // never inside the call
+        QTRY_COMPARE(ran, 1);
+        QTest::qWait(20);
+        QCOMPARE(ran, 1);
+    }
+
+    // The monitor's first notice takes the network as reachable, before any backend has loaded; a
+    // change that comes before the backend is told at once, and the backend's start does not undo it.
+    void reachabilityBeforeItsBackendLoads()
+    {
+        FirstFrame::reset();
+        TimeSource::setScale(0.2);
+        Window window;
+        window.makeKeyAndVisible();
+        Reachability monitor(QStringLiteral("www.example.com"));
+        QSignalSpy spy(&monitor, &Reachability::reachabilityChanged);
+        QVERIFY(monitor.startNotifier());
+        QTRY_COMPARE(spy.size(), 1);
+        QCOMPARE(monitor.currentReachabilityStatus(), Reachability::ReachableViaWiFi);
+        QVERIFY(!loadedHere(QStringLiteral("/networkinformation/")));
+        Reachability::setStatusOverride(Reachability::NotReachable);
+        QTRY_COMPARE(spy.size(), 2);
+        QCOMPARE(monitor.currentReachabilityStatus(), Reachability::NotReachable);
+        // The backend loads once the first frame has settled: no notice of its own for a status
+        // that is already reported.
+        QTRY_VERIFY(loadedHere(QStringLiteral("/networkinformation/")));
+        QTest::qWait(100);
+        QCOMPARE(spy.size(), 2);
+        QCOMPARE(monitor.currentReachabilityStatus(), Reachability::NotReachable);
+    }
+
+    // libsecret comes into the process with the keychain's first call that can reach a secret
+    // service, not with the app; without a session bus it never does.
+    void theKeychainLibraryLoadsAtItsFirstUse()
+    {
+        const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        QVERIFY(!loadedHere(QStringLiteral("libsecret-1")));
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        QVERIFY(!Keychain::load(QStringLiteral("purifier.test"), QStringLiteral("none")));
+        QVERIFY(!loadedHere(QStringLiteral("libsecret-1")));
+        // A bus that is not there: the call fails, and touches nobody's keyring.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/purifier-test-bus");
+        QVERIFY(!Keychain::load(QStringLiteral("purifier.test"), QStringLiteral("none")));
+        QVERIFY(loadedHere(QStringLiteral("libsecret-1")));
+        if (bus.isEmpty())
+            qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+        else
+            qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
     }
 
     void reachabilityReportsItsFirstStatusAndLaterChanges()
@@ -183,5 +323,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPlatform)
+QTEST_MAIN(TestPlatform)
 #include "tst_link_platform.moc"

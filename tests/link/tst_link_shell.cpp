@@ -9,8 +9,10 @@
 #include "core/ui/ViewUtil.h"
 #include "platform/AppDataLocation.h"
 #include "platform/DeviceIdentity.h"
+#include "platform/FirstFrame.h"
 #include "platform/LocationManager.h"
 #include "platform/PropertyList.h"
+#include "platform/Window.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -279,6 +281,42 @@ private Q_SLOTS:
         next->initCity();
         QVERIFY(next->city());
         QCOMPARE(next->city()->cityName(), locality);
+    }
+
+    // With a window, what the first frame does not need waits until it is up: the BSSID read, the
+    // network monitor's backend and the position source. A reachability change before that is
+    // taken at once and not undone when the backend comes; location still starts and answers.
+    void watchersStartOnceTheFirstFrameIsUp()
+    {
+        ShellFixture shell;
+        SimServer sim;
+        QVERIFY(sim.start());
+        sim.setGeocodedPlace(QStringLiteral("广州市"), QStringLiteral("广东省"));
+        Settings::setOverride(QStringLiteral("geocoder/host"), sim.httpHost());
+        FirstFrame::reset();
+        TimeSource::setScale(3.0); // 3 s after the first frame: room for the checks before it
+        Window window;
+        auto app = std::make_unique<AppDelegate>();
+        app->setWindow(&window);
+        QStringList notices;
+        connect(app.get(), &AppDelegate::notificationPosted, this,
+            [&](const QString &name, const QVariantMap &) { notices << name; });
+        app->didFinishLaunching();
+        QVERIFY(window.isVisible());
+        QTRY_VERIFY(app->networkIsConnected()); // the first notice: reachable, as taken for granted
+        Reachability::setStatusOverride(Reachability::NotReachable);
+        QTRY_VERIFY(!app->networkIsConnected());
+        QVERIFY(FirstFrame::isPainted());
+        QCOMPARE(app->bSSID(), QString());
+        QVERIFY(notices.isEmpty());
+
+        QTRY_COMPARE_WITH_TIMEOUT(app->bSSID(), QStringLiteral("aa:bb:cc:00:11:22"), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!notices.isEmpty(), 15000);
+        QCOMPARE(notices.first(), QString::fromLatin1(AppDelegate::ACTION_MY_LOCATION_SUCCESS));
+        QCOMPARE(app->city()->cityName(), QStringLiteral("广州市"));
+        QVERIFY(!app->networkIsConnected());
+        app.reset();
+        FirstFrame::reset();
     }
 
     void sendsWithoutAManagerAreDropped()

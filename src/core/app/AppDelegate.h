@@ -43,7 +43,9 @@ public:
     // --- Life cycle (AppDelegateLaunch.cpp)
     // Version, Wi-Fi BSSID, phone id and app id, the connection manager (not connected), then
     // reachability and location, and the launch screen (the storyboard scene
-    // "MainLoadingViewController" of "MainStoryboard") as the window's root.
+    // "MainLoadingViewController" of "MainStoryboard") as the window's root. What only later screens
+    // use waits for the first frame (FirstFrame): the BSSID is read then, the reachability monitor
+    // takes the network as reachable until its backend answers, and the position source opens then.
     bool didFinishLaunching() override;
     void willResignActive() override;
     void didEnterBackground() override;
@@ -134,7 +136,7 @@ public:
     void setLocation(GPSLocationPtr location) { m_location = std::move(location); }
 
     // --- Network
-    // BSSID of the Wi-Fi at launch, "" when there was none.
+    // BSSID of the Wi-Fi at launch (read once the first frame is up), "" when there was none.
     QString bSSID() const { return m_bSSID; }
     void setBSSID(const QString &bssid) { m_bSSID = bssid; }
     // Gate of the relay connection: closed at launch, opened by the device list.

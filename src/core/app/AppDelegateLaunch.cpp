@@ -6,6 +6,7 @@
 #include "core/ui/ViewUtil.h"
 #include "platform/AlertView.h"
 #include "platform/Bundle.h"
+#include "platform/FirstFrame.h"
 #include "platform/Geocoder.h"
 #include "platform/LocationManager.h"
 #include "platform/Log.h"
@@ -76,7 +77,8 @@ void AppDelegate::getSSIDList()
 bool AppDelegate::didFinishLaunching()
 {
     m_appLocalVersion = Bundle::infoValue(QStringLiteral("CFBundleShortVersionString")).toString();
-    m_bSSID = fetchBssid();
+    // Read once, for provisioning much later: NetworkManager's answers must not hold up the first frame.
+    FirstFrame::afterFirstFrame(this, [this] { m_bSSID = fetchBssid(); });
 
     if (systemVersion() >= 7 && m_window) {
         m_window->setClipsToBounds(true);
