@@ -1,7 +1,8 @@
 // What the relay sends is outside input. Cut into reads anyhow, it must come out of the joiner with
 // no byte lost or invented, every message must be walked without harm, and the non-lossy ASCII
 // reading must give back exactly the text that was written.
-#include "core/link/ReadJoiner.h"
+#include "link/JoinedReads.h"
+
 #include "core/link/RelayMessage.h"
 #include "platform/TextEncoding.h"
 
@@ -11,12 +12,6 @@
 #include <cstdlib>
 
 namespace {
-
-void expect(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 // The writer's side, done apart from the reader: 7-bit characters as they are, a backslash doubled,
 // everything else as "\uXXXX".
@@ -60,20 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const unsigned seed = data[0];
     const QByteArray stream(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
 
-    ReadJoiner joiner;
-    QByteArray handedOn;
-    unsigned state = seed * 2654435761u + 1;
-    for (qsizetype at = 0; at < stream.size();) {
-        state = state * 1103515245u + 12345u;
-        const qsizetype length = qMin<qsizetype>(stream.size() - at, 1 + (state >> 16) % 97);
-        for (const QByteArray &message : joiner.feed(stream.mid(at, length))) {
-            expect(!message.isEmpty());
-            handedOn += message;
-            checkMessage(message);
-        }
-        at += length;
-    }
-    expect(handedOn + joiner.held() == stream);
+    joinReads(stream, seed, 97, checkMessage);
 
     // The same bytes as UTF-16 text, written non-lossily and read back.
     QString text;

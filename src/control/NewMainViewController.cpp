@@ -364,6 +364,6 @@ QString NewMainViewController::formatLabelText(const QString &text)
 
 bool NewMainViewController::udpSocketDidReceiveData(const QByteArray &data)
 {
-    Log::write(QStringLiteral("main接收到udp信息: ") + QString::fromUtf8(data));
+    Log::write(QStringLiteral("main接收到udp信息: ") + Log::excerpt(QString::fromUtf8(data)));
     return true;
 }

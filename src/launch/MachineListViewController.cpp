@@ -566,12 +566,16 @@ void MachineListViewController::onResult(int type, const QVariantMap &value)
 
 void MachineListViewController::onMachineResult(int type, const QVariantMap &value)
 {
+    // The list takes nothing from the access point: in a flood its messages are only counted.
+    if (type == VALUE_MSG_RECEIVER && !m_accessPointRefused->admit())
+        return;
     if (Log::keeps())
-        Log::write(QStringLiteral("MachineListViewController onResult = %1").arg(QDebug::toString(value)));
+        Log::write(QStringLiteral("MachineListViewController onResult = %1")
+                       .arg(Log::excerpt(QDebug::toString(value))));
     switch (type) {
     case VALUE_MSG_RECEIVER:
-        Log::write(
-            QStringLiteral("VALUE_MSG_RECEIVER = %1").arg(value.value(QStringLiteral("data")).toString()));
+        Log::write(QStringLiteral("VALUE_MSG_RECEIVER = %1")
+                       .arg(Log::excerpt(value.value(QStringLiteral("data")).toString())));
         break;
     default:
         logLinkCode(type);

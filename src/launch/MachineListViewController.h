@@ -12,6 +12,7 @@
 #include "platform/Button.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
+#include "platform/RefusalLog.h"
 
 #include <QList>
 #include <QPointer>
@@ -182,4 +183,5 @@ private:
     bool m_isPress = false;
     QList<bool> m_flags;
     std::optional<QString> m_editMachineId;
+    RefusalLog *m_accessPointRefused = new RefusalLog(QStringLiteral("access-point messages"), this);
 };

@@ -7,6 +7,7 @@
 #include <QMutexLocker>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -120,6 +121,37 @@ void maskBareIds(QString &text)
     }
 }
 
+// A character after which a reader of the log would see a new line.
+bool breaksLine(char16_t c)
+{
+    return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+// One entry, one line: line breaks inside a message (a packet's line feed, a list of packets)
+// written as escapes, so that no part of an entry stands on a line of its own.
+QString oneLine(QString text)
+{
+    const auto first
+        = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return breaksLine(c.unicode()); });
+    if (first == text.cend())
+        return text;
+    QString out = text.left(first - text.cbegin());
+    for (auto it = first; it != text.cend(); ++it) {
+        const char16_t c = it->unicode();
+        if (c == u'\n')
+            out += QLatin1String("\\n");
+        else if (c == u'\r')
+            out += QLatin1String("\\r");
+        else if (c < 0x100 && breaksLine(c))
+            out += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
+        else if (breaksLine(c))
+            out += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+        else
+            out += *it;
+    }
+    return out;
+}
+
 } // namespace
 
 namespace Log {
@@ -205,7 +237,8 @@ void Log::write(const QLoggingCategory &category, const QString &text)
 {
     if (!category.isDebugEnabled())
         return;
-    const QString line = mask(text);
+    // Masked first: a line break is where a purifier id begins or ends.
+    const QString line = oneLine(mask(text));
     Sink sink;
     {
         State &s = state();

@@ -1,6 +1,8 @@
 #include "platform/ProvisioningTask.h"
 
 #include "platform/Log.h"
+#include "platform/ProvisioningReply.h"
+#include "platform/RefusalLog.h"
 #include "platform/Settings.h"
 #include "platform/TimeSource.h"
 
@@ -12,7 +14,6 @@
 
 namespace {
 
-constexpr int kReplySize = 11;
 // How often the receive-only tail looks at the reply socket.
 constexpr qint64 kTailPollNs = 5'000'000;
 
@@ -53,14 +54,13 @@ ProvisioningResult failed(bool cancelled)
     return result;
 }
 
-// The replies of the modules: exactly 11 bytes, the first the data's total length, then the module's
-// MAC and IPv4 address. Each module counts once, however often it repeats itself.
+// The replies of the modules: each module counts once, however often it repeats itself.
 class ReplyCollector
 {
 public:
     ReplyCollector(QUdpSocket &socket, int totalLength)
         : m_socket(socket)
-        , m_first(quint8(totalLength & 0xFF))
+        , m_totalLength(totalLength)
     { }
 
     void poll()
@@ -79,27 +79,30 @@ public:
 private:
     void take(const QByteArray &bytes, const QHostAddress &sender)
     {
-        if (bytes.size() != kReplySize || quint8(bytes.at(0)) != m_first) {
-            Log::write(QStringLiteral("provisioning: ignored a reply of %1 bytes from %2: %3")
-                    .arg(bytes.size())
-                    .arg(sender.toString(), hex(bytes.left(kReplySize + 1))));
+        const std::optional<ProvisioningReply::Module> module = ProvisioningReply::read(bytes, m_totalLength);
+        if (!module) {
+            if (m_refused.admit())
+                Log::write(QStringLiteral("provisioning: ignored a reply of %1 bytes from %2: %3")
+                               .arg(bytes.size())
+                               .arg(sender.toString(), hex(bytes.left(ProvisioningReply::kSize + 1))));
             return;
         }
-        const QString mac = hex(bytes.mid(1, 6));
-        if (m_seen.contains(mac))
+        if (m_seen.contains(module->bssid))
             return;
-        m_seen.insert(mac);
+        m_seen.insert(module->bssid);
         ProvisioningResult result;
         result.isSuc = true;
-        result.bssid = mac;
-        const auto *ip = reinterpret_cast<const quint8 *>(bytes.constData() + 7);
-        result.inetAddress = QStringLiteral("%1.%2.%3.%4").arg(ip[0]).arg(ip[1]).arg(ip[2]).arg(ip[3]);
-        Log::write(QStringLiteral("provisioning: module %1 answered from %2").arg(mac, result.inetAddress));
+        result.bssid = module->bssid;
+        result.inetAddress = module->inetAddress;
+        Log::write(
+            QStringLiteral("provisioning: module %1 answered from %2").arg(result.bssid, result.inetAddress));
         m_results.append(result);
     }
 
     QUdpSocket &m_socket;
-    quint8 m_first;
+    int m_totalLength;
+    // On the run's thread, which has no event loop: counts are written as refusals go on, and at the end.
+    RefusalLog m_refused {QStringLiteral("provisioning replies"), nullptr};
     QSet<QString> m_seen;
     QList<ProvisioningResult> m_results;
 };

@@ -1,5 +1,7 @@
 #include "platform/TextEncoding.h"
 
+#include <QStringDecoder>
+
 namespace {
 
 int hexValue(char c)
@@ -85,4 +87,13 @@ std::optional<QString> TextEncoding::decodeNonLossyAscii(const QByteArray &bytes
         }
     }
     return out;
+}
+
+std::optional<QString> TextEncoding::decodeUtf8(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    return text;
 }

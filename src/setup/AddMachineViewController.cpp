@@ -22,8 +22,6 @@
 
 #include "ui_AddMachineViewController.h"
 
-#include <QStringDecoder>
-
 REGISTER_INTERFACE_FILE("AddMachineViewController", Ui::AddMachineViewController)
 REGISTER_SCENE("MainStoryboard", "AddMachineViewController", AddMachineViewController)
 
@@ -166,17 +164,22 @@ void AddMachineViewController::stopAttempt()
 
 void AddMachineViewController::onDatagram(const QByteArray &data, const QString &host, quint16 port)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(data);
-    Log::write(QStringLiteral("received data: %1 || host:%2 || port:%3").arg(text, host).arg(port));
-    const std::optional<QString> id = utf8.hasError() ? std::nullopt : SetupPacket::joinedMachineId(text);
-    if (id && m_isBindMachine) {
+    const std::optional<QString> text = SetupPacket::text(data);
+    const std::optional<QString> id = text ? SetupPacket::joinedMachineId(*text) : std::nullopt;
+    const bool taken = id && m_isBindMachine;
+    if (!taken && !m_refused->admit()) {
+        m_isSucc = false;
+        return;
+    }
+    const QString shown = Log::excerpt(text.value_or(QString::fromUtf8(data)));
+    Log::write(QStringLiteral("received data: %1 || host:%2 || port:%3").arg(shown, host).arg(port));
+    if (taken) {
         m_isSucc = true;
         m_deadline.stop();
         cancel();
         SetupOverlay::hideProgress(view());
         m_isBindMachine = false;
-        Log::write(QStringLiteral("绑定机器 ==> %1 ==> %2").arg(text, *id));
+        Log::write(QStringLiteral("绑定机器 ==> %1 ==> %2").arg(shown, *id));
         saveBindMachine(*id);
         return;
     }

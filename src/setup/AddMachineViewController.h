@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/RefusalLog.h"
 #include "platform/ViewController.h"
 
 #include <QPointer>
@@ -75,6 +76,8 @@ private:
     Label *m_wifiLabel = nullptr;
     TextField *m_passwordTextField = nullptr;
     QPointer<UdpSocket> m_socket;
+    // Datagrams that are no reply: a flood of them must not flood the log.
+    RefusalLog *m_refused = new RefusalLog(QStringLiteral("set-up datagrams"), this);
     std::shared_ptr<ProvisioningRun> m_run;
     QTimer m_deadline;
     bool m_isBindMachine = false;

@@ -120,6 +120,8 @@ void CreateMachineViewController::onResult(int type, const QVariantMap &value)
 
 void CreateMachineViewController::onMachineResult(int type, const QVariantMap &value)
 {
+    if (type == VALUE_MSG_RECEIVER && !m_refused->admit())
+        return;
     Log::write(QStringLiteral("CreateMachineViewController onMachineResult = %1").arg(valueText(value)));
     switch (type) {
     case VALUE_MSG_CONNECTED:
@@ -133,7 +135,8 @@ void CreateMachineViewController::onMachineResult(int type, const QVariantMap &v
         Log::write(QStringLiteral("VALUE_MSG_ERROR"));
         break;
     case VALUE_MSG_RECEIVER:
-        Log::write(QStringLiteral("VALUE_MSG_RECEIVER = %1").arg(value.value(QStringLiteral("data")).toString()));
+        Log::write(QStringLiteral("VALUE_MSG_RECEIVER = %1")
+                       .arg(Log::excerpt(value.value(QStringLiteral("data")).toString())));
         break;
     default:
         break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/BaseViewController.h"
+#include "platform/RefusalLog.h"
 #include "platform/TableView.h"
 
 #include <QImage>
@@ -67,4 +68,6 @@ private:
     QStringList m_images;
     QString m_machineId;
     bool m_isTimeDaoLe = false;
+    // This page takes nothing from what the access point sends: a flood of it must not flood the log.
+    RefusalLog *m_refused = new RefusalLog(QStringLiteral("access-point messages"), this);
 };

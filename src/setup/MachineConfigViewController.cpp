@@ -225,26 +225,31 @@ void MachineConfigViewController::deadlinePassed()
 
 void MachineConfigViewController::onMachineResult(int type, const QVariantMap &value)
 {
+    const QString text = value.value(QStringLiteral("data")).toString();
+    const std::optional<SetupPacket::AccessPointAnswer> answer
+        = type == VALUE_MSG_RECEIVER ? SetupPacket::accessPointAnswer(text) : std::nullopt;
+    const bool awaited = answer && m_stage == Stage::AwaitingAnswer;
+    if (type == VALUE_MSG_RECEIVER && !awaited && !m_refused->admit())
+        return;
     Log::write(QStringLiteral("onMachineResult = %1").arg(valueText(value)));
     switch (type) {
     case VALUE_MSG_RECEIVER: {
-        const QString text = value.value(QStringLiteral("data")).toString();
-        Log::write(QStringLiteral("VALUE_MSG_RECEIVER = %1").arg(text));
+        Log::write(QStringLiteral("VALUE_MSG_RECEIVER = %1").arg(Log::excerpt(text)));
         const CommandData packet(text);
-        Log::write(QStringLiteral("controlCMDType = %1,%2")
-                       .arg(packet.controlCMDType.value_or(QString()), packet.controlCMD.value_or(QString())));
-        if (packet.controlCMDType != QStringLiteral("P") || packet.controlCMD != QStringLiteral("101"))
+        Log::write(
+            QStringLiteral("controlCMDType = %1,%2")
+                .arg(packet.controlCMDType.value_or(QString()), packet.controlCMD.value_or(QString())));
+        if (!answer)
             break;
         if (m_stage != Stage::AwaitingAnswer) {
             Log::write(QStringLiteral("P101 again: already answered"));
             break;
         }
-        const QString id = packet.machineId.value_or(QString());
-        if (!SetupPacket::isMachineId(id)) {
+        if (!answer->machineId) {
             Log::write(QStringLiteral("P101 without a purifier id ignored"));
             break;
         }
-        m_machineId = id;
+        m_machineId = *answer->machineId;
         sendConfirm();
         break;
     }
@@ -273,7 +278,8 @@ void MachineConfigViewController::onUdpResult(int type, const QVariantMap &value
     const QString text = value.value(QStringLiteral("data")).toString();
     const std::optional<QString> id = SetupPacket::joinedMachineId(text);
     if (!id || m_stage != Stage::AwaitingJoin || id->left(12) != m_machineId.left(12)) {
-        Log::write(QStringLiteral("udp datagram ignored"));
+        if (m_refused->admit())
+            Log::write(QStringLiteral("udp datagram ignored"));
         return;
     }
     Log::write(QStringLiteral("收到P101信息 ＝>%1").arg(*id));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ui/BaseViewController.h"
+#include "platform/RefusalLog.h"
 
 #include <QPointer>
 #include <QString>
@@ -83,4 +84,7 @@ private:
     Stage m_stage = Stage::Form;
     QTimer m_deadline;
     MachineBinder *m_binder = nullptr;
+    // Messages and datagrams that are no answer: a flood of them must not flood the log.
+    RefusalLog *m_refused
+        = new RefusalLog(QStringLiteral("access-point messages and set-up datagrams"), this);
 };

@@ -20,7 +20,6 @@
 #include "setup/SetupPacket.h"
 #include "setup/WizardFlow.h"
 
-#include <QStringDecoder>
 #include <QTimer>
 
 REGISTER_SCENE("MainStoryboard", "SConnectingViewController", SConnectingViewController)
@@ -32,28 +31,6 @@ const QString kAckHeader = QStringLiteral("$0AM0000T000P002");
 const QString kIdMismatch = QStringLiteral("绑定失败，请重试!错误码 【Id不一致】");
 const QString kRefused12 = QStringLiteral("绑定失败，请重试!错误码 【12】");
 const QString kRefusedOther = QStringLiteral("绑定失败，请重试!错误码 【未知】");
-
-// A purifier id as a join announcement must carry it: 16 letters and digits.
-bool isMachineId(const QString &text)
-{
-    if (text.size() != 16)
-        return false;
-    for (const QChar c : text) {
-        if (c.unicode() > 127 || !c.isLetterOrNumber())
-            return false;
-    }
-    return true;
-}
-
-// The datagram as UTF-8 text, or none when it is not UTF-8.
-std::optional<QString> utf8Text(const QByteArray &bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError())
-        return std::nullopt;
-    return text;
-}
 
 QList<Image> connectingFrames()
 {
@@ -205,26 +182,28 @@ bool SConnectingViewController::didReceiveData(const QByteArray &data, const QSt
     Q_UNUSED(port);
     if (m_left || !m_socket)
         return true;
-    const std::optional<QString> text = utf8Text(data);
-    Log::write(QStringLiteral("一键连接收到了机器消息%1").arg(text.value_or(QString::fromLatin1(data.toHex()))));
-    if (!text) {
-        m_status = 0;
-        return true;
+    using Kind = SetupPacket::ProvisioningDatagram::Kind;
+    const SetupPacket::ProvisioningDatagram datagram = SetupPacket::readProvisioningDatagram(data);
+    const bool joins = datagram.kind == Kind::Joined && !m_mid;
+    // What changes nothing (noise, a repeated sign of progress) is counted rather than logged in a flood.
+    const bool firstProgress = datagram.kind == Kind::Progress && m_receiveIndex == 0;
+    if (joins || firstProgress || m_refused->admit()) {
+        const QString shown = datagram.text ? *datagram.text : QString::fromLatin1(data.toHex());
+        Log::write(QStringLiteral("一键连接收到了机器消息%1").arg(Log::excerpt(shown)));
     }
-    // Such as this screen's own acknowledgements coming back by broadcast.
-    if (SetupPacket::isSentByApp(*text))
+    // Packets that an app sent ("$0A..."), such as this screen's own acknowledgements coming back by
+    // broadcast, are never a purifier's reply.
+    if (datagram.kind == Kind::FromApp)
         return true;
-    const QString machineId = text->mid(16, 16);
-    if (!m_mid && AppTools::isContainType(*text, QStringLiteral("P106")) && text->size() >= 32
-        && isMachineId(machineId)) {
-        Log::write(QStringLiteral("收到了p106消息%1").arg(*text));
+    if (joins) {
+        Log::write(QStringLiteral("收到了p106消息%1").arg(Log::excerpt(*datagram.text)));
         stopTimer();
-        m_mid = machineId;
+        m_mid = datagram.machineId;
         m_status = 106;
         sendMsg();
         oneKeyReusltHandler();
-    } else if (AppTools::isContainType(*text, QStringLiteral("P107"))) {
-        m_updateMsg = *text;
+    } else if (datagram.kind == Kind::Progress) {
+        m_updateMsg = *datagram.text;
         m_status = 107;
         if (m_receiveIndex++ == 0) {
             // The first sign of a purifier gives it a whole watchdog interval from now.

@@ -2,6 +2,7 @@
 
 #include "core/model/ModelTypes.h"
 #include "platform/ProvisioningTask.h"
+#include "platform/RefusalLog.h"
 #include "platform/UdpSocket.h"
 #include "setup/WizardValueScreen.h"
 
@@ -104,6 +105,8 @@ private:
     int m_connectIndex = 0;
     std::shared_ptr<ProvisioningRun> m_provisioningRun;
     QPointer<UdpSocket> m_socket;
+    // Datagrams that are no reply: a flood of them must not flood the log.
+    RefusalLog *m_refused = new RefusalLog(QStringLiteral("set-up datagrams"), this);
     ProvisioningWatchdog *m_sendTimer = nullptr;
     MachineBinder *m_binder = nullptr;
     int m_index = 0;

@@ -20,7 +20,6 @@
 #include "setup/SetupLayout.h"
 #include "setup/WizardFlow.h"
 
-#include <QStringDecoder>
 #include <QTimer>
 
 REGISTER_SCENE("SetupScreens", "SRadarViewController", SRadarViewController)
@@ -178,9 +177,11 @@ void SRadarViewController::sendUDPMsg()
 
 bool SRadarViewController::didReceiveData(const QByteArray &data)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    Log::write(QStringLiteral("雷达收到信息: %1").arg(utf8.decode(data)));
-    if (const auto reply = DiscoveryPacket::readReply(data)) {
+    const auto reply = DiscoveryPacket::readReply(data);
+    if (!reply && !m_refused->admit())
+        return true;
+    Log::write(QStringLiteral("雷达收到信息: %1").arg(Log::excerpt(QString::fromUtf8(data))));
+    if (reply) {
         if (m_found.add(*reply))
             reloadList();
     } else {

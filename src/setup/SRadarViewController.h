@@ -3,6 +3,7 @@
 #include "core/model/ModelTypes.h"
 #include "platform/Button.h"
 #include "platform/Label.h"
+#include "platform/RefusalLog.h"
 #include "platform/TableView.h"
 #include "platform/UdpSocket.h"
 #include "setup/BaseConnectViewController.h"
@@ -82,6 +83,8 @@ private:
     int m_num = 0;
     DiscoveredMachines m_found;
     QPointer<UdpSocket> m_socket;
+    // Datagrams that are no reply: a flood of them must not flood the log.
+    RefusalLog *m_refused = new RefusalLog(QStringLiteral("set-up datagrams"), this);
     bool m_isSendMsg = false;
     QTimer *m_sendTimer = nullptr;
     MachineBinder *m_binder;

@@ -23,7 +23,6 @@
 
 #include "ui_SearchMachineViewController.h"
 
-#include <QStringDecoder>
 #include <QTimer>
 
 REGISTER_INTERFACE_FILE("SearchMachineViewController", Ui::SearchMachineViewController)
@@ -40,17 +39,6 @@ SearchMachineViewController::SearchMachineViewController(QObject *parent)
 QString SearchMachineViewController::discoveryPacket()
 {
     return SetupPacket::discoveryPacket(QStringLiteral("M4203XXH"));
-}
-
-std::optional<QString> SearchMachineViewController::replyMachineId(const QString &text)
-{
-    if (text.size() < 32 || !text.contains(QStringLiteral("P101")))
-        return std::nullopt;
-    // The id goes into the purifier list for good: only a well-formed one is taken.
-    const QString id = text.mid(16, 16);
-    if (!SetupPacket::isMachineId(id))
-        return std::nullopt;
-    return id;
 }
 
 void SearchMachineViewController::viewDidLoad()
@@ -142,15 +130,17 @@ void SearchMachineViewController::sendUDPMsg()
 
 void SearchMachineViewController::onDatagram(const QByteArray &data, const QString &host, quint16 port)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(data);
-    Log::write(QStringLiteral("收到信息: %1 || host:%2 || port:%3").arg(text, host).arg(port));
-    const std::optional<QString> id = utf8.hasError() ? std::nullopt : replyMachineId(text);
+    const std::optional<QString> text = SetupPacket::text(data);
+    const std::optional<QString> id = text ? SetupPacket::searchReplyId(*text) : std::nullopt;
+    if (!id && !m_refused->admit())
+        return;
+    const QString shown = Log::excerpt(text.value_or(QString::fromUtf8(data)));
+    Log::write(QStringLiteral("收到信息: %1 || host:%2 || port:%3").arg(shown, host).arg(port));
     if (!id) {
         Log::write(QStringLiteral("no"));
         return;
     }
-    Log::write(QStringLiteral("扫描机器 ==> %1 ==> %2").arg(text, *id));
+    Log::write(QStringLiteral("扫描机器 ==> %1 ==> %2").arg(shown, *id));
     if (!m_mids.contains(*id)) {
         m_mids.append(*id);
         m_tableView->reloadData();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/RefusalLog.h"
 #include "platform/TableView.h"
 #include "platform/ViewController.h"
 
@@ -35,9 +36,6 @@ public:
 
     // The discovery packet with this screen's apparatus type.
     static QString discoveryPacket();
-    // The purifier id a reply names, as this screen reads replies: "P101" anywhere in a text of 32
-    // characters or more, the id at characters 16-31; none for anything else.
-    static std::optional<QString> replyMachineId(const QString &text);
 
     void startUdpServer();
     void sendUDPMsg();
@@ -69,5 +67,7 @@ private:
     QStringList m_mids;
     int m_num = 0;
     QPointer<UdpSocket> m_socket;
+    // Datagrams that are no reply: a flood of them must not flood the log.
+    RefusalLog *m_refused = new RefusalLog(QStringLiteral("set-up datagrams"), this);
     bool m_isSendMsg = false;
 };

@@ -1,7 +1,9 @@
 #include "setup/SetupPacket.h"
 
+#include "core/protocol/BaseData.h"
 #include "core/protocol/Codes.h"
 #include "platform/Settings.h"
+#include "platform/TextEncoding.h"
 
 namespace SetupPacket {
 
@@ -30,6 +32,53 @@ std::optional<QString> machineIdOfType(const QString &text, const QString &type)
     if (!isMachineId(id))
         return std::nullopt;
     return id;
+}
+
+std::optional<QString> searchReplyId(const QString &text)
+{
+    if (text.size() < 32 || !text.contains(QStringLiteral("P101")))
+        return std::nullopt;
+    // The id goes into the purifier list for good: only a well-formed one is taken.
+    const QString id = text.mid(16, 16);
+    if (!isMachineId(id))
+        return std::nullopt;
+    return id;
+}
+
+std::optional<QString> text(const QByteArray &datagram)
+{
+    return TextEncoding::decodeUtf8(datagram);
+}
+
+ProvisioningDatagram readProvisioningDatagram(const QByteArray &datagram)
+{
+    ProvisioningDatagram read;
+    read.text = text(datagram);
+    if (!read.text)
+        return read;
+    const QString &t = *read.text;
+    if (isSentByApp(t)) {
+        read.kind = ProvisioningDatagram::Kind::FromApp;
+    } else if (const std::optional<QString> id = joinedMachineId(t)) {
+        read.kind = ProvisioningDatagram::Kind::Joined;
+        read.machineId = *id;
+    } else if (t.size() > 16 && QStringView(t).mid(12, 4) == QLatin1String("P107")) {
+        read.kind = ProvisioningDatagram::Kind::Progress;
+    } else {
+        read.kind = ProvisioningDatagram::Kind::Other;
+    }
+    return read;
+}
+
+std::optional<AccessPointAnswer> accessPointAnswer(const QString &text)
+{
+    const BaseData packet(text);
+    if (packet.controlCMDType != QStringLiteral("P") || packet.controlCMD != QStringLiteral("101"))
+        return std::nullopt;
+    AccessPointAnswer answer;
+    if (const QString id = packet.machineId.value_or(QString()); isMachineId(id))
+        answer.machineId = id;
+    return answer;
 }
 
 QString discoveryPacket(const QString &apparatusType)

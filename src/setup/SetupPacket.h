@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -18,6 +19,38 @@ inline std::optional<QString> joinedMachineId(const QString &text)
 {
     return machineIdOfType(text, QStringLiteral("P106"));
 }
+
+// The purifier id a discovery reply names, as the older discovery screen reads replies: "P101"
+// anywhere in a text of 32 characters or more, the id at characters 16-31; none for anything else.
+std::optional<QString> searchReplyId(const QString &text);
+
+// A set-up datagram as text: valid UTF-8 only.
+std::optional<QString> text(const QByteArray &datagram);
+
+// What the provisioning screen makes of a set-up datagram while it waits for its purifier.
+struct ProvisioningDatagram
+{
+    enum class Kind {
+        NotText, // not UTF-8
+        FromApp, // "$0A...": an app's packet, this screen's own acknowledgements among them
+        Joined, // "P106" with a purifier id: the purifier is on the home network
+        Progress, // "P107": the purifier heard the provisioning
+        Other,
+    };
+    Kind kind = Kind::NotText;
+    std::optional<QString> text;
+    QString machineId; // of a join announcement
+};
+ProvisioningDatagram readProvisioningDatagram(const QByteArray &datagram);
+
+// The access point's answer to the Wi-Fi account: a "P101" record (its header read as every
+// record's header is read). None for any other text; an answer whose purifier id is not well
+// formed holds no id.
+struct AccessPointAnswer
+{
+    std::optional<QString> machineId;
+};
+std::optional<AccessPointAnswer> accessPointAnswer(const QString &text);
 
 // The 65-character discovery packet: header "$0AM0000T000P001", the apparatus type, "DI0CYYYY",
 // the fixed 32-digit value of the setting "discovery/uuid" and a line feed.

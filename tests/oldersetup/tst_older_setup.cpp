@@ -21,6 +21,7 @@
 #include "setup/ListMachineCell.h"
 #include "setup/PromptAddMachineViewController.h"
 #include "setup/SearchMachineViewController.h"
+#include "setup/SetupPacket.h"
 
 #include <QSignalSpy>
 #include <QUdpSocket>
@@ -108,7 +109,7 @@ void TstOlderSetup::replies()
 {
     QFETCH(QString, text);
     QFETCH(QString, id);
-    QCOMPARE(SearchMachineViewController::replyMachineId(text).value_or(QString()), id);
+    QCOMPARE(SetupPacket::searchReplyId(text).value_or(QString()), id);
 }
 
 void TstOlderSetup::discoveryRoad()

@@ -1,9 +1,14 @@
 #include "platform/Log.h"
 #include "platform/LogWriter.h"
+#include "platform/RefusalLog.h"
+#include "platform/TimeSource.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QThread>
 #include <thread>
 #include <unistd.h>
 
@@ -22,6 +27,15 @@ struct WrittenFile
     }
 };
 
+// The number a refusal count line gives, or -1 for any other line.
+qint64 countIn(const QString &line)
+{
+    static const QRegularExpression count(
+        QStringLiteral("^test datagrams refused: (\\d+) more in the last \\d+ ms$"));
+    const QRegularExpressionMatch match = count.match(line);
+    return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
 } // namespace
 
 class TestLog : public QObject
@@ -29,7 +43,11 @@ class TestLog : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { Log::setSink({}); }
+    void cleanup()
+    {
+        Log::setSink({});
+        TimeSource::setScale(1.0);
+    }
 
     void mask_data()
     {
@@ -208,6 +226,109 @@ private Q_SLOTS:
         ::close(saved);
         QVERIFY(arrived);
         QCOMPARE(QString::fromUtf8(out.bytes()), QStringLiteral("purifier.core: 净化器 ZVAB12345678****\n"));
+    }
+
+    // Whatever a message carries, it is one entry on one line, masked as a line is.
+    void oneEntryPerLine_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const QString app = QStringLiteral("0123456789abcdef0123456789abcdef");
+        QTest::newRow("status list with its count")
+            << QStringLiteral("ReceiverData=$0SA0000T000S111ZVAB12345678PASS") + app
+                + QStringLiteral("\n1300\n$0SA0000T000S111ZVAB11112222CODE") + app + u'\n'
+            << QStringLiteral("ReceiverData=$0SA0000T000S111ZVAB12345678****") + app
+                + QStringLiteral("\\n1300\\n$0SA0000T000S111ZVAB11112222****") + app + QStringLiteral("\\n");
+        QTest::newRow("bare id after a line feed")
+            << QStringLiteral("found:\nZVAB12345678PASS") << QStringLiteral("found:\\nZVAB12345678****");
+        QTest::newRow("carriage return and line feed")
+            << QStringLiteral("a\r\nb") << QStringLiteral("a\\r\\nb");
+        QTest::newRow("other line breaks") << QStringLiteral("a\vb\fc") + QChar(0x85) + QStringLiteral("d")
+                + QChar(0x2028) + QStringLiteral("e") + QChar(0x2029)
+                + QStringLiteral("f") << QStringLiteral("a\\x0bb\\x0cc\\x85d\\u2028e\\u2029f");
+        QTest::newRow("a backslash stays one") << QStringLiteral("C:\\x n") << QStringLiteral("C:\\x n");
+        QTest::newRow("tab kept") << QStringLiteral("a\tb") << QStringLiteral("a\tb");
+    }
+    void oneEntryPerLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QStringList lines;
+        Log::setSink([&lines](const QString &line) { lines << line; });
+        Log::write(text);
+        QCOMPARE(lines, QStringList {expected});
+    }
+
+    // In a flood only the first refusal is written in full; the rest are counted, and the count is
+    // written when the owner ends if no interval has ended before.
+    void refusalsInAFloodAreCounted()
+    {
+        TimeSource::setScale(1000); // an interval of 1000 s: none ends during the test
+        QStringList lines;
+        Log::setSink([&lines](const QString &line) { lines << line; });
+        auto *owner = new QObject;
+        auto *refused = new RefusalLog(QStringLiteral("test datagrams"), owner);
+        for (int i = 0; i < 1000; ++i) {
+            if (refused->admit())
+                Log::write(QStringLiteral("refused %1").arg(i));
+        }
+        QCOMPARE(lines, QStringList {QStringLiteral("refused 0")});
+        delete owner;
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(countIn(lines.at(1)), 999);
+    }
+
+    // One count line per interval at most, none for a quiet interval, and after a quiet interval
+    // the next refusal is written in full again.
+    void oneCountLinePerInterval()
+    {
+        TimeSource::setScale(0.02); // an interval of 20 ms
+        QStringList lines;
+        Log::setSink([&lines](const QString &line) { lines << line; });
+        QObject owner;
+        auto *refused = new RefusalLog(QStringLiteral("test datagrams"), &owner);
+        QElapsedTimer clock;
+        clock.start();
+        int admitted = 0;
+        for (int i = 0; i < 5000; ++i)
+            admitted += refused->admit() ? 1 : 0;
+        QCOMPARE(admitted, 1);
+        const auto counted = [&lines] {
+            qint64 sum = 0;
+            for (const QString &line : lines) {
+                const qint64 n = countIn(line);
+                if (n == 0)
+                    return qint64(-1); // an empty count is never written
+                sum += qMax<qint64>(n, 0);
+            }
+            return sum;
+        };
+        QTRY_COMPARE(counted(), qint64(4999));
+        const qint64 summaries = lines.size();
+        QVERIFY2(summaries <= clock.elapsed() / 20 + 1, qPrintable(QString::number(summaries)));
+        QTest::qWait(200); // ten quiet intervals
+        QCOMPARE(lines.size(), summaries);
+        QVERIFY(refused->admit());
+        QVERIFY(!refused->admit());
+    }
+
+    // Where no event loop runs (the provisioning run's thread), the count is written at the next
+    // refusal once the interval has passed.
+    void countWrittenWithoutAnEventLoop()
+    {
+        TimeSource::setScale(0.02);
+        QStringList lines;
+        Log::setSink([&lines](const QString &line) { lines << line; });
+        QObject owner;
+        auto *refused = new RefusalLog(QStringLiteral("test datagrams"), &owner);
+        QVERIFY(refused->admit());
+        for (int i = 0; i < 10; ++i)
+            refused->admit();
+        QVERIFY(lines.isEmpty());
+        QThread::msleep(50);
+        QVERIFY(!refused->admit());
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(countIn(lines.first()), 10);
     }
 
     void maskId()

@@ -14,6 +14,7 @@
 #include "setup/SRadarViewController.h"
 
 #include <QNetworkDatagram>
+#include <QRegularExpression>
 #include <QTest>
 #include <QUdpSocket>
 
@@ -278,6 +279,48 @@ private Q_SLOTS:
         QVERIFY(r.radar->socket());
         QCOMPARE(r.radar->found().mids(), QStringList {QStringLiteral("ZV0100000004D3MO")});
         QTRY_VERIFY_WITH_TIMEOUT(r.requests.size() > sent, 10 * interval);
+    }
+
+    // A flood of datagrams that are no reply: the first is logged (cut to its excerpt), the rest
+    // counted in one line per interval, and a purifier's reply after it is listed and logged.
+    void floodWritesABoundedLog()
+    {
+        Radar r;
+        m_log.clear();
+        const QByteArray big(60000, 'x');
+        const QByteArray notText("\xff\xfe$0MA0000T000P101");
+        constexpr int kFlood = 100000;
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < kFlood; ++i)
+            QVERIFY(r.radar->didReceiveData(i % 1000 == 0 ? big : i % 2 == 1 ? notText : kRequest));
+        const qint64 took = clock.elapsed();
+        QVERIFY(r.radar->found().mids().isEmpty());
+        static const QRegularExpression count(QStringLiteral("^set-up datagrams refused: (\\d+) more"));
+        const auto counted = [this] {
+            qint64 sum = 0;
+            for (const QString &line : std::as_const(m_log)) {
+                if (const QRegularExpressionMatch m = count.match(line); m.hasMatch())
+                    sum += m.captured(1).toLongLong();
+            }
+            return sum;
+        };
+        QTRY_COMPARE(counted(), qint64(kFlood - 1));
+        QVERIFY(m_log.first().startsWith(QStringLiteral("雷达收到信息: xxx")));
+        QVERIFY(m_log.first().endsWith(QStringLiteral("(60000 characters)")));
+        QCOMPARE(m_log.at(1), QStringLiteral("no"));
+        // The interval is 100 ms at this test's time scale.
+        QVERIFY2(m_log.size() <= 2 + (took + clock.elapsed()) / 100 + 1,
+            qPrintable(QString::number(m_log.size())));
+        qsizetype bytes = 0;
+        for (const QString &line : std::as_const(m_log))
+            bytes += line.toUtf8().size() + 1;
+        QVERIFY2(bytes < 4200 + 100 * m_log.size(), qPrintable(QString::number(bytes)));
+
+        m_log.clear();
+        QVERIFY(r.radar->didReceiveData(reply(QStringLiteral("ZV0100000004D3MO"))));
+        QCOMPARE(r.radar->found().mids(), QStringList {QStringLiteral("ZV0100000004D3MO")});
+        QVERIFY(m_log.first().startsWith(QStringLiteral("雷达收到信息: $0MA0000T000P101ZV0100000004****")));
     }
 
     // Another socket holds the port alone: the failure is logged and the screen stays usable.

@@ -1,10 +1,10 @@
 #include "core/cloud/CloudReply.h"
 
 #include "core/model/JsonFields.h"
+#include "platform/TextEncoding.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QStringDecoder>
 #include <cmath>
 #include <limits>
 
@@ -25,12 +25,11 @@ std::optional<int> integerOf(double d)
 std::optional<QJsonObject> CloudReply::object(const QByteArray &body)
 {
     // The JSON reader would quietly repair broken UTF-8; such a body is not text at all.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(body);
-    if (utf8.hasError())
+    const std::optional<QString> text = TextEncoding::decodeUtf8(body);
+    if (!text)
         return std::nullopt;
     QJsonParseError error {};
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return std::nullopt;
     return doc.object();

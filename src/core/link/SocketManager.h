@@ -3,6 +3,7 @@
 #include "core/link/ListenerRef.h"
 #include "core/link/ReadJoiner.h"
 #include "core/link/SocketResultDelegate.h"
+#include "platform/RefusalLog.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -127,6 +128,9 @@ private:
     bool m_isMachineConnecting = false;
     ReadJoiner m_relayJoiner;
     ReadJoiner m_machineJoiner;
+    // Messages that carry no packet, per link: a flood of them must not flood the log.
+    RefusalLog *m_relayRefused = new RefusalLog(QStringLiteral("relay messages"), this, Log::coreRecords());
+    RefusalLog *m_machineRefused = new RefusalLog(QStringLiteral("access-point messages"), this, Log::coreRecords());
     struct Pending
     {
         QByteArray bytes;

@@ -1,16 +1,23 @@
 #include "core/link/SocketManager.h"
 
 #include "core/link/RelayMessage.h"
+#include "core/protocol/Codes.h"
 #include "platform/Log.h"
 #include "platform/TextEncoding.h"
+
+#include <algorithm>
 
 void SocketManager::handleMessage(Link link, const QByteArray &bytes)
 {
     const std::optional<QString> text = TextEncoding::decodeNonLossyAscii(bytes);
-    if (Log::keepsRecords())
+    const QList<std::optional<QString>> texts = RelayMessage::texts(bytes, text);
+    // A message that carries no packet changes nothing: in a flood such messages are only counted.
+    const bool carriesPacket = std::any_of(texts.cbegin(), texts.cend(),
+        [](const std::optional<QString> &each) { return each && each->startsWith(PACKET_MARK); });
+    RefusalLog *refused = link == Link::Relay ? m_relayRefused : m_machineRefused;
+    if (Log::keepsRecords() && (carriesPacket || refused->admit()))
         Log::writeRecord(
             QStringLiteral("ReceiverData=") + (text ? Log::excerpt(*text) : QStringLiteral("(null)")));
-    const QList<std::optional<QString>> texts = RelayMessage::texts(bytes, text);
     for (const std::optional<QString> &each : texts)
         sendBroadcase(link, each);
 }

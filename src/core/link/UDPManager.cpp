@@ -3,11 +3,11 @@
 #include "core/link/SocketResultDelegate.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
+#include "platform/TextEncoding.h"
 #include "platform/UdpSocket.h"
 
 #include <QMutex>
 #include <QMutexLocker>
-#include <QStringDecoder>
 
 namespace {
 quint16 udpPort()
@@ -74,11 +74,9 @@ void UDPManager::onDatagram(const QByteArray &data)
     SocketUdpResultDelegate *listener = m_socketUdpDelegate.get();
     if (!listener)
         return;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(data);
     QVariantMap value;
-    if (!utf8.hasError())
-        value.insert(QStringLiteral("data"), text);
+    if (const std::optional<QString> text = TextEncoding::decodeUtf8(data))
+        value.insert(QStringLiteral("data"), *text);
     listener->onUdpResult(VALUE_MSG_RECEIVER, value);
 }
 

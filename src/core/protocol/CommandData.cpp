@@ -17,7 +17,7 @@ CommandData::CommandData(const QString &source)
     // Built only when kept: a record arrives for every purifier every few seconds.
     const bool logged = Log::keepsRecords();
     if (logged)
-        Log::writeRecord(QStringLiteral("解析leng长度%1%2").arg(source, QString::number(source.size())));
+        Log::writeRecord(QStringLiteral("解析leng长度%1%2").arg(Log::excerpt(source), QString::number(source.size())));
     if (source.size() < STATUS_LENGTH)
         return;
     powerStatus = source.mid(64, 1);
