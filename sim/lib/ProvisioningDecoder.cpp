@@ -1,12 +1,35 @@
 #include "ProvisioningDecoder.h"
 
-#include "platform/ProvisioningCodec.h"
+namespace {
+
+// What every length on the air carries on top of its code.
+constexpr int kLengthOffset = 40;
+
+} // namespace
+
+// One input bit at a time against the register's lowest bit, written apart from the phone's encoder so
+// that a fault in either shows as a failed decode.
+quint8 ProvisioningDecoder::crc8(const QByteArray &bytes)
+{
+    quint8 crc = 0;
+    for (const char c : bytes) {
+        quint8 byte = quint8(c);
+        for (int bit = 0; bit < 8; ++bit) {
+            const bool mix = ((crc ^ byte) & 0x01) != 0;
+            crc >>= 1;
+            if (mix)
+                crc ^= 0x8C;
+            byte >>= 1;
+        }
+    }
+    return crc;
+}
 
 bool ProvisioningDecoder::feed(int length)
 {
     if (m_message)
         return true;
-    m_window = {m_window[1], m_window[2], length - ProvisioningCodec::kLengthOffset};
+    m_window = {m_window[1], m_window[2], length - kLengthOffset};
     const int first = m_window[0];
     const int middle = m_window[1];
     const int third = m_window[2];
@@ -16,7 +39,7 @@ bool ProvisioningDecoder::feed(int length)
     const quint8 crc = quint8((first & 0xF0) | (third >> 4));
     const quint8 value = quint8(((first & 0x0F) << 4) | (third & 0x0F));
     const char pair[2] = {char(value), char(index)};
-    if (ProvisioningCodec::crc8(QByteArray(pair, 2)) != crc)
+    if (crc8(QByteArray(pair, 2)) != crc)
         return false;
     // A code is whole: the next one starts afresh rather than reusing its last length.
     m_window = {-1, -1, -1};
@@ -26,7 +49,6 @@ bool ProvisioningDecoder::feed(int length)
 
 void ProvisioningDecoder::accept(int index, quint8 value)
 {
-    ++m_accepted;
     // A later code for the same index wins, so a code that a lost length faked is mended by the next cycle.
     m_bytes.insert(index, value);
     m_message = assemble();
@@ -59,8 +81,7 @@ std::optional<ProvisioningDecoder::Message> ProvisioningDecoder::assemble() cons
         message.bssid[size_t(k)] = quint8(all.at(total + k));
     for (int k = 0; k < 4; ++k)
         message.ip[size_t(k)] = quint8(all.at(5 + k));
-    if (check != 0 || ProvisioningCodec::crc8(message.ssid) != quint8(all.at(2))
-        || ProvisioningCodec::crc8(all.mid(total, 6)) != quint8(all.at(3)))
+    if (check != 0 || crc8(message.ssid) != quint8(all.at(2)) || crc8(all.mid(total, 6)) != quint8(all.at(3)))
         return std::nullopt;
     return message;
 }
@@ -70,5 +91,4 @@ void ProvisioningDecoder::reset()
     m_window = {-1, -1, -1};
     m_bytes.clear();
     m_message.reset();
-    m_accepted = 0;
 }

@@ -27,8 +27,8 @@ public:
     std::optional<Message> message() const { return m_message; }
     void reset();
 
-    // Data codes accepted so far (those whose CRC held).
-    int acceptedCodes() const { return m_accepted; }
+    // The protocol's CRC-8 (polynomial 0x31 reflected, initial value 0, no final XOR).
+    static quint8 crc8(const QByteArray &bytes);
 
 private:
     void accept(int index, quint8 value);
@@ -37,5 +37,4 @@ private:
     std::array<int, 3> m_window {-1, -1, -1};
     QHash<int, quint8> m_bytes;
     std::optional<Message> m_message;
-    int m_accepted = 0;
 };

@@ -34,6 +34,7 @@ public:
     // Where the "P106" announcements go (the app's set-up UDP port), how many and how far apart (ms
     // of TimeSource time).
     void setAnnounceTarget(const QHostAddress &host, quint16 port);
+    quint16 announcePort() const { return m_announcePort; }
     void setAnnouncements(int count, int intervalMs);
     // A purifier that takes the account but never answers "P101" (a refusing or broken one).
     void setSilent(bool silent) { m_silent = silent; }

@@ -54,16 +54,6 @@ SimCloud::App SimCloud::registerPhone(const QString &phoneId, bool *isNew, const
     return app;
 }
 
-QString SimCloud::appIdOf(const QString &phoneId) const
-{
-    return m_apps.value(phoneId).appId;
-}
-
-bool SimCloud::isKnownApp(const QString &appId) const
-{
-    return m_bound.contains(appId);
-}
-
 void SimCloud::noticeApp(const QString &appId)
 {
     if (appId.isEmpty() || m_bound.contains(appId))
@@ -125,6 +115,13 @@ void SimCloud::setBoundToEveryApp(const QString &machineId, bool every)
     const QStringList apps = m_bound.keys();
     for (const QString &appId : apps)
         bind(machineId, appId);
+}
+
+void SimCloud::setBoundToLaterApps(const QString &machineId)
+{
+    const QString identity = machineId.left(12);
+    if (!m_everyApp.contains(identity))
+        m_everyApp.append(identity);
 }
 
 bool SimCloud::bind(const QString &machineId, const QString &appId)

@@ -29,9 +29,9 @@ public:
     // Registers the phone, or finds its earlier registration (then *isNew is false).
     // A seed may give the app id the phone is to get.
     App registerPhone(const QString &phoneId, bool *isNew = nullptr, const QString &presetAppId = QString());
-    // The app id of a phone already registered, or "".
-    QString appIdOf(const QString &phoneId) const;
-    bool isKnownApp(const QString &appId) const;
+    QList<App> apps() const { return m_apps.values(); }
+    // Every app id the cloud knows, registered here or only heard of.
+    QStringList knownAppIds() const { return m_bound.keys(); }
     // An app id the cloud hears of for the first time (from a request or the relay) is remembered, and
     // the purifiers marked "bound to every app" are bound to it.
     void noticeApp(const QString &appId);
@@ -42,6 +42,9 @@ public:
     SimPurifier *purifier(const QString &machineId) const; // by its first 12 characters
     QList<SimPurifier *> purifiers() const;
     void setBoundToEveryApp(const QString &machineId, bool every);
+    // Bound to the apps the cloud hears of from now on, not to those it knows.
+    void setBoundToLaterApps(const QString &machineId);
+    bool isBoundToEveryApp(const QString &machineId) const { return m_everyApp.contains(machineId.left(12)); }
 
     bool bind(const QString &machineId, const QString &appId);
     // A bind the app asked for over HTTP: bound at once, bindingChanged a moment later.
@@ -64,6 +67,7 @@ public:
     };
     void setCityAqi(const QString &city, int aqi, const QString &source = QString());
     bool cityAqi(const QString &city, Aqi *out) const;
+    QHash<QString, Aqi> cities() const { return m_aqi; }
 
     // The purifier whose record bind replies carry (a cloud that answers with another purifier);
     // empty: the one bound.

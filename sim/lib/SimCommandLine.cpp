@@ -5,6 +5,7 @@
 #include "platform/TimeSource.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QUrlQuery>
 
 namespace {
@@ -15,6 +16,10 @@ const QCommandLineOption kRelayPort(QStringLiteral("relay-port"),
     QStringLiteral("Relay port (0: any free port)."), QStringLiteral("port"), QStringLiteral("8000"));
 const QCommandLineOption kSeed(
     QStringLiteral("seed"), QStringLiteral("JSON seed file."), QStringLiteral("file"));
+const QCommandLineOption kState(QStringLiteral("state"),
+    QStringLiteral("Keeps the state in this file: read in place of --seed when it exists, written as it "
+                   "changes and on exit."),
+    QStringLiteral("file"));
 const QCommandLineOption kAdd(
     QStringLiteral("add"), QStringLiteral("Adds a purifier (repeatable)."), QStringLiteral("id[:loca]"));
 const QCommandLineOption kBind(QStringLiteral("bind"),
@@ -91,7 +96,7 @@ void configure(QCommandLineParser &parser)
         "Simulated cloud service, relay and purifiers on 127.0.0.1. It prints \"http 127.0.0.1:PORT\" and "
         "\"relay 127.0.0.1:PORT\" once it listens; its admin endpoint lives below /sim/ on the HTTP port."));
     parser.addHelpOption();
-    parser.addOptions({kHttpPort, kRelayPort, kSeed, kAdd, kBind, kOffline, kFailBinds, kUpdateFails,
+    parser.addOptions({kHttpPort, kRelayPort, kSeed, kState, kAdd, kBind, kOffline, kFailBinds, kUpdateFails,
         kFirmware, kAqi, kLoca, kHttpDelay, kRelayDelay, kWithholdHttp, kWithholdRelay, kBareAnswers,
         kTimeScale, kSetupPorts, kLanPort, kControl});
     parser.addPositionalArgument(QStringLiteral("action"),
@@ -109,6 +114,7 @@ bool SimCommandLine::parse(const QStringList &arguments, QString *error)
         return fail(error, parser.errorText());
     helpRequested = parser.isSet(QStringLiteral("help"));
     m_arguments = arguments;
+    stateFile = parser.value(kState);
     if (!parsePort(parser.value(kHttpPort), &httpPort) || !parsePort(parser.value(kRelayPort), &relayPort))
         return fail(error, QStringLiteral("ports are numbers from 0 to 65535"));
     if (parser.isSet(kControl)) {
@@ -149,12 +155,16 @@ bool SimCommandLine::apply(SimServer &sim, QString *error) const
     if (parser.isSet(kSetupPorts)) {
         const QStringList ports = parser.value(kSetupPorts).split(QLatin1Char(':'));
         SimSetupPurifier::Ports &into = sim.setupPorts;
-        if (ports.size() != 2 || !parsePort(ports.at(0), &into.provisioning) || !parsePort(ports.at(1), &into.reply))
+        if (ports.size() != 2 || !parsePort(ports.at(0), &into.provisioning)
+            || !parsePort(ports.at(1), &into.reply))
             return fail(error, QStringLiteral("--setup-ports takes two ports, as 7001:18266"));
     }
     if (parser.isSet(kLanPort) && !parsePort(parser.value(kLanPort), &sim.lan()->defaultPort))
         return fail(error, QStringLiteral("--lan-port takes a port"));
-    if (parser.isSet(kSeed) && !sim.loadSeedFile(parser.value(kSeed), error))
+    // A state kept from an earlier run stands in for the seed it grew from.
+    const QString seed
+        = !stateFile.isEmpty() && QFileInfo::exists(stateFile) ? stateFile : parser.value(kSeed);
+    if (!seed.isEmpty() && !sim.loadSeedFile(seed, error))
         return false;
     for (const QString &value : parser.values(kAdd)) {
         const bool withLoca = split(value, QLatin1Char(':'), &left, &right);

@@ -7,7 +7,7 @@
 class SimServer;
 
 // The command line of purifier-sim. Two forms:
-//   purifier-sim [--http-port N] [--relay-port N] [--seed FILE] [state and behaviour options]
+//   purifier-sim [--http-port N] [--relay-port N] [--seed FILE] [--state FILE] [state and behaviour options]
 //       serves; the options set the simulation up before it listens (see --help).
 //   purifier-sim --control PORT ACTION [NAME=VALUE ...]
 //       asks a running simulation on 127.0.0.1:PORT to do ACTION through its admin endpoint
@@ -26,6 +26,8 @@ public:
     quint16 relayPort = 8000;
     // The admin request of the control form; empty when serving.
     QUrl controlUrl;
+    // Where the state is kept (--state); empty: nowhere.
+    QString stateFile;
 
 private:
     QStringList m_arguments;

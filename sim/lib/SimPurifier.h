@@ -48,7 +48,6 @@ public:
     // Changing it reports "111" or "000" through stateReported.
     void setOnline(bool online);
 
-    UpdateRoad updateRoad() const { return m_road; }
     QString currentUpType() const;
 
     // A family "A" packet that reached the purifier: its code, the payload after the header, the sender.

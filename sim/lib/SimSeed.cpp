@@ -1,9 +1,13 @@
 #include "SimSeed.h"
 
 #include "CloudApi.h"
+#include "SimAccessPoint.h"
 #include "SimCloud.h"
+#include "SimLan.h"
 #include "SimPurifier.h"
 #include "SimServer.h"
+#include "SimSetupPurifier.h"
+#include "SimUdpEndpoint.h"
 
 #include <QHostAddress>
 #include <QJsonArray>
@@ -93,6 +97,8 @@ bool addPurifier(SimServer &sim, const QJsonObject &o, QString *error)
     }
     if (o.value(QLatin1String("everyApp")).toBool())
         sim.bindToEveryApp(id);
+    if (o.value(QLatin1String("laterApps")).toBool())
+        sim.cloud()->setBoundToLaterApps(id);
     const QString lan = o.value(QLatin1String("lan")).toString();
     if (!lan.isEmpty() && !sim.joinLan(id, lan))
         return fail(error, QStringLiteral("purifier %1 cannot join the home network at \"%2\"").arg(id, lan));
@@ -108,10 +114,12 @@ bool SimSeed::apply(SimServer &sim, const QJsonObject &seed, QString *error)
         const QJsonObject app = v.toObject();
         const QString phone = app.value(QLatin1String("phone")).toString();
         const QString appId = app.value(QLatin1String("appId")).toString();
-        if (phone.isEmpty() || (!appId.isEmpty() && appId.size() != 32))
-            return fail(
-                error, QStringLiteral("an app needs a phone id and, if given, a 32-character app id"));
-        sim.cloud()->registerPhone(phone, nullptr, appId);
+        if ((phone.isEmpty() && appId.isEmpty()) || (!appId.isEmpty() && appId.size() != 32))
+            return fail(error, QStringLiteral("an app needs a phone id or a 32-character app id, or both"));
+        if (phone.isEmpty())
+            sim.cloud()->noticeApp(appId);
+        else
+            sim.cloud()->registerPhone(phone, nullptr, appId);
     }
     const QJsonArray purifiers = seed.value(QLatin1String("purifiers")).toArray();
     for (const QJsonValue &v : purifiers) {
@@ -171,4 +179,106 @@ bool SimSeed::apply(SimServer &sim, const QJsonObject &seed, QString *error)
     for (auto it = faultObject.begin(); it != faultObject.end(); ++it)
         faults.insert(it.key(), it->isDouble() ? QString::number(it->toDouble(), 'g', 17) : it->toString());
     return sim.setFaults(faults, error);
+}
+
+namespace {
+
+QJsonObject statusObject(const PurifierStatus &s)
+{
+    return {{QStringLiteral("power"), s.power}, {QStringLiteral("mode"), s.mode},
+        {QStringLiteral("wind"), s.wind}, {QStringLiteral("airRank"), s.airRank},
+        {QStringLiteral("airValue"), s.airValue}, {QStringLiteral("humidity"), s.humidity},
+        {QStringLiteral("temperature"), s.temperature}, {QStringLiteral("pm25"), s.pm25},
+        {QStringLiteral("tvoc"), s.tvoc}, {QStringLiteral("brightness"), s.brightness},
+        {QStringLiteral("pre"), s.preLife}, {QStringLiteral("hepa"), s.hepaLife},
+        {QStringLiteral("cto"), s.ctoLife}, {QStringLiteral("childLock"), s.childLock},
+        {QStringLiteral("darkScreen"), s.darkScreen}, {QStringLiteral("ion"), s.ion},
+        {QStringLiteral("tvocAlert"), s.tvocAlert}, {QStringLiteral("timerMinutes"), s.timerMinutes}};
+}
+
+QJsonObject purifierObject(const SimServer &sim, const SimPurifier &p)
+{
+    QJsonObject o {{QStringLiteral("id"), p.machineId()}, {QStringLiteral("name"), p.name},
+        {QStringLiteral("model"), p.model}, {QStringLiteral("ip"), p.ip}, {QStringLiteral("loca"), p.loca},
+        {QStringLiteral("online"), p.isOnline()}, {QStringLiteral("wifiVer"), p.wifiVer},
+        {QStringLiteral("icVer"), p.icVer}, {QStringLiteral("lastWifiVer"), p.lastWifiVer},
+        {QStringLiteral("lastIcVer"), p.lastIcVer}, {QStringLiteral("upType"), p.upType},
+        {QStringLiteral("failUpdate"), p.failUpdate},
+        {QStringLiteral("boundTo"), QJsonArray::fromStringList(sim.cloud()->appsOf(p.machineId()))},
+        {QStringLiteral("laterApps"), sim.cloud()->isBoundToEveryApp(p.machineId())},
+        {QStringLiteral("status"), statusObject(p.status)}};
+    if (const SimUdpEndpoint *endpoint = sim.lan()->endpoint(p.machineId()))
+        o.insert(QStringLiteral("lan"), endpoint->address().toString());
+    return o;
+}
+
+} // namespace
+
+QJsonObject SimSeed::snapshot(const SimServer &sim)
+{
+    const SimCloud *cloud = sim.cloud();
+    QJsonArray apps;
+    QStringList registered;
+    for (const SimCloud::App &app : cloud->apps()) {
+        apps.append(
+            QJsonObject {{QStringLiteral("phone"), app.phoneId}, {QStringLiteral("appId"), app.appId}});
+        registered.append(app.appId);
+    }
+    for (const QString &appId : cloud->knownAppIds()) {
+        if (!registered.contains(appId))
+            apps.append(QJsonObject {{QStringLiteral("appId"), appId}});
+    }
+
+    // A purifier still waiting in a set-up mode is written as that set-up, which brings it back.
+    QStringList waiting;
+    QJsonArray setup;
+    for (const SimSetupPurifier *purifier : sim.setupPurifiers()) {
+        if (purifier->state() != SimSetupPurifier::State::Listening
+            && purifier->state() != SimSetupPurifier::State::Decoded)
+            continue;
+        waiting.append(purifier->machineId().left(12));
+        QJsonObject o {
+            {QStringLiteral("id"), purifier->machineId()}, {QStringLiteral("address"), purifier->address()}};
+        if (!purifier->networkName.isEmpty())
+            o.insert(QStringLiteral("network"), purifier->networkName);
+        if (purifier->refusal != SimSetupPurifier::Refusal::None)
+            o.insert(QStringLiteral("refuse"), SimSetupPurifier::refusalName(purifier->refusal));
+        setup.append(o);
+    }
+    QJsonArray accessPoints;
+    for (const SimAccessPoint *ap : sim.accessPoints()) {
+        if (ap->hasJoined())
+            continue;
+        waiting.append(ap->machineId().left(12));
+        accessPoints.append(QJsonObject {{QStringLiteral("id"), ap->machineId()},
+            {QStringLiteral("host"), ap->host().toString()}, {QStringLiteral("port"), ap->port()},
+            {QStringLiteral("appUdpPort"), ap->announcePort()}});
+    }
+    QJsonArray purifiers;
+    for (const SimPurifier *p : cloud->purifiers()) {
+        if (!waiting.contains(p->identity()))
+            purifiers.append(purifierObject(sim, *p));
+    }
+
+    QJsonArray cities;
+    const QHash<QString, SimCloud::Aqi> aqi = cloud->cities();
+    QStringList names = aqi.keys();
+    names.sort();
+    for (const QString &city : std::as_const(names)) {
+        cities.append(
+            QJsonObject {{QStringLiteral("city"), city}, {QStringLiteral("aqi"), aqi.value(city).aqi},
+                {QStringLiteral("source"), aqi.value(city).source}});
+    }
+    const CloudApi *api = sim.cloudApi();
+    return {{QStringLiteral("apps"), apps}, {QStringLiteral("purifiers"), purifiers},
+        {QStringLiteral("setupPurifiers"), setup}, {QStringLiteral("accessPoints"), accessPoints},
+        {QStringLiteral("cities"), cities},
+        {QStringLiteral("geocoder"),
+            QJsonObject {{QStringLiteral("locality"), cloud->geocodedLocality},
+                {QStringLiteral("area"), cloud->geocodedArea}}},
+        {QStringLiteral("version"),
+            QJsonObject {{QStringLiteral("v"), api->appVersion}, {QStringLiteral("m"), api->appVersionText}}},
+        {QStringLiteral("config"),
+            QJsonObject {{QStringLiteral("version_invisible"), api->versionInvisible},
+                {QStringLiteral("aqi_source"), api->aqiSource}}}};
 }

@@ -147,6 +147,7 @@ SimAccessPoint *SimServer::addAccessPoint(
     ap->setAnnounceTarget(QHostAddress::LocalHost, appUdpPort);
     p->setOnline(false);
     connect(ap, &SimAccessPoint::joined, this, [this, machineId] { setOnline(machineId, true); });
+    m_accessPoints.append(ap);
     return ap;
 }
 
@@ -291,11 +292,6 @@ void SimServer::setRelayWithholdReplies(bool withhold)
 void SimServer::setRelayBareAnswers(bool bare)
 {
     m_relay->setBareAnswers(bare);
-}
-
-void SimServer::setRelayMessageGap(int ms)
-{
-    m_relay->setMessageGap(ms);
 }
 
 bool SimServer::setFaults(const QVariantMap &faults, QString *error)

@@ -70,6 +70,7 @@ public:
     // for one-touch provisioning on setupPorts (set them before adding). None when it cannot listen.
     SimSetupPurifier *addSetupPurifier(const QString &machineId, const QString &address);
     SimSetupPurifier *setupPurifier(const QString &machineId) const;
+    QList<SimSetupPurifier *> setupPurifiers() const { return m_setupPurifiers; }
     SimSetupPurifier::Ports setupPorts;
 
     // Purifiers on the home network (SimLan.h): each answers discovery on its own loopback address
@@ -98,6 +99,7 @@ public:
     SimAccessPoint *addAccessPoint(const QString &machineId,
         const QHostAddress &host = QHostAddress(QStringLiteral("127.0.0.3")), quint16 port = 8000,
         quint16 appUdpPort = 2525);
+    QList<SimAccessPoint *> accessPoints() const { return m_accessPoints; }
 
     // Relay.
     int relayLinkCount() const;
@@ -116,8 +118,6 @@ public:
     // Purifier answers as bare packet text rather than inside {"data": [...]}.
     void setRelayBareAnswers(bool bare);
 
-    // Milliseconds between two relay messages on a link (0: back to back).
-    void setRelayMessageGap(int ms);
     // Faults of the relay and of the cloud's HTTP side, by name (RelayServer.h, HttpServer.h):
     //   relay=none|accept-close|stall|cut|flood [rate=messages a second, a fraction too]
     //   http=none|trickle|redirect|oversized [interval=ms] [location=http://host:port] [bytes=N]
@@ -151,4 +151,5 @@ private:
     RelayServer *m_relay;
     SimLan *m_lan;
     QList<SimSetupPurifier *> m_setupPurifiers;
+    QList<SimAccessPoint *> m_accessPoints;
 };

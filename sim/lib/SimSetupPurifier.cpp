@@ -54,6 +54,21 @@ bool SimSetupPurifier::parseRefusal(const QString &text, Refusal *refusal)
     return true;
 }
 
+QString SimSetupPurifier::refusalName(Refusal refusal)
+{
+    switch (refusal) {
+    case Refusal::None:
+        return QString();
+    case Refusal::WrongPassword:
+        return QStringLiteral("wrongPassword");
+    case Refusal::Silent:
+        return QStringLiteral("silent");
+    case Refusal::NeverJoins:
+        return QStringLiteral("neverJoins");
+    }
+    return QString();
+}
+
 bool SimSetupPurifier::start(const Ports &ports)
 {
     stop();
@@ -99,7 +114,6 @@ void SimSetupPurifier::readProvisioning()
         m_provisioning->readDatagram(nullptr, 0);
         if (refusal == Refusal::Silent)
             continue;
-        ++m_heard;
         if (m_state == State::Listening && m_decoder.feed(int(length)))
             decodedMessage(*m_decoder.message());
     }

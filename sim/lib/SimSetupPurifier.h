@@ -55,10 +55,10 @@ public:
 
     // What it decoded (the password is kept for tests to compare, never logged).
     std::optional<ProvisioningDecoder::Message> decoded() const { return m_decoded; }
-    int datagramsHeard() const { return m_heard; }
     int announcementsSent() const { return m_announcements; }
 
     static bool parseRefusal(const QString &text, Refusal *refusal);
+    static QString refusalName(Refusal refusal);
 
 Q_SIGNALS:
     void stateChanged(SimSetupPurifier::State state);
@@ -83,7 +83,6 @@ private:
     ProvisioningDecoder m_decoder;
     std::optional<ProvisioningDecoder::Message> m_decoded;
     State m_state = State::Listening;
-    int m_heard = 0;
     int m_repliesSent = 0;
     int m_announcements = 0;
     QTimer m_replyTimer;

@@ -1,10 +1,15 @@
 #include "FreeLoopback.h"
 #include "RelayServer.h"
+#include "SimAccessPoint.h"
 #include "SimCloud.h"
 #include "SimCommandLine.h"
+#include "SimLan.h"
 #include "SimPurifier.h"
+#include "SimSeed.h"
 #include "SimServer.h"
+#include "SimSetupPurifier.h"
 #include "SimTestClient.h"
+#include "SimUdpEndpoint.h"
 #include "core/protocol/CommandData.h"
 #include "platform/Log.h"
 #include "platform/TimeSource.h"
@@ -180,6 +185,117 @@ private Q_SLOTS:
         QVERIFY2(
             errors.contains(QLatin1String("purifier-sim: the access point of ZVEF55556666 cannot listen")),
             qPrintable(errors));
+    }
+
+    // What a simulation was told and what its users did comes back in a simulation started from its
+    // snapshot: registrations, binds and unbinds (also of a purifier bound to every app), settings,
+    // places on the home network and the set-ups still waiting.
+    void snapshotGivesTheStateBack()
+    {
+        const QString appId = QStringLiteral("0123456789abcdef0123456789abcdef");
+        const QString kept = QStringLiteral("ZVEF11112222AAAA");
+        const QString deleted = QStringLiteral("ZVEF33334444BBBB");
+        const QString bound = QStringLiteral("ZVEF55556666CCCC");
+        const QString lanAddress = FreeLoopback::address();
+        const QString apHost = FreeLoopback::address();
+        const QString setupAddress = FreeLoopback::address();
+        QJsonObject snapshot;
+        quint16 apPort = 0;
+        {
+            SimServer first;
+            first.lan()->defaultPort = 0;
+            first.setupPorts = {0, FreeLoopback::udpPort()};
+            QString error;
+            QVERIFY2(first.loadSeed(QJsonDocument::fromJson(QStringLiteral(R"({
+                "apps": [{"phone": "state-phone", "appId": "%1"}],
+                "purifiers": [{"id": "%2", "name": "客厅", "everyApp": true, "lan": "%3"},
+                              {"id": "%4", "everyApp": true}, {"id": "%5", "online": false}],
+                "accessPoints": [{"id": "ZVEF77778888DDDD", "host": "%6", "port": 0, "appUdpPort": 4321}],
+                "setupPurifiers": [{"id": "ZVEF99990000EEEE", "address": "%7", "refuse": "neverJoins"}]})")
+                                                                .arg(appId, kept, lanAddress, deleted, bound,
+                                                                    apHost, setupAddress)
+                                                                .toUtf8())
+                                        .object(),
+                         &error),
+                qPrintable(error));
+            QVERIFY(first.unbindFromApp(deleted, appId));
+            QVERIFY(first.bindToApp(bound, appId));
+            first.purifier(kept)->status.power = false;
+            first.purifier(kept)->status.timerMinutes = 45;
+            first.setCityAqi(QStringLiteral("成都"), 120, QStringLiteral("站点"));
+            apPort = first.accessPoints().value(0)->port();
+            snapshot = SimSeed::snapshot(first);
+        }
+
+        SimServer second;
+        second.lan()->defaultPort = 0;
+        second.setupPorts = {0, FreeLoopback::udpPort()};
+        QString error;
+        QVERIFY2(second.loadSeed(snapshot, &error), qPrintable(error));
+        QCOMPARE(second.registerPhone(QStringLiteral("state-phone")), appId);
+        QVERIFY(second.cloud()->isBound(kept, appId));
+        QVERIFY(!second.cloud()->isBound(deleted, appId));
+        QVERIFY(second.cloud()->isBound(bound, appId));
+        QVERIFY(!second.purifier(bound)->isOnline());
+        QCOMPARE(second.purifier(kept)->name, QStringLiteral("客厅"));
+        QCOMPARE(second.purifier(kept)->status.power, false);
+        QCOMPARE(second.purifier(kept)->status.timerMinutes, 45);
+        QVERIFY(second.lan()->endpoint(kept));
+        QCOMPARE(second.lan()->endpoint(kept)->address().toString(), lanAddress);
+        SimCloud::Aqi aqi;
+        QVERIFY(second.cloud()->cityAqi(QStringLiteral("成都"), &aqi));
+        QCOMPARE(aqi.aqi, 120);
+        QCOMPARE(second.accessPoints().size(), 1);
+        QCOMPARE(second.accessPoints().first()->host().toString(), apHost);
+        QCOMPARE(second.accessPoints().first()->port(), apPort);
+        QCOMPARE(second.accessPoints().first()->announcePort(), quint16(4321));
+        SimSetupPurifier *setup = second.setupPurifier(QStringLiteral("ZVEF99990000EEEE"));
+        QVERIFY(setup);
+        QCOMPARE(setup->address(), setupAddress);
+        QCOMPARE(setup->refusal, SimSetupPurifier::Refusal::NeverJoins);
+        // Bound to every app: still to one the cloud hears of later, and not again to the one unbound.
+        const QString later = second.registerPhone(QStringLiteral("later-phone"));
+        QVERIFY(second.cloud()->isBound(kept, later));
+        QVERIFY(second.cloud()->isBound(deleted, later));
+        QVERIFY(!second.cloud()->isBound(deleted, appId));
+        QCOMPARE(SimSeed::snapshot(second).value(QLatin1String("purifiers")).toArray().size(), 3);
+    }
+
+    // The program keeps its state in the file it is given: an unbind made through the admin endpoint
+    // is there when it is stopped, and a new run reads the file, not the seed.
+    void programKeepsItsStateAcrossARestart()
+    {
+        QTemporaryDir folder;
+        const QString seed = writeSeed(folder, QStringLiteral(R"({
+            "apps": [{"phone": "restart-phone", "appId": "0123456789abcdef0123456789abcdef"}],
+            "purifiers": [{"id": "ZVEF11112222AAAA", "everyApp": true}, {"id": "ZVEF33334444BBBB", "everyApp": true}]})"));
+        const QString state = folder.filePath(QStringLiteral("state.json"));
+        const QString list = QStringLiteral("/zever/user/getApparatus.do?u=0123456789abcdef0123456789abcdef");
+        for (const int expected : {2, 1}) {
+            QProcess process;
+            QVERIFY(
+                startProgram(process, {QStringLiteral("--seed"), seed, QStringLiteral("--state"), state}));
+            QByteArray out;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (out += process.readAllStandardOutput()).contains("relay 127.0.0.1:"), 10000);
+            const QRegularExpressionMatch m
+                = QRegularExpression(QStringLiteral("^http 127\\.0\\.0\\.1:(\\d+)\n"))
+                      .match(QString::fromLatin1(out));
+            QVERIFY2(m.hasMatch(), out.constData());
+            SimHttp programHttp(quint16(m.captured(1).toUInt()));
+            QCOMPARE(programHttp.getJson(list)[QLatin1String("d")][QLatin1String("list")].toArray().size(),
+                expected);
+            if (expected == 2)
+                QCOMPARE(programHttp
+                             .getJson(QStringLiteral("/sim/unbind?id=ZVEF33334444BBBB&app="
+                                                     "0123456789abcdef0123456789abcdef"))[QLatin1String("ok")]
+                             .toBool(),
+                    true);
+            // Stopped as a script stops it, at once after the change.
+            process.terminate();
+            QVERIFY(process.waitForFinished(kWait));
+            QCOMPARE(process.exitCode(), 0);
+        }
     }
 
     void commandLineRefusals_data()

@@ -90,6 +90,25 @@ private Q_SLOTS:
         Log::setSink({});
     }
 
+    // The purifier's own CRC-8 against the catalogue's check values of the protocol's CRC (polynomial
+    // 0x31 reflected, initial value 0, no final XOR), and against the phone's.
+    void crcOfItsOwn_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("crc");
+        QTest::newRow("check string") << QByteArray("123456789") << 0xA1;
+        QTest::newRow("nothing") << QByteArray() << 0x00;
+        QTest::newRow("one byte") << QByteArray("\x01", 1) << 0x5E;
+        QTest::newRow("UTF-8 name") << QByteArray("家里的网络") << int(ProvisioningCodec::crc8("家里的网络"));
+    }
+
+    void crcOfItsOwn()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, crc);
+        QCOMPARE(int(ProvisioningDecoder::crc8(bytes)), crc);
+    }
+
     void decodesFromLengths_data()
     {
         QTest::addColumn<QByteArray>("ssid");
