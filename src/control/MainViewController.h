@@ -148,7 +148,6 @@ private:
     bool prepareSubScreen(const QString &code);
     void presentSubScreen(ViewController *screen);
     void leave(bool animated);
-    void showReadout(View *container, std::optional<QString> text);
     void fillRealTime();
 
     QString m_machineId;

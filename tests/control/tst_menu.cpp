@@ -35,7 +35,7 @@ FDAlertView *shownCard()
 const QString a = QStringLiteral("ZVAA00000001PASA");
 const QString b = QStringLiteral("ZVBB00000002PASB");
 
-// The screen the menu is opened from, and the discovery screen where no set-up screens are built yet.
+// The screen the menu is opened from.
 class OpenerScreen : public ViewController
 {
     Q_OBJECT
@@ -58,12 +58,6 @@ QStringList classesOf(NavigationController *navigation)
     for (ViewController *screen : navigation->viewControllers())
         out.append(QString::fromLatin1(screen->metaObject()->className()));
     return out;
-}
-
-QString registeredClass(const QString &identifier)
-{
-    std::unique_ptr<ViewController> probe(Storyboard::instantiateFromAnyBoard(identifier));
-    return probe ? QString::fromLatin1(probe->metaObject()->className()) : QString();
 }
 
 } // namespace
@@ -118,14 +112,6 @@ class TestMenu : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        if (registeredClass(QStringLiteral("SRadarViewController")).isEmpty())
-            Storyboard::registerScene(
-                QStringLiteral("StandIns"), QStringLiteral("SRadarViewController"),
-                [] { return new OpenerScreen(); }, false);
-    }
-
     void rows_data()
     {
         QTest::addColumn<int>("status");
@@ -344,9 +330,7 @@ private Q_SLOTS:
             << "未选择净化器，无法设置定时";
         QTest::newRow("add purifier from the list")
             << 1 << QString() << QStringList {} << int(MenuRows::Row::AddPurifier)
-            << QStringList {"MachineListViewController",
-                   registeredClass(QStringLiteral("SRadarViewController"))}
-            << false << "";
+            << QStringList {"MachineListViewController", "SRadarViewController"} << false << "";
         QTest::newRow("my purifiers")
             << 4 << a << QStringList {"opener"} << int(MenuRows::Row::ControlPurifier)
             << QStringList {"MachineListViewController", "OpenerScreen", "MenuViewController"} << true << "";

@@ -2,7 +2,6 @@
 #include "ListFixture.h"
 
 #include "SimPacket.h"
-#include "StandInScenes.h"
 #include "core/app/AppTools.h"
 #include "core/link/SocketManager.h"
 #include "core/link/SocketResultDelegate.h"
@@ -103,9 +102,6 @@ class TestDeviceList : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // So that the failure panel's guard on the menu and add keys has something to hold back.
-    void initTestCase() { registerStandInScenes(); }
-
     void onlineStatesOnConnect()
     {
         ListFixture f;

@@ -1,7 +1,6 @@
 #include "LaunchFixture.h"
 
 #include "SimPacket.h"
-#include "StandInScenes.h"
 
 #include "core/app/AppTools.h"
 #include "core/link/SocketResultDelegate.h"
@@ -150,7 +149,6 @@ private Q_SLOTS:
     void initTestCase()
     {
         Log::setSink([](const QString &) {});
-        registerStandInScenes();
     }
     void cleanupTestCase() { Log::setSink({}); }
     void init() { MachineStatusUpdate::forgetReportedStates(); }

@@ -3,7 +3,6 @@
 #include "core/store/CHKeychain.h"
 #include "launch/ListFixture.h"
 #include "platform/Keyboard.h"
-#include "platform/Storyboard.h"
 #include "platform/TextField.h"
 #include "setup/SOnekeyViewController.h"
 #include "setup/SetupLayout.h"
@@ -17,18 +16,6 @@ namespace {
 const QString kTestId = QStringLiteral("ZV0200000001AB12");
 // The keychain item of the one-key password.
 const QString kPasswordItem = QStringLiteral("onekey_password");
-
-// Step 2 as the wizard's next screen, while no board registers the real one.
-class StepTwoStandIn : public BaseConnectViewController
-{
-    Q_OBJECT
-    Q_PROPERTY(QString ssid MEMBER ssid)
-    Q_PROPERTY(QString password MEMBER password)
-
-public:
-    QString ssid;
-    QString password;
-};
 
 // A phone with a screen of that mode, its window up with a screen to push the one-key screen from.
 struct Phone
@@ -63,14 +50,6 @@ class TestOnekey : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        if (ViewController *real = Storyboard::instantiateFromAnyBoard(QStringLiteral("Step_2_ViewController")))
-            delete real;
-        else
-            Storyboard::registerScene(QStringLiteral("OnekeyTest"), QStringLiteral("Step_2_ViewController"),
-                [] { return new StepTwoStandIn; }, false);
-    }
     void cleanup() { CHKeychain::remove(kPasswordItem); }
 
     // 是 with the stored and typed passwords, the test id set or not, on Wi-Fi or not.
@@ -155,8 +134,7 @@ private Q_SLOTS:
             QTRY_VERIFY(f.navigation->topViewController() != onekey);
             f.navigation->finishTransition();
             ViewController *step2 = f.navigation->topViewController();
-            QVERIFY(qobject_cast<StepTwoStandIn *>(step2)
-                || WizardFlow::isScreenOfClass(step2, "Step_2_ViewController"));
+            QVERIFY(WizardFlow::isScreenOfClass(step2, "Step_2_ViewController"));
             QCOMPARE(step2->property("ssid").toString(), ssid);
             QCOMPARE(step2->property("password").toString(), handed);
             QVERIFY(!f.navigation->presentedViewController());

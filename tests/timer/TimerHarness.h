@@ -11,7 +11,6 @@
 #include "platform/NavigationController.h"
 #include "platform/ProgressHud.h"
 #include "platform/Settings.h"
-#include "platform/Storyboard.h"
 #include "platform/Window.h"
 
 #include <QPointer>
@@ -91,17 +90,6 @@ struct TimerHarness
         SocketResultDelegate *listener = app->socketManager()->socketDelegate();
         QVERIFY(listener);
         listener->onResult(VALUE_MSG_RECEIVER, {{QStringLiteral("data"), text}});
-    }
-
-    // Where the per-device menu is not linked in, a plain screen stands in for it under its name.
-    static void standInMenu()
-    {
-        const QString board = QStringLiteral("MainStoryboard");
-        const QString menu = QStringLiteral("MenuViewController");
-        Storyboard *found = Storyboard::storyboardWithName(board);
-        if (!found || !found->identifiers().contains(menu))
-            Storyboard::registerScene(
-                board, menu, [] { return new ViewController(); }, false);
     }
 
     // The text of the toast showing over `host` (or its window's navigation view), "" when none.

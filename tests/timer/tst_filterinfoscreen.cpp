@@ -8,6 +8,7 @@
 #include "platform/ImageView.h"
 #include "platform/Label.h"
 #include "platform/NavigationItem.h"
+#include "platform/Storyboard.h"
 
 #include <QTest>
 
@@ -243,7 +244,6 @@ void FilterInfoScreenTest::bothInterfaceFiles()
 void FilterInfoScreenTest::menuButton()
 {
     open();
-    TimerHarness::standInMenu();
     auto *button = qobject_cast<Button *>(screen->navigationItem()->rightBarButtonItem()->customView());
     QVERIFY(button);
     Q_EMIT button->touchUpInside();

@@ -338,7 +338,6 @@ void TimerScreenTest::menuButton()
     QVERIFY(right);
     auto *button = qobject_cast<Button *>(right->customView());
     QVERIFY(button);
-    TimerHarness::standInMenu();
     Q_EMIT button->touchUpInside();
     h->nav->finishTransition();
     ViewController *menu = h->nav->topViewController();

@@ -8,7 +8,6 @@
 #include "platform/Label.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
-#include "platform/Storyboard.h"
 #include "platform/Telephone.h"
 #include "platform/TimeSource.h"
 #include "platform/TransitionOverlay.h"
@@ -82,15 +81,6 @@ QString className(const ViewController *screen)
     return QString::fromLatin1(screen->metaObject()->className()).section(QStringLiteral("::"), -1);
 }
 
-bool hasScene(const QString &identifier)
-{
-    for (const QString &name : Storyboard::names()) {
-        if (Storyboard::storyboardWithName(name)->identifiers().contains(identifier))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 class TestWizardWalks : public QObject
@@ -105,13 +95,6 @@ private Q_SLOTS:
     {
         QStandardPaths::setTestModeEnabled(true);
         TimeSource::setScale(0.01);
-        // Screens of the flow that the app may not have yet are stood in for, found by their names.
-        if (!hasScene(QStringLiteral("SConnectingViewController")))
-            Storyboard::registerScene(QStringLiteral("WizardWalks"), QStringLiteral("SConnectingViewController"),
-                [] { return new walks::SConnectingViewController; }, false);
-        if (!hasScene(QStringLiteral("SOnekeyViewController")))
-            Storyboard::registerScene(QStringLiteral("WizardWalks"), QStringLiteral("SOnekeyViewController"),
-                [] { return new walks::SOnekeyViewController; }, false);
         m_app = std::make_unique<AppDelegate>();
         Log::setSink([this](const QString &line) { m_log << line; });
     }
