@@ -240,7 +240,10 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(r.requests.size() >= 2, 10 * interval);
         QVERIFY2(
             r.requests.at(0).first >= interval - 20, qPrintable(QString::number(r.requests.at(0).first)));
-        QVERIFY(r.requests.at(1).first - r.requests.at(0).first >= interval - 20);
+        // A tick the loaded machine held back lets the repeating timer's next one come sooner, so the
+        // schedule is checked from the screen's appearance rather than as the gap between two.
+        QVERIFY2(r.requests.at(1).first >= 2 * interval - 20,
+            qPrintable(QString::number(r.requests.at(1).first)));
         QCOMPARE(r.requests.at(0).second, kRequest);
 
         QPointer<UdpSocket> before = r.radar->socket();
