@@ -1,3 +1,8 @@
+// GCC 12's optimiser reads the assignment of a text into an empty std::optional<QString> (the account
+// fields below) as a use of the value it replaces; the optimised CI build makes that an error.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include "PacketFixtures.h"
 #include "core/protocol/Account.h"
 #include "core/protocol/DataTools.h"
