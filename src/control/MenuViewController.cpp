@@ -10,6 +10,7 @@
 #include "core/model/Machine.h"
 #include "core/model/MachineVersionBean.h"
 #include "core/ui/FDAlertView.h"
+#include "core/ui/ScreenMoves.h"
 #include "platform/Bundle.h"
 #include "platform/Button.h"
 #include "platform/Font.h"
@@ -23,7 +24,6 @@
 #include "platform/Storyboard.h"
 #include "platform/TextField.h"
 #include "platform/UrlOpener.h"
-#include "setup/WizardFlow.h"
 
 REGISTER_SCENE("MainStoryboard", "MenuViewController", MenuViewController)
 
@@ -274,7 +274,7 @@ void MenuViewController::jumpTimer()
 
 void MenuViewController::machineListController()
 {
-    WizardFlow::goHomeWithoutFade(this);
+    ScreenMoves::goHomeWithoutFade(this);
 }
 
 void MenuViewController::jumpControlPurifier()

@@ -8,6 +8,7 @@
 #include "core/protocol/Codes.h"
 #include "core/protocol/CommandData.h"
 #include "core/protocol/CommandService.h"
+#include "core/ui/ScreenMoves.h"
 #include "launch/AppUpdateNotice.h"
 #include "launch/CloudListMerge.h"
 #include "launch/LocalListMerge.h"
@@ -394,7 +395,7 @@ void MachineListViewController::deleteMachine(const MachinePtr &machine)
 
 void MachineListViewController::jumpCreateMachineController()
 {
-    if (ViewController *screen = instantiateScene(QStringLiteral("CreateMachineViewController")))
+    if (ViewController *screen = ScreenMoves::instantiate(QStringLiteral("CreateMachineViewController")))
         navigationController()->pushViewController(screen, true);
 }
 
@@ -654,7 +655,7 @@ void MachineListViewController::jumpMainViewController(const MachinePtr &machine
     const QString scene = MainScreen::usesSmallScreenVariant()
         ? QStringLiteral("NewMainViewController_iPhone4")
         : QStringLiteral("NewMainViewController");
-    ViewController *control = instantiateScene(scene);
+    ViewController *control = ScreenMoves::instantiate(scene);
     if (!control)
         return;
     control->setProperty("machineId", machine->machineUUID().value_or(QString()));
@@ -667,7 +668,7 @@ void MachineListViewController::menuClick()
 {
     if (m_failureCanle)
         return;
-    ViewController *menu = instantiateScene(QStringLiteral("MenuViewController"));
+    ViewController *menu = ScreenMoves::instantiate(QStringLiteral("MenuViewController"));
     if (!menu)
         return;
     menu->setProperty("status", 1);
@@ -683,14 +684,6 @@ void MachineListViewController::jumpToAddMachineViewController()
 {
     if (m_failureCanle)
         return;
-    if (ViewController *radar = instantiateScene(QStringLiteral("SRadarViewController")))
+    if (ViewController *radar = ScreenMoves::instantiate(QStringLiteral("SRadarViewController")))
         navigationController()->pushViewController(radar, true);
-}
-
-ViewController *MachineListViewController::instantiateScene(const QString &identifier) const
-{
-    ViewController *screen = Storyboard::instantiateFromAnyBoard(identifier);
-    if (!screen)
-        Log::write(QStringLiteral("no screen registered as %1").arg(identifier));
-    return screen;
 }

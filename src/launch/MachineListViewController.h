@@ -145,8 +145,6 @@ private:
     QList<int> applyMachineStatus(const std::optional<QString> &machineId, const QString &machineState);
     // Redraws the state picture of those rows that have a cell; the rest draw theirs when shown.
     void updateStatePictures(const QList<int> &rows);
-    // Pushes the screen registered under that identifier; false when none is registered yet.
-    ViewController *instantiateScene(const QString &identifier) const;
     // Editing helpers (MachineListViewControllerEditing.cpp).
     void prepareEditableCell(TableViewCell *cell, const IndexPath &indexPath);
     // Edit mode has ended, however it ended: no row stays marked.

@@ -5,6 +5,7 @@
 #include "core/model/Machine.h"
 #include "core/protocol/Codes.h"
 #include "core/protocol/CommandService.h"
+#include "core/ui/ScreenMoves.h"
 #include "core/ui/UILabelStringFrame.h"
 #include "launch/UpgradeCommand.h"
 #include "platform/Bundle.h"
@@ -18,7 +19,6 @@
 #include "platform/NavigationItem.h"
 #include "platform/Storyboard.h"
 #include "platform/View.h"
-#include "setup/WizardFlow.h"
 
 #include <cmath>
 
@@ -167,5 +167,5 @@ void VersionRemindViewController::onResult(int, const QVariantMap &value)
 void VersionRemindViewController::machineListController()
 {
     // The prompt and the screens below it stay under the new list.
-    WizardFlow::goHomeWithoutFade(this);
+    ScreenMoves::goHomeWithoutFade(this);
 }

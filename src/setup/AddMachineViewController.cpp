@@ -3,6 +3,8 @@
 #include "core/app/AppDelegate.h"
 #include "core/app/AppTools.h"
 #include "core/model/Machine.h"
+#include "core/ui/ScreenMoves.h"
+#include "platform/Bundle.h"
 #include "platform/Button.h"
 #include "platform/InterfaceFile.h"
 #include "platform/Label.h"
@@ -10,7 +12,6 @@
 #include "platform/NavigationController.h"
 #include "platform/Settings.h"
 #include "platform/Storyboard.h"
-#include "platform/Bundle.h"
 #include "platform/TextField.h"
 #include "platform/TimeSource.h"
 #include "platform/UdpSocket.h"
@@ -205,7 +206,7 @@ void AddMachineViewController::saveBindMachine(const QString &machineId)
 
 void AddMachineViewController::jumpMainViewController()
 {
-    WizardFlow::goHome(this);
+    ScreenMoves::goHome(this);
 }
 
 void AddMachineViewController::backClick()

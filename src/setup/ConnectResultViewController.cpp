@@ -1,5 +1,6 @@
 #include "setup/ConnectResultViewController.h"
 
+#include "core/ui/ScreenMoves.h"
 #include "platform/Button.h"
 #include "platform/ImageView.h"
 #include "platform/Label.h"
@@ -39,7 +40,7 @@ void ConnectResultViewController::initView()
 
 void ConnectResultViewController::clickNoBtn(Button *)
 {
-    WizardFlow::goHome(this);
+    ScreenMoves::goHome(this);
 }
 
 void ConnectResultViewController::backClick()

@@ -6,6 +6,7 @@
 #include "core/link/SocketManager.h"
 #include "core/model/City.h"
 #include "core/model/Machine.h"
+#include "core/ui/ScreenMoves.h"
 #include "core/ui/ViewUtil.h"
 #include "platform/Bundle.h"
 #include "platform/Button.h"
@@ -23,7 +24,6 @@
 #include "setup/MachineConfigViewController.h"
 #include "setup/SetupOverlay.h"
 #include "setup/ValueText.h"
-#include "setup/WizardFlow.h"
 
 #include "ui_CreateMachineViewController.h"
 
@@ -210,7 +210,7 @@ void CreateMachineViewController::addMachineToLocal(const QString &machineUUID)
 
 void CreateMachineViewController::jumpMainViewController()
 {
-    WizardFlow::goHome(this);
+    ScreenMoves::goHome(this);
 }
 
 int CreateMachineViewController::numberOfRowsInSection(TableView *table, int section)

@@ -2,10 +2,10 @@
 
 #include "core/app/AppTools.h"
 #include "core/model/Machine.h"
+#include "core/ui/ScreenMoves.h"
 #include "platform/Log.h"
 #include "platform/ViewController.h"
 #include "setup/SetupOverlay.h"
-#include "setup/WizardFlow.h"
 
 namespace LocalSave {
 
@@ -19,7 +19,7 @@ void storeAndGoHome(ViewController *from, const QString &machineId)
     machine->setMachineUUID(machineId);
     AppTools::addMachineToLocal(machine);
     AppTools::saveOperationMachine(machineId);
-    WizardFlow::goHome(from);
+    ScreenMoves::goHome(from);
 }
 
 } // namespace LocalSave

@@ -5,11 +5,11 @@
 #include "core/cloud/BindMachineService.h"
 #include "core/model/City.h"
 #include "core/model/Machine.h"
+#include "core/ui/ScreenMoves.h"
 #include "platform/Log.h"
 #include "platform/ProgressHud.h"
 #include "platform/View.h"
 #include "platform/ViewController.h"
-#include "setup/WizardFlow.h"
 
 MachineBinder::MachineBinder(ViewController *screen)
     : QObject(screen)
@@ -77,7 +77,7 @@ void MachineBinder::succeed(ViewController *screen, const MachinePtr &machine)
         app->setBindmachineId(machine->getMachineID12().value_or(QString()));
     AppTools::addMachineToLocal(machine);
     AppTools::saveOperationMachine(machine->machineUUID().value_or(QString()));
-    WizardFlow::goHome(screen);
+    ScreenMoves::goHome(screen);
 }
 
 void MachineBinder::showOverlay()

@@ -6,6 +6,7 @@
 #include "core/link/UDPManager.h"
 #include "core/protocol/CommandData.h"
 #include "core/protocol/CommandService.h"
+#include "core/ui/ScreenMoves.h"
 #include "platform/Button.h"
 #include "platform/InterfaceFile.h"
 #include "platform/Log.h"
@@ -15,11 +16,10 @@
 #include "platform/TextEncoding.h"
 #include "platform/TextField.h"
 #include "platform/TimeSource.h"
-#include "setup/WizardFlow.h"
 #include "setup/MachineBinder.h"
 #include "setup/SetupOverlay.h"
-#include "setup/ValueText.h"
 #include "setup/SetupPacket.h"
+#include "setup/ValueText.h"
 
 #include "ui_MachineConfigViewController.h"
 
@@ -180,7 +180,7 @@ void MachineConfigViewController::jumpMainViewController()
     m_stage = Stage::Done;
     m_deadline.stop();
     SetupOverlay::hideProgress(view());
-    WizardFlow::goHome(this);
+    ScreenMoves::goHome(this);
 }
 
 void MachineConfigViewController::goHomeNotBound()

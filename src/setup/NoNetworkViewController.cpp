@@ -1,5 +1,6 @@
 #include "setup/NoNetworkViewController.h"
 
+#include "core/ui/ScreenMoves.h"
 #include "platform/Button.h"
 #include "platform/Label.h"
 #include "platform/NavigationController.h"
@@ -7,7 +8,6 @@
 #include "setup/LabelPlacement.h"
 #include "setup/NoNetworkPromptViewController.h"
 #include "setup/SetupLayout.h"
-#include "setup/WizardFlow.h"
 
 REGISTER_SCENE("SetupScreens", "NoNetworkViewController", NoNetworkViewController)
 
@@ -47,5 +47,5 @@ void NoNetworkViewController::clickYesBtn(Button *)
 
 void NoNetworkViewController::clickNoBtn(Button *)
 {
-    WizardFlow::goHomeWithoutFade(this);
+    ScreenMoves::goHomeWithoutFade(this);
 }

@@ -2,6 +2,7 @@
 
 #include "core/app/AppDelegate.h"
 #include "core/app/AppTools.h"
+#include "core/ui/ScreenMoves.h"
 #include "platform/Application.h"
 #include "platform/Bundle.h"
 #include "platform/ImageView.h"
@@ -342,7 +343,7 @@ void SConnectingViewController::jumpFailController()
 
 void SConnectingViewController::jumpMainViewController()
 {
-    WizardFlow::goHome(this);
+    ScreenMoves::goHome(this);
 }
 
 void SConnectingViewController::viewDidAppear(bool animated)

@@ -3,6 +3,7 @@
 #include "core/app/AppDelegate.h"
 #include "core/app/AppTools.h"
 #include "core/model/Machine.h"
+#include "core/ui/ScreenMoves.h"
 #include "platform/Bundle.h"
 #include "platform/Button.h"
 #include "platform/Font.h"
@@ -290,7 +291,7 @@ void SRadarViewController::clearData()
 
 void SRadarViewController::jumpMainViewController()
 {
-    WizardFlow::goHome(this);
+    ScreenMoves::goHome(this);
 }
 
 void SRadarViewController::saveBindMachine(const QString &machineId)

@@ -3,6 +3,7 @@
 #include "core/app/AppDelegate.h"
 #include "core/app/AppTools.h"
 #include "core/model/Machine.h"
+#include "core/ui/ScreenMoves.h"
 #include "platform/Bundle.h"
 #include "platform/Button.h"
 #include "platform/ImageView.h"
@@ -16,10 +17,10 @@
 #include "platform/Storyboard.h"
 #include "platform/TimeSource.h"
 #include "platform/UdpSocket.h"
-#include "setup/WizardFlow.h"
 #include "setup/ListMachineCell.h"
 #include "setup/LocalSave.h"
 #include "setup/SetupPacket.h"
+#include "setup/WizardFlow.h"
 
 #include "ui_SearchMachineViewController.h"
 
@@ -154,7 +155,7 @@ void SearchMachineViewController::saveBindMachine(const QString &machineId)
 
 void SearchMachineViewController::jumpMainViewController()
 {
-    WizardFlow::goHome(this);
+    ScreenMoves::goHome(this);
 }
 
 void SearchMachineViewController::onTestButton()

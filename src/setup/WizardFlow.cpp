@@ -1,18 +1,14 @@
 #include "setup/WizardFlow.h"
 
+#include "core/ui/ScreenMoves.h"
 #include "platform/Log.h"
 #include "platform/NavigationController.h"
-#include "platform/Storyboard.h"
-#include "platform/Transition.h"
-#include "platform/View.h"
 
 #include <QMetaObject>
 
 namespace WizardFlow {
 
 namespace {
-
-const QString kMainStoryboard = QStringLiteral("MainStoryboard");
 
 QString unqualified(const char *className)
 {
@@ -40,15 +36,6 @@ ViewController *firstOfClass(NavigationController *navigation, const QString &cl
     return nullptr;
 }
 
-ViewController *instantiateInitial()
-{
-    Storyboard *board = Storyboard::storyboardWithName(kMainStoryboard);
-    ViewController *initial = board ? board->instantiateInitialViewController() : nullptr;
-    if (!initial)
-        Log::write(QStringLiteral("MainStoryboard has no initial scene"));
-    return initial;
-}
-
 } // namespace
 
 bool isScreenOfClass(const ViewController *screen, const QString &className)
@@ -70,14 +57,6 @@ void setValues(ViewController *screen, const WizardValues &values)
         setProperty(screen, "isConnect", *values.isConnect);
 }
 
-ViewController *instantiate(const QString &className)
-{
-    ViewController *screen = Storyboard::instantiateFromAnyBoard(className);
-    if (!screen)
-        Log::write(QStringLiteral("no screen registered as %1").arg(className));
-    return screen;
-}
-
 bool pushScreen(ViewController *from, const QString &className, const std::optional<WizardValues> &values)
 {
     NavigationController *navigation = from ? from->navigationController() : nullptr;
@@ -85,7 +64,7 @@ bool pushScreen(ViewController *from, const QString &className, const std::optio
         Log::write(QStringLiteral("no navigation stack to push %1 on").arg(className));
         return false;
     }
-    ViewController *screen = instantiate(className);
+    ViewController *screen = ScreenMoves::instantiate(className);
     if (!screen)
         return false;
     if (values)
@@ -117,46 +96,6 @@ void popToFirstOrOne(ViewController *from, const QString &className)
 bool returnToStep3(ViewController *from)
 {
     return popToFirst(from, QStringLiteral("Step_3_ViewController"));
-}
-
-namespace {
-// A screen that already presents one presents nothing more; nothing is made for it then.
-bool canPresent(ViewController *from)
-{
-    if (!from)
-        return false;
-    if (from->rootContainer()->presentedViewController()) {
-        Log::write(QStringLiteral("the device list is already presented over the set-up screens"));
-        return false;
-    }
-    return true;
-}
-} // namespace
-
-bool goHome(ViewController *from)
-{
-    if (!canPresent(from))
-        return false;
-    ViewController *home = instantiateInitial();
-    if (!home)
-        return false;
-    QWidget *view = from->view();
-    Transition::fade(view->parentWidget() ? view->parentWidget() : view, kGoHomeFadeSeconds);
-    from->presentViewController(home, false);
-    return true;
-}
-
-bool goHomeWithoutFade(ViewController *from)
-{
-    if (!canPresent(from))
-        return false;
-    ViewController *home = instantiateInitial();
-    if (!qobject_cast<NavigationController *>(home)) {
-        delete home;
-        return false;
-    }
-    from->presentViewController(home, true);
-    return true;
 }
 
 } // namespace WizardFlow

@@ -25,22 +25,20 @@ struct WizardValues
 //   power-cycle step 2 "下一步"     popToFirst(this, "Step_2_ViewController", values)
 //   reset step 3 "完成"             popToFirst(this, "Step_3_ViewController", values)
 //   provisioning -> retry/failure   pushScreen(this, "SConnectRetryViewController", {ssid, password, true})
-//   retry/failure "否", bind success goHome(this)
-//   no network "否"                 goHomeWithoutFade(this)
+//   retry/failure "否", bind success ScreenMoves::goHome(this)
+//   no network "否"                 ScreenMoves::goHomeWithoutFade(this)
 //   retry/failure back, provisioning active again   returnToStep3(this)
 //   no-network prompt back          popToFirstOrOne(this, "SRadarViewController")
 //   any other back                  BaseConnectViewController::backClick() (pop one)
 //
-// A screen is found by its class name through the storyboard registry; a class that no board
-// registers is logged ("no screen registered as ...") and nothing moves.
+// A screen is found by its class name through the storyboard registry (ScreenMoves::instantiate);
+// a class that no board registers is logged and nothing moves.
 namespace WizardFlow {
 
 // A new screen of that class pushed, animated, over `from`, with the values set on it first.
 // False (and logged) when no board registers such a screen or `from` has no navigation stack.
 bool pushScreen(
     ViewController *from, const QString &className, const std::optional<WizardValues> &values = {});
-// A new screen of the scene, or none (logged).
-ViewController *instantiate(const QString &className);
 
 // Pops, animated, to the first (lowest) screen of that class on `from`'s stack, after setting the
 // values on it. False when the stack holds none: nothing moves.
@@ -51,17 +49,9 @@ void popToFirstOrOne(ViewController *from, const QString &className);
 // The first Step_3_ViewController of the stack, from its root upward.
 bool returnToStep3(ViewController *from);
 
-// The storyboard's first scene (the device list in its navigation stack) presented over `from`
-// with a 1.0 s fade; the screens under it stay where they are.
-bool goHome(ViewController *from);
-// The same scene with the standard modal animation and no fade, only when it is a navigation stack.
-bool goHomeWithoutFade(ViewController *from);
-
 // True when the screen is of the class, or derives from it (the name without any namespace).
 bool isScreenOfClass(const ViewController *screen, const QString &className);
 // Sets what the values hold on the screen; a missing property is logged.
 void setValues(ViewController *screen, const WizardValues &values);
-
-constexpr double kGoHomeFadeSeconds = 1.0;
 
 } // namespace WizardFlow

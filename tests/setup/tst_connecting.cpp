@@ -19,7 +19,7 @@
 #include "setup/SConnectingViewController.h"
 #include "setup/SOnekeyViewController.h"
 #include "setup/SRadarViewController.h"
-#include "setup/WizardFlow.h"
+#include "core/ui/ScreenMoves.h"
 
 #include <QElapsedTimer>
 #include <QMutex>
@@ -101,7 +101,7 @@ struct ConnectingFixture
     {
         if (!f.launch())
             return false;
-        step3 = WizardFlow::instantiate(QStringLiteral("Step_3_ViewController"));
+        step3 = ScreenMoves::instantiate(QStringLiteral("Step_3_ViewController"));
         if (!step3)
             return false;
         f.navigation->pushViewController(step3, false);

@@ -9,7 +9,7 @@
 #include "platform/Settings.h"
 #include "platform/Storyboard.h"
 #include "platform/ViewController.h"
-#include "setup/WizardFlow.h"
+#include "core/ui/ScreenMoves.h"
 
 #include <QTest>
 #include <limits>
@@ -190,7 +190,7 @@ private Q_SLOTS:
         Settings::setOverride(QStringLiteral("support/telephone"), QStringLiteral("4000000000"));
 
         // Made as the wizard makes it: by class name through the storyboard registry.
-        std::unique_ptr<ViewController> screen(WizardFlow::instantiate(className));
+        std::unique_ptr<ViewController> screen(ScreenMoves::instantiate(className));
         QVERIFY(screen);
         View *root = screen->view();
         QCOMPARE(screen->title(), QStringLiteral("Wi-Fi设置"));

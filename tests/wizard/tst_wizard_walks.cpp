@@ -12,7 +12,7 @@
 #include "platform/TimeSource.h"
 #include "platform/TransitionOverlay.h"
 #include "setup/BaseConnectViewController.h"
-#include "setup/WizardFlow.h"
+#include "core/ui/ScreenMoves.h"
 
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -67,7 +67,7 @@ ViewController *makeScreen(const QString &token)
     else if (name == QLatin1String("connecting"))
         screen = new walks::SConnectingViewController;
     else
-        screen = WizardFlow::instantiate(name);
+        screen = ScreenMoves::instantiate(name);
     if (screen && screen->metaObject()->indexOfProperty("ssid") >= 0) {
         const Values &values = token.endsWith(QLatin1String(":2")) ? kSecondPass : kFirstPass;
         screen->setProperty("ssid", values.ssid);
