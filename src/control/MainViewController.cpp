@@ -155,7 +155,7 @@ void MainViewController::installSwipe()
 
 void MainViewController::setIphoneCompatible()
 {
-    const bool below7 = MainScreen::systemVersion().toDouble() < 7.0;
+    const bool below7 = MainScreen::systemVersionNumber() < 7.0;
     const std::optional<QSize> mode = MainScreen::currentMode();
     const bool fourInch = mode && *mode == QSize(640, 1136);
     if (below7 && !fourInch) {

@@ -15,7 +15,7 @@ void ScrollScreenLayout::adoptInterfaceFileChildren(ScrollView *scrollView)
 
 void ScrollScreenLayout::setIphoneCompatible(ViewController *screen, View *bgImageView)
 {
-    if (MainScreen::systemVersion().toDouble() >= 7.0)
+    if (MainScreen::systemVersionNumber() >= 7.0)
         screen->setExtendsUnderBars(false);
     if (MainScreen::isFourInchScreen()) {
         QRectF frame = bgImageView->frame();

@@ -698,6 +698,13 @@ void TstEarlierScreen::layout_data()
     QTest::newRow("7, other") << "8.0" << QSize(640, 960) << QRectF(0, 48, 320, 100)
                               << QRectF(11, 0, 297, 100) << QRectF(0, 182, 320, 137)
                               << QRectF(0, 20, 320, 480) << QRectF(0, 0, 320, 309);
+    // The version is read as the number it begins with: "8.0.1" is 8.0, "6.1.6" is 6.1.
+    QTest::newRow("8.0.1, 4-inch") << "8.0.1" << QSize(640, 1136) << QRectF(0, 81, 320, 121)
+                                   << QRectF(11, 0, 297, 20) << QRectF(0, 249, 320, 137)
+                                   << QRectF(0, 20, 320, 568) << QRectF(0, 0, 320, 397);
+    QTest::newRow("6.1.6, other: only the overlay")
+        << "6.1.6" << QSize(640, 960) << QRectF(0, 48, 320, 100) << QRectF(11, 0, 297, 100)
+        << QRectF(0, 182, 320, 137) << QRectF(0, 20, 320, 480) << QRectF(0, 0, 320, 311);
     QTest::newRow("6, 4-inch") << "6.1" << QSize(640, 1136) << QRectF(0, 81, 320, 121)
                                << QRectF(11, 0, 297, 35) << QRectF(0, 232, 320, 137) << QRectF(0, 0, 320, 548)
                                << QRectF(0, 0, 320, 397);

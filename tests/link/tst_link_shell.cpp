@@ -8,6 +8,7 @@
 #include "core/protocol/CommandService.h"
 #include "core/ui/ViewUtil.h"
 #include "platform/AppDataLocation.h"
+#include "platform/Application.h"
 #include "platform/DeviceIdentity.h"
 #include "platform/FirstFrame.h"
 #include "platform/LocationManager.h"
@@ -105,26 +106,60 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("system");
         QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("vendor");
         QTest::newRow("system 8: the vendor identifier") << "8.0"
-                                                         << "^[0-9A-F]{32}$";
+                                                         << "^[0-9A-F]{32}$" << true;
+        QTest::newRow("system 8.0.1: the vendor identifier") << "8.0.1"
+                                                             << "^[0-9A-F]{32}$" << true;
         QTest::newRow("system 6: the vendor identifier") << "6"
-                                                         << "^[0-9A-F]{32}$";
+                                                         << "^[0-9A-F]{32}$" << true;
         QTest::newRow("system 5.1: the older identifier") << "5.1"
-                                                          << "^[0-9a-f]{32}$";
+                                                          << "^[0-9a-f]{32}$" << false;
+        QTest::newRow("system 5.1.1: the older identifier") << "5.1.1"
+                                                            << "^[0-9a-f]{32}$" << false;
     }
     void thePhoneIdFollowsTheSystemVersion()
     {
         QFETCH(QString, system);
         QFETCH(QString, pattern);
+        QFETCH(bool, vendor);
         ShellFixture shell;
         Settings::setOverride(QStringLiteral("screen/system"), system);
         const QString id = ViewUtil::getPhoneUUID();
         QVERIFY2(QRegularExpression(pattern).match(id).hasMatch(), qPrintable(id));
-        const QString vendor = DeviceIdentity::identifierForVendor()
-                                   .toString(QUuid::WithoutBraces)
-                                   .remove(QLatin1Char('-'))
-                                   .toUpper();
-        QCOMPARE(id == vendor, system.toDouble() >= 6);
+        const QString vendorId = DeviceIdentity::identifierForVendor()
+                                     .toString(QUuid::WithoutBraces)
+                                     .remove(QLatin1Char('-'))
+                                     .toUpper();
+        QCOMPARE(id == vendorId, vendor);
+    }
+
+    // From system 7 on, the launch gives the window a light status bar; "7.1.2" is 7.1.
+    void theStatusBarFollowsTheSystemVersion_data()
+    {
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<bool>("light");
+        QTest::newRow("8.0") << "8.0" << true;
+        QTest::newRow("7.1.2") << "7.1.2" << true;
+        QTest::newRow("6.1.6") << "6.1.6" << false;
+    }
+    void theStatusBarFollowsTheSystemVersion()
+    {
+        QFETCH(QString, system);
+        QFETCH(bool, light);
+        ShellFixture shell;
+        Settings::setOverride(QStringLiteral("screen/system"), system);
+        Application *application = Application::sharedApplication();
+        application->setStatusBarStyle(Application::StatusBarStyle::Default);
+        FirstFrame::reset();
+        Window window;
+        auto app = std::make_unique<AppDelegate>();
+        app->setWindow(&window);
+        app->didFinishLaunching();
+        QCOMPARE(application->statusBarStyle() == Application::StatusBarStyle::LightContent, light);
+        app.reset();
+        application->setStatusBarStyle(Application::StatusBarStyle::Default);
+        FirstFrame::reset();
     }
 
     void theGateKeepsTheRelayDownUntilTheListOpensIt()

@@ -96,6 +96,8 @@ private Q_SLOTS:
     void refusesWithoutPurifier();
     void layout_data();
     void layout();
+    void belowTheBarsFromSystemSeven_data();
+    void belowTheBarsFromSystemSeven();
     void fieldLengths();
     void menuButton();
 };
@@ -319,6 +321,25 @@ void TimerScreenTest::layout()
     QCOMPARE(screen->bgImageView()->frame().height(), backgroundHeight);
     QCOMPARE(screen->bgImageView()->frame().width(), 320.0);
     QVERIFY(!screen->extendsUnderBars());
+}
+
+void TimerScreenTest::belowTheBarsFromSystemSeven_data()
+{
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<bool>("underBars");
+    QTest::newRow("8.0.1") << "8.0.1" << false;
+    QTest::newRow("7.0") << "7.0" << false;
+    QTest::newRow("6.1.6") << "6.1.6" << true;
+}
+
+void TimerScreenTest::belowTheBarsFromSystemSeven()
+{
+    // The version is read as the number it begins with: "8.0.1" is 8.0.
+    QFETCH(QString, system);
+    QFETCH(bool, underBars);
+    Settings::setOverride(QStringLiteral("screen/system"), system);
+    open();
+    QCOMPARE(screen->extendsUnderBars(), underBars);
 }
 
 void TimerScreenTest::fieldLengths()

@@ -24,11 +24,6 @@ namespace {
 constexpr double kReachableConnectTimeoutSeconds = 3000.0;
 const QString kLaunchScene = QStringLiteral("MainLoadingViewController");
 
-double systemVersion()
-{
-    return MainScreen::systemVersion().toDouble();
-}
-
 } // namespace
 
 Window *AppDelegate::window() const
@@ -80,7 +75,7 @@ bool AppDelegate::didFinishLaunching()
     // Read once, for provisioning much later: NetworkManager's answers must not hold up the first frame.
     FirstFrame::afterFirstFrame(this, [this] { m_bSSID = fetchBssid(); });
 
-    if (systemVersion() >= 7 && m_window) {
+    if (MainScreen::systemVersionNumber() >= 7 && m_window) {
         m_window->setClipsToBounds(true);
         m_window->setFrame(QRectF(QPointF(0, 0), m_window->frame().size()));
         Application::sharedApplication()->setStatusBarStyle(Application::StatusBarStyle::LightContent);
@@ -104,7 +99,7 @@ bool AppDelegate::didFinishLaunching()
     m_geocoder = new Geocoder(this);
     m_currentLoaction = new LocationManager(this);
     connect(m_currentLoaction, &LocationManager::didUpdateLocation, this, &AppDelegate::didUpdateLocation);
-    if (systemVersion() >= 8)
+    if (MainScreen::systemVersionNumber() >= 8)
         m_currentLoaction->requestWhenInUseAuthorization();
     m_currentLoaction->startUpdatingLocation();
 

@@ -6,7 +6,7 @@
 
 QString ViewUtil::getPhoneUUID()
 {
-    if (MainScreen::systemVersion().toDouble() < 6) {
+    if (MainScreen::systemVersionNumber() < 6) {
         QString bundleId = Bundle::infoValue(QStringLiteral("CFBundleIdentifier")).toString();
         if (bundleId.isEmpty())
             bundleId = Bundle::infoValue(QStringLiteral("CFBundleName")).toString();
