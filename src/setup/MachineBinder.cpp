@@ -11,6 +11,8 @@
 #include "platform/View.h"
 #include "platform/ViewController.h"
 
+#include <utility>
+
 MachineBinder::MachineBinder(ViewController *screen)
     : QObject(screen)
     , m_screen(screen)
@@ -39,10 +41,14 @@ bool MachineBinder::startBindMachineAction(const QString &machineId, const Polic
 
     showOverlay();
     m_binding = true;
+    m_request = new QObject(this);
+    const QPointer<QObject> request = m_request;
     auto service = BindMachineService::create(
         app->appId(), machineId, policy.location,
-        [this, expected, policy](const std::shared_ptr<BindMachineService> &bound, const QString &) {
-            m_binding = false;
+        [this, request, expected, policy](const std::shared_ptr<BindMachineService> &bound, const QString &) {
+            if (!request || request != m_request)
+                return;
+            endRequest();
             Log::write(QStringLiteral("OnSuccess"));
             const MachinePtr machine = bound->machine();
             if (machine) {
@@ -59,14 +65,32 @@ bool MachineBinder::startBindMachineAction(const QString &machineId, const Polic
             }
             hideOverlay();
         },
-        [this, policy](int code, const std::optional<QString> &message) {
-            m_binding = false;
+        [this, request, policy](int code, const std::optional<QString> &message) {
+            if (!request || request != m_request)
+                return;
+            endRequest();
             hideOverlay();
             if (policy.onError)
                 policy.onError(code, message);
         });
-    service->start(this);
+    service->start(m_request);
     return true;
+}
+
+void MachineBinder::cancel()
+{
+    if (m_request)
+        Log::write(QStringLiteral("bind request ended unanswered"));
+    endRequest();
+    hideOverlay();
+}
+
+void MachineBinder::endRequest()
+{
+    m_binding = false;
+    // Not deleted here: this may run inside the request's own reply.
+    if (QObject *request = std::exchange(m_request, nullptr))
+        request->deleteLater();
 }
 
 void MachineBinder::succeed(ViewController *screen, const MachinePtr &machine)

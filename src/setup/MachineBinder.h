@@ -50,6 +50,8 @@ public:
     // request of this screen is still in flight).
     bool startBindMachineAction(const QString &machineId, const Policy &policy);
     bool isBinding() const { return m_binding; }
+    // Ends the request in flight, if any: its reply is dropped, no callback runs and the overlay goes.
+    void cancel();
 
     // The located city's name, or absent without a located city.
     static std::optional<QString> cityLocation();
@@ -61,10 +63,14 @@ public:
     static constexpr const char *kNoAppIdText = "没有获取到appid,请退出程序重试一遍！";
 
 private:
+    // The request has answered (or is dropped): nothing is in flight any more.
+    void endRequest();
     void showOverlay();
     void hideOverlay();
 
     QPointer<ViewController> m_screen;
     QPointer<ProgressHud> m_overlay;
+    // The owner of the request in flight: its end ends the request.
+    QPointer<QObject> m_request;
     bool m_binding = false;
 };

@@ -179,6 +179,9 @@ void MachineConfigViewController::jumpMainViewController()
 {
     m_stage = Stage::Done;
     m_deadline.stop();
+    // A bind still in flight is given up: its overlay must not stay on the page under the list, nor
+    // its late answer take the user home a second time.
+    m_binder->cancel();
     SetupOverlay::hideProgress(view());
     ScreenMoves::goHome(this);
 }

@@ -86,6 +86,15 @@ private:
     QPointer<ViewController> m_presenter;
 };
 
+// A binding screen shown over the launched list.
+BindProbe *pushProbe(ListFixture &f)
+{
+    auto *probe = new BindProbe;
+    f.navigation->pushViewController(probe, false);
+    f.navigation->finishTransition();
+    return probe;
+}
+
 } // namespace
 
 class TestBinding : public QObject
@@ -212,9 +221,7 @@ private Q_SLOTS:
         f.sim.setOnline(kNew, false);
         MachineListViewController *oldList = f.list;
 
-        auto *probe = new BindProbe;
-        f.navigation->pushViewController(probe, false);
-        f.navigation->finishTransition();
+        BindProbe *probe = pushProbe(f);
         FadeSpy fade(f.window.get(), f.navigation);
         QVERIFY(probe->binder->startBindMachineAction(kNew, probe->policy(true, true)));
         QTRY_VERIFY(f.navigation->presentedViewController());
@@ -239,24 +246,46 @@ private Q_SLOTS:
         QCOMPARE(f.navigation->viewControllers().size(), 2); // the old list did not open it
     }
 
-    // A reply that arrives after its screen has gone is dropped.
-    void replyAfterTheScreenHasGone()
+    // A reply that comes after its screen has gone, or after the screen gave the bind up (the
+    // access-point page's deadline going home), is dropped; a given-up bind takes its overlay down at
+    // once and leaves the binder free to bind again.
+    void lateReplyIsDropped_data()
     {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("the screen has gone") << false;
+        QTest::newRow("the bind is given up") << true;
+    }
+    void lateReplyIsDropped()
+    {
+        QFETCH(bool, cancel);
         ListFixture f;
         f.sim.addPurifier(kNew);
         QVERIFY(f.launch());
         f.sim.setHttpReplyDelay(100);
-        auto *probe = new BindProbe;
-        f.navigation->pushViewController(probe, false);
-        f.navigation->finishTransition();
+        BindProbe *probe = pushProbe(f);
         QVERIFY(probe->binder->startBindMachineAction(kNew, probe->policy(true, true)));
-        f.navigation->popViewController(false);
-        f.navigation->finishTransition();
+        QVERIFY(overlayUp(probe->view()));
+        if (cancel) {
+            probe->binder->cancel();
+            QVERIFY(!probe->binder->isBinding());
+            QVERIFY(!overlayUp(probe->view()));
+        } else {
+            f.navigation->popViewController(false);
+            f.navigation->finishTransition();
+        }
         QTRY_VERIFY(f.sim.cloud()->isBound(kNew, f.app->appId()));
         QTest::qWait(300);
         QVERIFY(!f.navigation->presentedViewController());
         QVERIFY(AppTools::getOperationMachine() == nullptr);
         QCOMPARE(f.app->bindmachineId(), QString());
+        if (!cancel)
+            return;
+        QCOMPARE(probe->events, QStringList());
+        QVERIFY(probe->binder->startBindMachineAction(kNew, probe->policy(true, true)));
+        QTRY_COMPARE(probe->events, QStringList {QStringLiteral("bound")});
+        QVERIFY(!overlayUp(probe->view()));
+        probe->binder->cancel(); // nothing in flight: nothing happens
+        QCOMPARE(probe->events, QStringList {QStringLiteral("bound")});
     }
 };
 
