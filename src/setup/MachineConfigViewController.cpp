@@ -61,6 +61,9 @@ void MachineConfigViewController::viewDidLoad()
     m_fieldUsername = outlet<TextField>(view(), "fieldUsername");
     m_fieldPassword = outlet<TextField>(view(), "fieldPassword");
     m_fieldPassword->setSecureTextEntry(true);
+    // Drawn as fields, so the user sees where the network's name and password go.
+    m_fieldUsername->setBorderStyle(TextField::BorderStyle::RoundedRect);
+    m_fieldPassword->setBorderStyle(TextField::BorderStyle::RoundedRect);
     m_commitButton = outlet<Button>(view(), "commitButton");
     connect(m_commitButton, &Button::touchUpInside, this, &MachineConfigViewController::onCommitButtonClick);
     setIphoneCompatible();
