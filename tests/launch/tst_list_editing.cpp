@@ -1,5 +1,6 @@
 #include "ListFixture.h"
 #include "ScreenProbes.h"
+#include "ShownOverlays.h"
 
 #include "SimCloud.h"
 #include "core/app/AppTools.h"
@@ -72,40 +73,6 @@ QString toast(const ListFixture &f)
 {
     return f.app->HUD() ? f.app->HUD()->labelText() : QString();
 }
-
-// Every toast that comes on screen while it watches, however briefly.
-class ToastWatch : public QObject
-{
-public:
-    ToastWatch()
-    {
-        // Toasts already made (the list's own on loading) are not the steps'.
-        for (QWidget *w : QApplication::allWidgets()) {
-            if (qobject_cast<ProgressHud *>(w))
-                m_seen.append(w);
-        }
-        qApp->installEventFilter(this);
-    }
-    ~ToastWatch() override { qApp->removeEventFilter(this); }
-    QStringList shown;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show) {
-            // A toast that shows again with its screen is not a new one.
-            auto *hud = qobject_cast<ProgressHud *>(watched);
-            if (hud && !m_seen.contains(hud)) {
-                m_seen.append(hud);
-                shown.append(hud->labelText());
-            }
-        }
-        return false;
-    }
-
-private:
-    QList<QObject *> m_seen;
-};
 
 // Deletes the first row's purifier from its edit menu while the cloud holds back its answer: true
 // once the delete's overlay is up. With `fullTimeOut` the request's 10 s are not shortened.
@@ -187,7 +154,7 @@ private Q_SLOTS:
         QTRY_COMPARE(list->machines()->size(), 2);
         // The fade from the launch screen keeps touches off the screen until it has run.
         QTRY_VERIFY(!ScreenProbes::shown<TransitionOverlay>());
-        ToastWatch watch;
+        ShownOverlays watch;
         QString previous;
         for (const QString &step : steps) {
             if (ActionSheet *sheet = shownSheet(); sheet && step != QLatin1String("back")) {
@@ -229,7 +196,7 @@ private Q_SLOTS:
             QVERIFY(!shownSheet());
         }
         QCOMPARE(list->editBtn()->title(), title);
-        QCOMPARE(watch.shown.join(QLatin1Char(';')), toasts.join(QLatin1Char(';')));
+        QCOMPARE(watch.texts().join(QLatin1Char(';')), toasts.join(QLatin1Char(';')));
         // Outside edit mode a tap opens the purifier again, in edit mode it never does.
         QCOMPARE(f.navigation->viewControllers().size(), 1);
     }

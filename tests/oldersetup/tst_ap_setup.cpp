@@ -2,6 +2,7 @@
 // point, every way out of its waits, the pages' own local save, and the whole road against the
 // simulated purifier: tutorial, link, account, "P101", "P003", "P106", bound, opened from the list.
 #include "ApFixture.h"
+#include "ShownOverlays.h"
 
 #include "SimCloud.h"
 #include "SimPurifier.h"
@@ -28,40 +29,6 @@ QString p101(const QString &id)
 {
     return SimAccessPoint::answerPacket(QStringLiteral("101"), id);
 }
-
-// Every toast and progress overlay shown while it lives, with the view it was shown over: a toast
-// lasts only its scaled seconds, and may be gone before a test looks for it.
-class ShownOverlays : public QObject
-{
-public:
-    ShownOverlays() { qApp->installEventFilter(this); }
-    ~ShownOverlays() override { qApp->removeEventFilter(this); }
-
-    QStringList over(const QWidget *view) const
-    {
-        QStringList out;
-        for (const auto &[host, text] : m_shown) {
-            if (host == view)
-                out << text;
-        }
-        return out;
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show) {
-            if (auto *hud = qobject_cast<ProgressHud *>(watched))
-                m_shown.append({hud->parentWidget(),
-                    QLatin1String(hud->mode() == ProgressHud::Mode::Text ? "toast:" : "progress:")
-                        + hud->labelText()});
-        }
-        return false;
-    }
-
-private:
-    QList<std::pair<QPointer<QWidget>, QString>> m_shown;
-};
 
 const QString kBindingOverlay = QStringLiteral("progress:正在绑定空气净化器,该操作需要一定的时间,请稍候..");
 const QString kNotBoundToast = QStringLiteral("toast:净化器已添加到列表,暂未绑定成功");
@@ -261,6 +228,7 @@ void TstApSetup::waitEnds()
     QFETCH(int, linkCode);
     QFETCH(QString, toast);
     ApFixture f;
+    ShownOverlays shown;
     QVERIFY(f.start());
     f.ap->setSilent(true);
     QSignalSpy accounts(f.ap.data(), &SimAccessPoint::accountReceived);
@@ -275,8 +243,9 @@ void TstApSetup::waitEnds()
 
     if (linkCode)
         page->onMachineResult(linkCode, {});
-    QTRY_COMPARE_WITH_TIMEOUT(ApFixture::overlays(page), QStringList {QStringLiteral("toast:") + toast},
+    QTRY_VERIFY_WITH_TIMEOUT(shown.over(page->view()).contains(QStringLiteral("toast:") + toast),
         TimeSource::ms(int(MachineConfigViewController::kAnswerSeconds * 1000)) + 3000);
+    QCOMPARE(shown.over(page->view()).filter(QStringLiteral("toast:")), QStringList {QStringLiteral("toast:") + toast});
     // The page takes a new submit.
     QTRY_COMPARE(ApFixture::overlays(page), QStringList());
     ApFixture::tap(page->commitButton());
@@ -415,6 +384,7 @@ void TstApSetup::ownLocalSave()
 void TstApSetup::firstPageCannotReachTheDevice()
 {
     ApFixture f;
+    ShownOverlays shown;
     QVERIFY(f.start());
     // Nothing listens there.
     Settings::setOverride(QStringLiteral("accessPoint/host"), FreeLoopback::address());
@@ -422,11 +392,10 @@ void TstApSetup::firstPageCannotReachTheDevice()
     f.push(first);
     first->onNextButtonClick();
     QVERIFY(ApFixture::overlays(first).contains(QStringLiteral("progress:Connecting Ventara Device…")));
-    QTRY_COMPARE_WITH_TIMEOUT(ApFixture::overlays(first),
-        QStringList {
-            QStringLiteral("toast:Failed to connect device. Please follow the tutorial in this page to "
-                           "set network and connection, then try again.")},
-        10000);
+    const QString failed = QStringLiteral("toast:Failed to connect device. Please follow the tutorial in "
+                                          "this page to set network and connection, then try again.");
+    QTRY_VERIFY_WITH_TIMEOUT(shown.over(first->view()).contains(failed), 10000);
+    QTRY_COMPARE(ApFixture::overlays(first), QStringList());
     QCOMPARE(f.nav->topViewController(), static_cast<ViewController *>(first));
 }
 

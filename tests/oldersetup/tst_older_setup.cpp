@@ -3,6 +3,7 @@
 // stored; the chooser's blinking picture and its become-active restart, which goes with the chooser;
 // the system version as these pages read it; the access-point tutorial clear of the navigation bar.
 #include "ApFixture.h"
+#include "ShownOverlays.h"
 
 #include "SimLan.h"
 #include "SimSetupPurifier.h"
@@ -273,6 +274,7 @@ void TstOlderSetup::oneKeyDatagrams()
 void TstOlderSetup::oneKeyDeadline()
 {
     ApFixture f;
+    ShownOverlays shown;
     QVERIFY(f.start());
     ApFixture::aimProvisioning(FreeLoopback::address());
     LanPurifier purifier;
@@ -281,7 +283,7 @@ void TstOlderSetup::oneKeyDeadline()
     f.push(page);
     page->passwordTextField()->setText(QStringLiteral("12345678"));
     ApFixture::tap(page->connectBtn());
-    QTRY_COMPARE_WITH_TIMEOUT(ApFixture::overlays(page), QStringList {QStringLiteral("toast:连接失败，请重新连接")},
+    QTRY_VERIFY_WITH_TIMEOUT(shown.over(page->view()).contains(QStringLiteral("toast:连接失败，请重新连接")),
         TimeSource::ms(int(AddMachineViewController::kDeadlineSeconds * 1000)) + 3000);
     QVERIFY(!page->isBindMachine());
     QVERIFY(!page->isListening());
