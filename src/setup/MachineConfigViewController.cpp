@@ -311,8 +311,11 @@ void MachineConfigViewController::bindJoined()
         if (m_stage != Stage::Binding)
             return;
         SetupOverlay::showProgress(view(), kBinding);
-        QTimer::singleShot(
-            TimeSource::seconds(kBindRetrySeconds), this, &MachineConfigViewController::bindJoined);
+        // Only while the page still waits: gone home (not bound in time), it binds no more.
+        QTimer::singleShot(TimeSource::seconds(kBindRetrySeconds), this, [this] {
+            if (m_stage == Stage::Binding)
+                bindJoined();
+        });
     };
     policy.onMismatch = again;
     policy.onError = [again](int code, const std::optional<QString> &message) {

@@ -266,6 +266,11 @@ void TstApSetup::notBoundInTime()
     ApFixture f;
     ShownOverlays shown;
     QVERIFY(f.start());
+    int binds = 0;
+    connect(&f.sim, &SimServer::httpReceived, this, [&binds](const QString &target) {
+        if (target.startsWith(QLatin1String("/zever/user/addApparatus.do")))
+            ++binds;
+    });
     f.ap->setAnnouncements(announces ? 1 : 0, 200);
     if (announces)
         f.sim.failNextBinds(1000);
@@ -288,7 +293,12 @@ void TstApSetup::notBoundInTime()
     QCOMPARE(
         AppTools::getMachineToLocal()->first()->machineUUID(), std::optional<QString>(ApFixture::kMachineId));
     QVERIFY(!f.sim.cloud()->isBound(ApFixture::kMachineId, f.appId));
+    QCOMPARE(binds > 0, announces);
+    // Gone home, the page binds no more: a retry that was due does not start again.
+    const int bindsAtHome = binds;
     QTest::qWait(joinMs);
+    QCOMPARE(binds, bindsAtHome);
+    QCOMPARE(ApFixture::overlays(page), QStringList());
     QCOMPARE(shown.over(home->view()).filter(kNotBoundToast).size(), 1);
     QCOMPARE(shown.over(page->view()).filter(kNotBoundToast).size(), 0);
 }
