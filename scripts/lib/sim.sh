@@ -14,6 +14,8 @@
 sim_start() {
   local ports=$1 log=$2
   shift 2
+  # Made here, before the background start opens it, so the wait below never looks for a missing file.
+  : >"$ports"
   "$@" >"$ports" 2>"$log" &
   sim_pid=$!
   # The program prints "http 127.0.0.1:PORT" and "relay 127.0.0.1:PORT" once it listens.
