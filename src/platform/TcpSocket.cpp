@@ -42,6 +42,7 @@ bool TcpSocket::connectToHost(const QString &host, quint16 port, int timeoutMs, 
     // A fresh QTcpSocket per connection: one that has just failed may not be ready to reconnect,
     // and its late signals must not reach the next connection.
     m_socket = new QTcpSocket(this);
+    m_socket->setReadBufferSize(kReadBufferBytes);
     connect(m_socket, &QTcpSocket::connected, this, &TcpSocket::onConnected);
     connect(m_socket, &QTcpSocket::readyRead, this, &TcpSocket::deliverRead);
     connect(m_socket, &QTcpSocket::bytesWritten, this, &TcpSocket::onBytesWritten);
@@ -117,6 +118,11 @@ quint16 TcpSocket::localPort() const
     return m_socket ? m_socket->localPort() : 0;
 }
 
+qint64 TcpSocket::heldBytes() const
+{
+    return m_socket ? m_socket->bytesAvailable() : 0;
+}
+
 void TcpSocket::applyLiveness()
 {
     const Liveness &l = m_liveness;
@@ -187,6 +193,8 @@ void TcpSocket::deliverRead()
     if (m_state != State::Connected || !m_socket || m_readTags.isEmpty() || m_socket->bytesAvailable() <= 0)
         return;
     const int tag = m_readTags.takeFirst();
+    // What the bounded buffer holds, no more; reading it lets the socket take the next bytes from the
+    // system.
     Q_EMIT didRead(m_socket->readAll(), tag);
 }
 

@@ -15,13 +15,21 @@ class QTcpSocket;
 //   it returns and drops every write not yet sent;
 // - every failure (refusal, time-out, a lost link, the peer closing) is reported as didFail() and
 //   then didDisconnect(), in that order, exactly once per connection.
-// Reads have no terminator: each readData() asks for the next bytes that arrive, however many.
+// Reads have no terminator: each readData() asks for the next bytes that arrive, up to
+// kReadBufferBytes. No more than that is ever taken from the system ahead of the reads: a reader that
+// falls behind leaves the rest with the system, whose receive window then closes on the sender, so a
+// peer that floods the link cannot make the socket hold more than that.
 // Every signal is emitted on the thread that owns the socket.
 class TcpSocket : public QObject
 {
     Q_OBJECT
 
 public:
+    // Far above what one read brings while the reader keeps up, even with a busy relay (a few tens of
+    // KiB); a message larger than this reaches the reader in more than one read, as it may over any
+    // TCP link.
+    static constexpr qint64 kReadBufferBytes = 256 * 1024;
+
     explicit TcpSocket(QObject *parent = nullptr);
     ~TcpSocket() override;
 
@@ -53,6 +61,9 @@ public:
     // all been handed to the system and were dropped with it (their didWrite() never comes). The writes
     // before them did go out, even when their didWrite() had not been reported yet.
     int droppedWrites() const { return m_droppedWrites; }
+
+    // Bytes taken from the system that no read has handed over yet; never more than kReadBufferBytes.
+    qint64 heldBytes() const;
 
     bool isConnected() const { return m_state == State::Connected; }
     bool isConnecting() const { return m_state == State::Connecting; }

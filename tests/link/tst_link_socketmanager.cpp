@@ -6,6 +6,7 @@
 #include "core/link/SocketManager.h"
 #include "core/protocol/CommandService.h"
 #include "platform/Settings.h"
+#include "platform/TcpSocket.h"
 #include "platform/TimeSource.h"
 
 #include <QElapsedTimer>
@@ -189,6 +190,28 @@ private Q_SLOTS:
         QCOMPARE(recorder.relay, QStringList {"2"});
         server.send(second);
         QTRY_COMPARE(recorder.relay.mid(1), expected);
+        QVERIFY(!manager->isHoldingRead());
+    }
+
+    // A flood that reaches the app far faster than it reads comes in reads no larger than the
+    // socket's bound, cut wherever the bound falls: every record still gives its packet, once and
+    // in order.
+    void aFloodPastTheReadBoundGivesEveryRecordOnceInOrder()
+    {
+        QLoggingCategory::setFilterRules(QString()); // a line per record would drown the output
+        LoopbackServer server;
+        connectRelay(server);
+        QByteArray flood;
+        QStringList expected {"2"};
+        for (int i = 0; flood.size() < 6 * TcpSocket::kReadBufferBytes; ++i) {
+            // Records of varying length, so that the cuts fall at every place in one.
+            const QByteArray packet = "$0MA0000T000A101ZVAB" + QByteArray::number(i * 7919 % 100003);
+            flood += "{\"data\":[\"" + packet + "\"]}";
+            expected << QStringLiteral("1:") + QString::fromLatin1(packet);
+        }
+        server.send(flood);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.relay.size(), expected.size(), 60000);
+        QCOMPARE(recorder.relay, expected);
         QVERIFY(!manager->isHoldingRead());
     }
 

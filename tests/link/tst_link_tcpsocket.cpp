@@ -177,6 +177,38 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(events.lines.size(), 2);
     }
+
+    // A peer that sends far more than the reader takes: the rest waits with the system (whose window
+    // closes on the sender) rather than in this process, and once reading resumes every byte comes,
+    // in order, no read larger than the bound.
+    void aReaderThatFallsBehindHoldsNoMoreThanTheBound()
+    {
+        LoopbackServer server;
+        TcpSocket socket;
+        QVERIFY(socket.connectToHost(QStringLiteral("127.0.0.1"), server.port(), 5000));
+        QVERIFY(server.waitForConnection());
+        QTRY_VERIFY(socket.isConnected());
+        QByteArray sent;
+        for (int i = 0; sent.size() < 32 * TcpSocket::kReadBufferBytes; ++i)
+            sent += QByteArray::number(i).rightJustified(9, '0') + '\n';
+        server.send(sent);
+        // Nobody reads: the socket fills its buffer, then goes on holding what it has.
+        QTRY_VERIFY_WITH_TIMEOUT(socket.heldBytes() >= TcpSocket::kReadBufferBytes, 10000);
+        QTest::qWait(200);
+        QCOMPARE(socket.heldBytes(), TcpSocket::kReadBufferBytes);
+
+        QByteArray received;
+        qint64 largestRead = 0;
+        connect(&socket, &TcpSocket::didRead, this, [&](const QByteArray &data) {
+            received += data;
+            largestRead = qMax(largestRead, qint64(data.size()));
+            socket.readData();
+        });
+        socket.readData();
+        QTRY_VERIFY_WITH_TIMEOUT(received.size() >= sent.size(), 30000);
+        QVERIFY(received == sent);
+        QVERIFY2(largestRead <= TcpSocket::kReadBufferBytes, qPrintable(QString::number(largestRead)));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTcpSocket)
