@@ -34,6 +34,8 @@ done
 
 # shellcheck source=../../scripts/lib/sim.sh
 . "$root/scripts/lib/sim.sh"
+# shellcheck source=stats.sh
+. "$root/bench/launch/stats.sh"
 
 logs=$(mktemp -d "${TMPDIR:-/tmp}/purifier-scale.XXXXXX")
 sim_pid='' app_pid=''
@@ -109,9 +111,6 @@ run() {
     -v l=$((lines_after - lines_before)) 'BEGIN {printf "%.2f %d %.0f", 100 * t / hz / w, kb, l / w}')
 }
 
-median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
-# A baseline under the clock's resolution (a few ticks) gives no ratio.
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.3f", a / b; else printf "n/a"}'; }
 
 declare -A cpu kb lines
 for round in $(seq "$rounds"); do

@@ -17,6 +17,8 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 # shellcheck source=../../scripts/lib/sim.sh
 . "$root/scripts/lib/sim.sh"
+# shellcheck source=stats.sh
+. "$root/bench/launch/stats.sh"
 
 logs=$(mktemp -d "${TMPDIR:-/tmp}/purifier-second.XXXXXX")
 pids=()
@@ -47,7 +49,6 @@ run() {
   echo "$(((end - start) / 1000000)) $(tail -1 "$logs/peak")"
 }
 
-median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 
 for size in 3 "$count"; do
   start_sim "$size"
@@ -60,8 +61,8 @@ for _ in $(seq "$runs"); do
   read -r mms mkb < <(run "$count")
   read -r fms fkb < <(run 3)
   many_ms+=("$mms") many_kb+=("$mkb") few_ms+=("$fms") few_kb+=("$fkb")
-  time_ratio+=("$(awk -v a="$mms" -v b="$fms" 'BEGIN {printf "%.3f", a / b}')")
-  memory_ratio+=("$(awk -v a="$mkb" -v b="$fkb" 'BEGIN {printf "%.3f", a / b}')")
+  time_ratio+=("$(ratio "$mms" "$fms")")
+  memory_ratio+=("$(ratio "$mkb" "$fkb")")
 done
 echo "runs: $runs, in turn; second launches"
 echo "$count stored purifiers, rows painted (ms): ${many_ms[*]}  median $(printf '%s\n' "${many_ms[@]}" | median)"

@@ -25,6 +25,8 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 # shellcheck source=../../scripts/lib/sim.sh
 . "$root/scripts/lib/sim.sh"
+# shellcheck source=stats.sh
+. "$root/bench/launch/stats.sh"
 
 logs=$(mktemp -d "${TMPDIR:-/tmp}/purifier-startup.XXXXXX")
 sim_pid=
@@ -49,7 +51,6 @@ run() {
   echo "$(((end - start) / 1000000)) $(tail -1 "$logs/peak")"
 }
 
-median() { sort -g | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 range() { sort -g | awk 'NR == 1 {min = $1} {max = $1} END {print min "-" max}'; }
 summary() { printf '%s\n' "$@" | median | tr '\n' ' '; printf '(range %s)' "$(printf '%s\n' "$@" | range)"; }
 
@@ -58,8 +59,8 @@ for _ in $(seq "$runs"); do
   read -r ams akb < <(run "$build/bench/launch/bench_launch_startup" 3)
   read -r bms bkb < <(run "$build/bench/launch/bench_launch_bare")
   app_ms+=("$ams") app_kb+=("$akb") bare_ms+=("$bms") bare_kb+=("$bkb")
-  time_ratio+=("$(awk -v a="$ams" -v b="$bms" 'BEGIN {printf "%.3f", a / b}')")
-  memory_ratio+=("$(awk -v a="$akb" -v b="$bkb" 'BEGIN {printf "%.3f", a / b}')")
+  time_ratio+=("$(ratio "$ams" "$bms")")
+  memory_ratio+=("$(ratio "$akb" "$bkb")")
 done
 echo "$setting: $runs runs, in turn"
 echo "device list with three purifiers painted (ms): ${app_ms[*]}  median $(summary "${app_ms[@]}")"

@@ -75,6 +75,14 @@ struct WeatherService
         Settings::setOverride(QStringLiteral("map/host"), host);
         return true;
     }
+    // The fixture started, the service listening, the app's city set (none: no city).
+    bool serve(EarlierFixture &f, const CityPtr &city)
+    {
+        if (!f.start() || !listen())
+            return false;
+        f.control.app->setCity(city);
+        return true;
+    }
     int count(const QString &part) const
     {
         return int(std::count_if(cloud.targets.cbegin(), cloud.targets.cend(),
@@ -122,10 +130,8 @@ private Q_SLOTS:
 void TstEarlierWeather::noCity()
 {
     EarlierFixture f;
-    QVERIFY(f.start());
     WeatherService w(plainAnswers);
-    QVERIFY(w.listen());
-    f.control.app->setCity(nullptr);
+    QVERIFY(w.serve(f, nullptr));
     MainViewController *s = f.present();
     QTest::qWait(TimeSource::seconds(3 * MainViewController::kRealTimeWeatherSeconds));
     QCOMPARE(w.cloud.targets, QStringList());
@@ -151,10 +157,8 @@ void TstEarlierWeather::cityCode()
     QFETCH(QString, name);
     QFETCH(QString, realTime);
     EarlierFixture f;
-    QVERIFY(f.start());
     WeatherService w(plainAnswers);
-    QVERIFY(w.listen());
-    f.control.app->setCity(city(code, name));
+    QVERIFY(w.serve(f, city(code, name)));
     f.present();
     QTRY_VERIFY(w.count("/telematics/v3/weather") == 1);
     QTest::qWait(100);
@@ -251,10 +255,8 @@ void TstEarlierWeather::unreadableRealTime()
 void TstEarlierWeather::rankAfterWeather()
 {
     EarlierFixture f;
-    QVERIFY(f.start());
     WeatherService w(plainAnswers);
-    QVERIFY(w.listen());
-    f.control.app->setCity(city(0, QStringLiteral("广州市")));
+    QVERIFY(w.serve(f, city(0, QStringLiteral("广州市"))));
     MainViewController *s = f.present();
     f.deliver(f.record({{68, "4"}}));
     QCOMPARE(panel(s).rank, QStringLiteral("--"));
@@ -267,10 +269,8 @@ void TstEarlierWeather::oneTimerThatGoes()
 {
     TimeSource::setScale(0.02);
     EarlierFixture f;
-    QVERIFY(f.start());
     WeatherService w(plainAnswers);
-    QVERIFY(w.listen());
-    f.control.app->setCity(city(0, QStringLiteral("广州市")));
+    QVERIFY(w.serve(f, city(0, QStringLiteral("广州市"))));
     QPointer<MainViewController> s = f.present();
     QTRY_COMPARE(w.count("/data/sk/"), 1);
     // Asked for again and again: still one real-time request a period.
@@ -301,10 +301,8 @@ void TstEarlierWeather::timerStopsWhenTheScreenLeaves()
 {
     TimeSource::setScale(0.01);
     EarlierFixture f;
-    QVERIFY(f.start());
     WeatherService w(plainAnswers);
-    QVERIFY(w.listen());
-    f.control.app->setCity(city(0, QStringLiteral("广州市")));
+    QVERIFY(w.serve(f, city(0, QStringLiteral("广州市"))));
     QPointer<MainViewController> s = f.present();
     QTRY_VERIFY(w.count("/data/sk/") >= 1);
     QVERIFY(s->isPollingWeather());

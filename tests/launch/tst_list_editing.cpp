@@ -74,6 +74,16 @@ QString toast(const ListFixture &f)
     return f.app->HUD() ? f.app->HUD()->labelText() : QString();
 }
 
+// The list launched with the two purifiers a and b, both listed; none when they do not come.
+MachineListViewController *launchWithTwo(ListFixture &f)
+{
+    f.seed({a, b});
+    MachineListViewController *list = f.launch();
+    if (!list || !QTest::qWaitFor([list] { return list->machines()->size() == 2; }, 5000))
+        return nullptr;
+    return list;
+}
+
 // Deletes the first row's purifier from its edit menu while the cloud holds back its answer: true
 // once the delete's overlay is up. With `fullTimeOut` the request's 10 s are not shortened.
 bool deleteUnanswered(ListFixture &f, MachineListViewController *list, bool fullTimeOut = false)
@@ -148,10 +158,8 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(QStringList, toasts);
         ListFixture f;
-        f.seed({a, b});
-        MachineListViewController *list = f.launch();
+        MachineListViewController *list = launchWithTwo(f);
         QVERIFY(list);
-        QTRY_COMPARE(list->machines()->size(), 2);
         // The fade from the launch screen keeps touches off the screen until it has run.
         QTRY_VERIFY(!ScreenProbes::shown<TransitionOverlay>());
         ShownOverlays watch;
@@ -242,10 +250,8 @@ private Q_SLOTS:
         QFETCH(QString, choice);
         QFETCH(bool, mergeWhileOpen);
         ListFixture f;
-        f.seed({a, b});
-        MachineListViewController *list = f.launch();
+        MachineListViewController *list = launchWithTwo(f);
         QVERIFY(list);
-        QTRY_COMPARE(list->machines()->size(), 2);
         // b sorts after the default name the next purifier will get.
         list->updateMachineName(list->machines()->at(rowOf(list, b)), QStringLiteral("窗边"));
         QCOMPARE(rowOf(list, b), 1);
@@ -345,10 +351,8 @@ private Q_SLOTS:
     void choiceForAPurifierThatHasGone()
     {
         ListFixture f;
-        f.seed({a, b});
-        MachineListViewController *list = f.launch();
+        MachineListViewController *list = launchWithTwo(f);
         QVERIFY(list);
-        QTRY_COMPARE(list->machines()->size(), 2);
         longPress(list, 0);
         QTRY_VERIFY(shownSheet());
         const QString chosen = *list->machines()->at(0)->machineUUID();
@@ -377,10 +381,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, leave);
         ListFixture f;
-        f.seed({a, b});
-        MachineListViewController *list = f.launch();
+        MachineListViewController *list = launchWithTwo(f);
         QVERIFY(list);
-        QTRY_COMPARE(list->machines()->size(), 2);
         QVERIFY(deleteUnanswered(f, list));
         QTRY_COMPARE(toast(f), QStringLiteral("删除失败"));
         QTRY_VERIFY(!ProgressHud::hudForView(f.window.get()));
@@ -408,10 +410,8 @@ private Q_SLOTS:
     void deleteOverlayTakesTheTaps()
     {
         ListFixture f;
-        f.seed({a, b});
-        MachineListViewController *list = f.launch();
+        MachineListViewController *list = launchWithTwo(f);
         QVERIFY(list);
-        QTRY_COMPARE(list->machines()->size(), 2);
         QTRY_VERIFY(!ScreenProbes::shown<TransitionOverlay>());
         // The request's 10 s at full length: the overlay stays up past the tap however slow the machine.
         QVERIFY(deleteUnanswered(f, list, true));
