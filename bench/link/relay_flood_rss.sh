@@ -6,6 +6,8 @@
 # second half of the run. It needs a keychain for the app id, so it runs itself inside
 # scripts/with-keyring (a private one).
 #   bench/link/relay_flood_rss.sh [BUILD_DIR] [SECONDS] [RATE] [OUT]
+# PURIFIER_FLOOD_WRAP is put before the app's command: "$PWD/bench/link/stall_every.sh 30 20" stops the
+# app 20 s in every 30 s, a reader that falls behind (what it has not read must not pile up in it).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 if [ -z "${PURIFIER_PRIVATE_KEYRING:-}" ]; then
