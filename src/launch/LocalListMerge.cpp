@@ -18,6 +18,11 @@ std::optional<QString> identity(const std::optional<QString> &id)
     return id;
 }
 
+bool hasText(const std::optional<QString> &value)
+{
+    return value && !value->isEmpty();
+}
+
 // The default names in use, so the next free one is found without rescanning every entry.
 class DefaultNames
 {
@@ -53,21 +58,18 @@ private:
     int m_cursor = 1;
 };
 
-} // namespace
-
-void LocalListMerge::addMachinesToLocal(const MachineList &cloud)
+// The list as the merge stores it: stored entries stay at their positions while merging; a moved
+// one leaves a gap that is dropped at the end. Each identity maps to its live positions in file
+// order, so the first match, the one adding one by one would take, is the front.
+MachineList mergedList(const MachineList &stored, const MachineList &cloud)
 {
-    const MachineListPtr stored = AppTools::getMachineToLocal();
-    // Entries stay at their positions while merging; a moved one leaves a gap that is dropped at
-    // the end. Each identity maps to its live positions in file order, so the first match, the one
-    // adding one by one would take, is the front.
-    QList<MachinePtr> slots(stored->cbegin(), stored->cend());
+    QList<MachinePtr> slots(stored.cbegin(), stored.cend());
     QHash<QString, QList<qsizetype>> positions;
     for (qsizetype i = 0; i < slots.size(); ++i) {
         if (const std::optional<QString> id = identity(slots.at(i)->machineUUID()))
             positions[*id].append(i);
     }
-    DefaultNames names(*stored);
+    DefaultNames names(stored);
     for (const MachinePtr &machine : cloud) {
         if (!machine)
             continue;
@@ -76,27 +78,37 @@ void LocalListMerge::addMachinesToLocal(const MachineList &cloud)
         QList<qsizetype> *live = id12 ? &positions[*id12] : nullptr;
         if (live && !live->isEmpty()) {
             const qsizetype old = live->takeFirst();
-            machine->setName(slots.at(old)->name());
-            machine->setIcon(slots.at(old)->icon());
-            entry->setName(machine->name());
-            entry->setIcon(machine->icon());
+            entry->setName(slots.at(old)->name());
+            entry->setIcon(slots.at(old)->icon());
             slots[old] = nullptr;
-        } else {
+        }
+        // A stored entry without a name or icon (the access-point pages store the id alone) gets
+        // them as a new one does.
+        if (!hasText(entry->name())) {
             entry->setName(names.next());
-            entry->setIcon(AppTools::getImageIconForIndex(0));
             names.add(entry->name());
         }
+        if (!hasText(entry->icon()))
+            entry->setIcon(AppTools::getImageIconForIndex(0));
         entry->setMachineUUID(machine->machineUUID());
         entry->setLoc(machine->loc());
         if (const std::optional<QString> id = identity(entry->machineUUID()))
             positions[*id].append(slots.size());
         slots.append(entry);
     }
-    auto merged = std::make_shared<MachineList>();
+    MachineList merged;
     for (const MachinePtr &entry : std::as_const(slots)) {
         if (entry)
-            merged->append(entry);
+            merged.append(entry);
     }
-    AppTools::updateMachines(merged);
+    return merged;
+}
+
+} // namespace
+
+void LocalListMerge::addMachinesToLocal(const MachineList &cloud)
+{
+    const MachineListPtr stored = AppTools::getMachineToLocal();
+    AppTools::updateMachines(std::make_shared<MachineList>(mergedList(*stored, cloud)));
     Log::write(QStringLiteral("merged %1 cloud purifiers into the local list").arg(cloud.size()));
 }

@@ -115,10 +115,26 @@ private Q_SLOTS:
                    QVariantMap {{"machine_id", "AAAABBBBCCCC1111"},
                        {"machine_name", QStringLiteral("沁澜宝-1")}, {"machine_icon", icon1},
                        {"machine_loc", QStringLiteral("广州")}}};
+        // An entry without an icon takes the first, as a new one does; its name stays.
         QTest::newRow("stored id of twelve")
             << QVariantList {entry("AAAABBBBCCCC", "Office")} << "AAAABBBBCCCC1111"
             << QVariantList {QVariantMap {{"machine_id", "AAAABBBBCCCC1111"}, {"machine_name", "Office"},
-                   {"machine_loc", QStringLiteral("广州")}}};
+                   {"machine_icon", icon1}, {"machine_loc", QStringLiteral("广州")}}};
+        // The access-point pages store the id alone; bound later, the purifier is named as a new one is.
+        QTest::newRow("stored id alone")
+            << QVariantList {entry("111111111111aaaa", QStringLiteral("沁澜宝-1")),
+                   QVariantMap {{"machine_id", "AAAABBBBCCCC1111"}}}
+            << "AAAABBBBCCCC1111"
+            << QVariantList {entry("111111111111aaaa", QStringLiteral("沁澜宝-1")),
+                   QVariantMap {{"machine_id", "AAAABBBBCCCC1111"},
+                       {"machine_name", QStringLiteral("沁澜宝-2")}, {"machine_icon", icon1},
+                       {"machine_loc", QStringLiteral("广州")}}};
+        QTest::newRow("stored empty name, icon kept")
+            << QVariantList {entry("AAAABBBBCCCC1111", "", "device_list_purifier_icon_3")}
+            << "AAAABBBBCCCC1111"
+            << QVariantList {QVariantMap {{"machine_id", "AAAABBBBCCCC1111"},
+                   {"machine_name", QStringLiteral("沁澜宝-1")},
+                   {"machine_icon", "device_list_purifier_icon_3"}, {"machine_loc", QStringLiteral("广州")}}};
     }
 
     void addMachine()
@@ -144,6 +160,18 @@ private Q_SLOTS:
         QCOMPARE(m->icon(), std::optional<QString>(QStringLiteral("device_list_purifier_icon_2")));
         // Without a location the entry has no "machine_loc" at all.
         QVERIFY(!storedEntries().first().toMap().contains("machine_loc"));
+    }
+
+    // A record that holds the id alone takes the default name and icon it is stored with.
+    void addedMachineTakesOverDefaults()
+    {
+        StoreFixture store;
+        QVERIFY(PropertyList::write(
+            AppTools::machinesFilePath(), QVariantList {QVariantMap {{"machine_id", "AAAABBBBCCCC1111"}}}));
+        const MachinePtr m = machine("AAAABBBBCCCC1111"); // the cloud's name and icon do not count
+        AppTools::addMachineToLocal(m);
+        QCOMPARE(m->name(), std::optional<QString>(QStringLiteral("沁澜宝-1")));
+        QCOMPARE(m->icon(), std::optional<QString>(QStringLiteral("device_list_purifier_icon_1")));
     }
 
     // A file the app cannot read faithfully reads as empty and is kept aside whole before a new

@@ -102,11 +102,18 @@ private Q_SLOTS:
                    "CCCCCCCCCCCC0003|沁澜宝-3|" + icon1 + "|广州",
                    "AAAAAAAAAAAA0001|沁澜宝-1|" + icon1 + "|广州",
                    "DDDDDDDDDDDD0004|沁澜宝-4|" + icon1 + "|广州"};
-        QTest::newRow("a stored entry without a name keeps none")
-            << QStringList {"AAAAAAAAAAAA0001|-|" + icon1}
+        // The access-point pages store the id alone: such an entry is named as a new one is.
+        QTest::newRow("a stored entry without a name takes the next free default name")
+            << QStringList {"AAAAAAAAAAAA0001|-|" + icon3, "CCCCCCCCCCCC0003|沁澜宝-1|" + icon1}
             << QStringList {"AAAAAAAAAAAA0001", "BBBBBBBBBBBB0002"}
-            << QStringList {
-                   "AAAAAAAAAAAA0001|-|" + icon1 + "|广州", "BBBBBBBBBBBB0002|沁澜宝-1|" + icon1 + "|广州"};
+            << QStringList {"CCCCCCCCCCCC0003|沁澜宝-1|" + icon1 + "|旧址",
+                   "AAAAAAAAAAAA0001|沁澜宝-2|" + icon3 + "|广州",
+                   "BBBBBBBBBBBB0002|沁澜宝-3|" + icon1 + "|广州"};
+        QTest::newRow("a stored entry with an empty name or icon")
+            << QStringList {"AAAAAAAAAAAA0001||" + icon3, "BBBBBBBBBBBB0002|书房|"}
+            << QStringList {"BBBBBBBBBBBB0002", "AAAAAAAAAAAA0001"}
+            << QStringList {"BBBBBBBBBBBB0002|书房|" + icon1 + "|广州",
+                   "AAAAAAAAAAAA0001|沁澜宝-1|" + icon3 + "|广州"};
         QTest::newRow("the same purifier twice in the cloud's list")
             << QStringList {} << QStringList {"AAAAAAAAAAAA0001", "AAAAAAAAAAAA0002"}
             << QStringList {"AAAAAAAAAAAA0002|沁澜宝-1|" + icon1 + "|广州"};

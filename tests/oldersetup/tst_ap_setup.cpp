@@ -10,6 +10,7 @@
 #include "core/app/AppTools.h"
 #include "core/model/Machine.h"
 #include "core/store/CHKeychain.h"
+#include "launch/MachineListViewController.h"
 #include "platform/Button.h"
 #include "platform/InterfaceFile.h"
 #include "platform/ProgressHud.h"
@@ -245,7 +246,8 @@ void TstApSetup::waitEnds()
         page->onMachineResult(linkCode, {});
     QTRY_VERIFY_WITH_TIMEOUT(shown.over(page->view()).contains(QStringLiteral("toast:") + toast),
         TimeSource::ms(int(MachineConfigViewController::kAnswerSeconds * 1000)) + 3000);
-    QCOMPARE(shown.over(page->view()).filter(QStringLiteral("toast:")), QStringList {QStringLiteral("toast:") + toast});
+    QCOMPARE(shown.over(page->view()).filter(QStringLiteral("toast:")),
+        QStringList {QStringLiteral("toast:") + toast});
     // The page takes a new submit.
     QTRY_COMPARE(ApFixture::overlays(page), QStringList());
     ApFixture::tap(page->commitButton());
@@ -442,6 +444,18 @@ void TstApSetup::endToEnd()
     auto *home = qobject_cast<NavigationController *>(f.nav->presentedViewController());
     QVERIFY(home);
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<NewMainViewController *>(home->topViewController()), 10000);
+
+    // The page stored the id alone; bound, the purifier is named as any new one is, in the store and
+    // on its row.
+    const MachineListPtr stored = AppTools::getMachineToLocal();
+    QCOMPARE(stored->size(), 1);
+    QCOMPARE(stored->first()->machineUUID(), std::optional<QString>(ApFixture::kMachineId));
+    QCOMPARE(stored->first()->name(), std::optional<QString>(QStringLiteral("沁澜宝-1")));
+    QCOMPARE(stored->first()->icon(), std::optional<QString>(QStringLiteral("device_list_purifier_icon_1")));
+    auto *list = qobject_cast<MachineListViewController *>(home->viewControllers().first());
+    QVERIFY(list);
+    QCOMPARE(list->machines()->size(), 1);
+    QCOMPARE(list->machines()->first()->name(), std::optional<QString>(QStringLiteral("沁澜宝-1")));
 }
 
 QTEST_MAIN(TstApSetup)

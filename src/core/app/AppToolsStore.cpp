@@ -44,6 +44,11 @@ std::optional<QString> textOf(const QVariantMap &entry, const QString &key)
     return v.toString();
 }
 
+bool hasText(const std::optional<QString> &value)
+{
+    return value && !value->isEmpty();
+}
+
 void putText(QVariantMap &entry, const QString &key, const std::optional<QString> &value)
 {
     if (value)
@@ -206,6 +211,12 @@ void AppTools::addMachineToLocal(const MachinePtr &machine)
     }
     QVariantMap entry;
     if (found) {
+        // An entry without a name or icon (the access-point pages store the id alone) gets them
+        // as a new one does; what the user gave it stays.
+        if (!hasText(machine->name()))
+            machine->setName(getCreateMachineSoleName(entries));
+        if (!hasText(machine->icon()))
+            machine->setIcon(getImageIconForIndex(0));
         putText(entry, kIcon, machine->icon());
         putText(entry, kName, machine->name());
     } else {
