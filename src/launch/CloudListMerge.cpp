@@ -1,8 +1,9 @@
 #include "launch/CloudListMerge.h"
 
-CloudListMerge::Outcome CloudListMerge::decide(bool cloudPresent, qsizetype cloudCount, qsizetype rowCount)
+CloudListMerge::Outcome CloudListMerge::decide(
+    bool cloudPresent, qsizetype cloudCount, qsizetype rowCount, bool changesLocal)
 {
     if (cloudPresent && cloudCount > 0)
-        return Outcome::AddToLocal;
+        return changesLocal ? Outcome::AddToLocal : Outcome::Unchanged;
     return rowCount > 0 ? Outcome::CloudEmpty : Outcome::ShowNoData;
 }

@@ -104,6 +104,23 @@ MachineList mergedList(const MachineList &stored, const MachineList &cloud)
     return merged;
 }
 
+// The entries as the file holds them, in an order of their own: a merge that only moves entries
+// changes nothing the user sees (the rows are sorted by name).
+QStringList entryTexts(const MachineList &entries)
+{
+    const auto text = [](const std::optional<QString> &value) {
+        return value ? QLatin1Char('+') + *value : QStringLiteral("-");
+    };
+    QStringList out;
+    out.reserve(entries.size());
+    for (const MachinePtr &entry : entries)
+        out.append(QStringList {
+            text(entry->machineUUID()), text(entry->name()), text(entry->icon()), text(entry->loc())}
+                       .join(QChar(0x1f)));
+    out.sort();
+    return out;
+}
+
 } // namespace
 
 void LocalListMerge::addMachinesToLocal(const MachineList &cloud)
@@ -111,4 +128,10 @@ void LocalListMerge::addMachinesToLocal(const MachineList &cloud)
     const MachineListPtr stored = AppTools::getMachineToLocal();
     AppTools::updateMachines(std::make_shared<MachineList>(mergedList(*stored, cloud)));
     Log::write(QStringLiteral("merged %1 cloud purifiers into the local list").arg(cloud.size()));
+}
+
+bool LocalListMerge::changesLocal(const MachineList &cloud)
+{
+    const MachineListPtr stored = AppTools::getMachineToLocal();
+    return entryTexts(mergedList(*stored, cloud)) != entryTexts(*stored);
 }

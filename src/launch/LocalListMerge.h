@@ -11,4 +11,8 @@ class LocalListMerge
 {
 public:
     static void addMachinesToLocal(const MachineList &cloud);
+    // True when that merge would store anything other than what is stored (a purifier the store
+    // lacks, another full id or location, a default name or icon for an entry without one), the
+    // order of the entries aside.
+    static bool changesLocal(const MachineList &cloud);
 };

@@ -260,8 +260,9 @@ void MachineListViewController::loadMachineList()
             if (!self)
                 return;
             const MachineListPtr &cloud = service->machines();
+            const bool changesLocal = cloud && !cloud->isEmpty() && LocalListMerge::changesLocal(*cloud);
             switch (CloudListMerge::decide(
-                cloud != nullptr, cloud ? cloud->size() : 0, self->m_machines->size())) {
+                cloud != nullptr, cloud ? cloud->size() : 0, self->m_machines->size(), changesLocal)) {
             case CloudListMerge::Outcome::ShowNoData:
                 self->showNotDataView();
                 self->m_notMachineLabel->show();
@@ -274,6 +275,8 @@ void MachineListViewController::loadMachineList()
             case CloudListMerge::Outcome::AddToLocal:
                 LocalListMerge::addMachinesToLocal(*cloud);
                 self->loadLocalMachineList();
+                break;
+            case CloudListMerge::Outcome::Unchanged:
                 break;
             }
         },

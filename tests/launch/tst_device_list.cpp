@@ -1,13 +1,16 @@
 #include "CloudApi.h"
 #include "ListFixture.h"
+#include "ShownOverlays.h"
 
 #include "SimPacket.h"
+#include "control/NewMainViewController.h"
 #include "core/app/AppTools.h"
 #include "core/link/SocketManager.h"
 #include "core/link/SocketResultDelegate.h"
 #include "core/model/Machine.h"
 #include "core/protocol/CommandService.h"
 #include "platform/AlertView.h"
+#include "platform/Bundle.h"
 #include "platform/Button.h"
 #include "platform/ImageView.h"
 #include "platform/Log.h"
@@ -16,6 +19,7 @@
 #include "platform/TableView.h"
 
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -93,6 +97,51 @@ QString misdrawnRows(MachineListViewController *list)
     return wrong.join(QStringLiteral("; "));
 }
 
+// The row of a purifier in the list, -1 when it has none.
+int rowOf(MachineListViewController *list, const QString &id)
+{
+    for (int row = 0; row < list->machines()->size(); ++row) {
+        if (list->machines()->at(row)->machineUUID() == id)
+            return row;
+    }
+    return -1;
+}
+
+// The state picture the row of a purifier shows.
+QString statePictureOf(MachineListViewController *list, const QString &id)
+{
+    const TableViewCell *cell = list->tableView()->cellForRowAtIndexPath({0, rowOf(list, id)});
+    const auto *state = cell ? qobject_cast<const ImageView *>(cell->accessoryView()) : nullptr;
+    return state ? state->imageName() : QStringLiteral("?");
+}
+
+void tapRow(MachineListViewController *list, const QString &id)
+{
+    TableViewCell *cell = list->tableView()->cellForRowAtIndexPath({0, rowOf(list, id)});
+    QVERIFY(cell);
+    QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
+}
+
+// The purifier's control screen, opened from its row as the user does it.
+NewMainViewController *openControlScreen(ListFixture &f, const QString &id)
+{
+    tapRow(f.list, id);
+    if (!QTest::qWaitFor(
+            [&f] { return qobject_cast<NewMainViewController *>(f.navigation->topViewController()); }, 5000))
+        return nullptr;
+    return qobject_cast<NewMainViewController *>(f.navigation->topViewController());
+}
+
+// Which file the purifier list is and when it was written: a rewrite replaces it whole.
+QString listFileStamp()
+{
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(AppTools::machinesFilePath()).constData(), &info) != 0)
+        return QStringLiteral("none");
+    return QStringLiteral("%1 %2.%3").arg(info.st_ino).arg(info.st_mtim.tv_sec).arg(info.st_mtim.tv_nsec);
+}
 } // namespace
 
 // The device list against the simulated relay and purifiers: online states, server status packets,
@@ -460,6 +509,56 @@ private Q_SLOTS:
         QCOMPARE(f.app->versionCmd(), QString());
         QTest::qWait(200);
         QCOMPARE(f.sent(QStringLiteral("A303"), opened), 1);
+    }
+
+    // Each return to the list asks the cloud again; only a reply that brings something the store
+    // lacks is merged, reloaded and told.
+    void returnsMergeOnlyWhatIsNew()
+    {
+        ListFixture f;
+        f.seed({a, b});
+        int listAsked = 0;
+        QObject::connect(&f.sim, &SimServer::httpReceived, &f.sim, [&listAsked](const QString &target) {
+            listAsked += target.startsWith(QStringLiteral("/zever/user/getApparatus.do")) ? 1 : 0;
+        });
+        MachineListViewController *list = f.launch();
+        QVERIFY(list);
+        QTRY_COMPARE(list->machines()->size(), 2);
+        QTRY_COMPARE(f.stateOf(a), QStringLiteral("111"));
+        QTRY_COMPARE(f.stateOf(b), QStringLiteral("111"));
+        const QString canEdit = QStringLiteral("toast:") + L(QStringLiteral("machine_list_can_edit_toast"));
+        const MachineListPtr rows = list->machines();
+        const QString stamp = listFileStamp();
+
+        // Nothing new: no toast, nothing stored, the rows as they were.
+        ShownOverlays shown;
+        int asked = listAsked;
+        NewMainViewController *control = openControlScreen(f, a);
+        QVERIFY(control);
+        control->backClick();
+        QTRY_COMPARE(f.navigation->topViewController(), static_cast<ViewController *>(list));
+        QTRY_VERIFY(listAsked > asked);
+        QTest::qWait(300); // the reply lands
+        QCOMPARE(shown.over(list->view()), QStringList());
+        QCOMPARE(listFileStamp(), stamp);
+        QCOMPARE(list->machines(), rows);
+        QCOMPARE(f.stateOf(a), QStringLiteral("111"));
+        QCOMPARE(statePictureOf(list, b), QStringLiteral("device_list_online_icon"));
+
+        // A purifier bound elsewhere meanwhile appears on the next return, with the toast.
+        f.sim.addPurifier(c, QStringLiteral("广州"));
+        f.sim.bindToApp(c, f.app->appId());
+        asked = listAsked;
+        control = openControlScreen(f, a);
+        QVERIFY(control);
+        control->backClick();
+        QTRY_VERIFY(listAsked > asked);
+        QTRY_COMPARE(list->machines()->size(), 3);
+        QTRY_VERIFY(shown.over(list->view()).contains(canEdit));
+        QVERIFY(listFileStamp() != stamp);
+        const MachinePtr added = list->machines()->at(rowOf(list, c));
+        QCOMPARE(added->name(), std::optional<QString>(QStringLiteral("沁澜宝-3")));
+        QCOMPARE(f.stateOf(a), QStringLiteral("111"));
     }
 
     void tapByState_data()

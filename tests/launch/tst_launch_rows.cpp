@@ -111,22 +111,26 @@ private Q_SLOTS:
         QTest::addColumn<bool>("present");
         QTest::addColumn<int>("cloud");
         QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("changes"); // merging would change what is stored
         QTest::addColumn<O>("outcome");
-        QTest::newRow("no list in the reply, local rows") << false << 0 << 3 << O::CloudEmpty;
-        QTest::newRow("no list in the reply, no rows") << false << 0 << 0 << O::ShowNoData;
-        QTest::newRow("empty list, local rows") << true << 0 << 3 << O::CloudEmpty;
-        QTest::newRow("empty everywhere") << true << 0 << 0 << O::ShowNoData;
-        QTest::newRow("first launch") << true << 2 << 0 << O::AddToLocal;
-        QTest::newRow("cloud has fewer") << true << 2 << 3 << O::AddToLocal;
-        QTest::newRow("equal counts") << true << 3 << 3 << O::AddToLocal;
+        QTest::newRow("no list in the reply, local rows") << false << 0 << 3 << false << O::CloudEmpty;
+        QTest::newRow("no list in the reply, no rows") << false << 0 << 0 << false << O::ShowNoData;
+        QTest::newRow("empty list, local rows") << true << 0 << 3 << false << O::CloudEmpty;
+        QTest::newRow("empty everywhere") << true << 0 << 0 << false << O::ShowNoData;
+        QTest::newRow("first launch") << true << 2 << 0 << true << O::AddToLocal;
+        QTest::newRow("cloud has fewer") << true << 2 << 3 << true << O::AddToLocal;
+        QTest::newRow("equal counts") << true << 3 << 3 << true << O::AddToLocal;
+        QTest::newRow("all of it stored already") << true << 3 << 3 << false << O::Unchanged;
+        QTest::newRow("fewer, all stored already") << true << 2 << 3 << false << O::Unchanged;
     }
     void mergeOutcome()
     {
         QFETCH(bool, present);
         QFETCH(int, cloud);
         QFETCH(int, rows);
+        QFETCH(bool, changes);
         QFETCH(CloudListMerge::Outcome, outcome);
-        QCOMPARE(CloudListMerge::decide(present, cloud, rows), outcome);
+        QCOMPARE(CloudListMerge::decide(present, cloud, rows, changes), outcome);
     }
 
     void keychainEntry_data()

@@ -143,6 +143,78 @@ private Q_SLOTS:
         QCOMPARE(describeStore(), expected);
         QCOMPARE(describeStore(), sequential);
     }
+
+    // Whether merging the cloud's list would store anything new; the order of the entries aside,
+    // which the rows do not show.
+    void changesLocal_data()
+    {
+        QTest::addColumn<QStringList>("stored"); // "id|name|icon|place", "-" for an absent value
+        QTest::addColumn<QStringList>("cloud"); // "id|place"
+        QTest::addColumn<bool>("changes");
+        const QString a = QStringLiteral("AAAAAAAAAAAA0001"), b = QStringLiteral("BBBBBBBBBBBB0002");
+        const QString icon1 = QStringLiteral("|device_list_purifier_icon_1|");
+        const QStringList both {a + "|客厅" + icon1 + "广州", b + "|卧室" + icon1 + "广州"};
+
+        QTest::newRow("all stored, in another order")
+            << both << QStringList {b + "|广州", a + "|广州"} << false;
+        QTest::newRow("the cloud lists fewer") << both << QStringList {a + "|广州"} << false;
+        QTest::newRow("a purifier the store lacks")
+            << both << QStringList {a + "|广州", "CCCCCCCCCCCC0003|广州"} << true;
+        QTest::newRow("first launch") << QStringList {} << QStringList {a + "|广州"} << true;
+        QTest::newRow("a new pass") << both << QStringList {"AAAAAAAAAAAA9999|广州"} << true;
+        QTest::newRow("another place") << both << QStringList {a + "|北京"} << true;
+        QTest::newRow("no place stored")
+            << QStringList {a + "|客厅" + icon1 + "-"} << QStringList {a + "|广州"} << true;
+        QTest::newRow("no place on either side")
+            << QStringList {a + "|客厅" + icon1 + "-"} << QStringList {a + "|-"} << false;
+        QTest::newRow("a stored entry without a name")
+            << QStringList {a + "|-" + icon1 + "广州"} << QStringList {a + "|广州"} << true;
+        QTest::newRow("a stored entry without an icon")
+            << QStringList {a + "|客厅|-|广州"} << QStringList {a + "|广州"} << true;
+        // Merged in turn, the second record takes the place of the first.
+        QTest::newRow("one purifier twice in the cloud, stored as the last")
+            << QStringList {"AAAAAAAAAAAA0002|客厅" + icon1 + "广州"}
+            << QStringList {a + "|广州", "AAAAAAAAAAAA0002|广州"} << false;
+    }
+    void changesLocal()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, cloud);
+        QFETCH(bool, changes);
+        const auto value = [](const QString &text) {
+            return text == QLatin1String("-") ? std::nullopt : std::optional<QString>(text);
+        };
+        QTemporaryDir dir;
+        AppDataLocation::setPath(dir.path());
+        auto entries = std::make_shared<MachineList>();
+        for (const QString &text : stored) {
+            const QStringList parts = text.split(QLatin1Char('|'));
+            auto machine = std::make_shared<Machine>();
+            machine->setMachineUUID(parts.value(0));
+            machine->setName(value(parts.value(1)));
+            machine->setIcon(value(parts.value(2)));
+            machine->setLoc(value(parts.value(3)));
+            entries->append(machine);
+        }
+        AppTools::updateMachines(entries);
+        MachineList records;
+        for (const QString &text : cloud) {
+            auto machine = std::make_shared<Machine>();
+            machine->setMachineUUID(text.section(QLatin1Char('|'), 0, 0));
+            machine->setLoc(value(text.section(QLatin1Char('|'), 1)));
+            records.append(machine);
+        }
+        QStringList before = describeStore();
+        QCOMPARE(LocalListMerge::changesLocal(records), changes);
+        QCOMPARE(describeStore(), before); // asking stores nothing
+
+        // It says what the merge then does.
+        LocalListMerge::addMachinesToLocal(records);
+        QStringList after = describeStore();
+        before.sort();
+        after.sort();
+        QCOMPARE(after != before, changes);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLocalMerge)
