@@ -38,7 +38,8 @@ public:
     void initData();
 
     void onResult(int type, const QVariantMap &value) override;
-    void machineOffline(const QString &machineId);
+    // The packet's purifier id and its code ("000", "222" or "333").
+    void machineOffline(const QString &machineId, const QString &state);
 
     void backClick();
     void menuClick();

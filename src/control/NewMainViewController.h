@@ -116,7 +116,8 @@ public:
     void backClick();
     void menuClick();
     void handleSwipeFrom(SwipeGestureRecognizer *recognizer);
-    void machineOffline(const QString &machineId);
+    // The packet's purifier id and its code ("000", "222" or "333").
+    void machineOffline(const QString &machineId, const QString &state);
     void touchesMoved(const QPointF &point) override;
 
     // --- Place, outdoor air quality and firmware (NewMainViewControllerOutdoor.cpp)

@@ -5,6 +5,7 @@
 
 #include "core/app/AppDelegate.h"
 #include "core/model/Machine.h"
+#include "core/model/ReportedStates.h"
 #include "core/protocol/Codes.h"
 #include "platform/Log.h"
 #include "platform/MainScreen.h"
@@ -230,11 +231,14 @@ void NewMainViewController::handleSwipeFrom(SwipeGestureRecognizer *recognizer)
     }
 }
 
-void NewMainViewController::machineOffline(const QString &machineId)
+void NewMainViewController::machineOffline(const QString &machineId, const QString &state)
 {
     const std::optional<QString> ours = m_machine ? m_machine->getMachineID12() : std::nullopt;
     if (!ours || machineId.left(12) != *ours)
         return;
+    // The device list below took none of this screen's link events: it shows this state when
+    // it is back.
+    ReportedStates::record(machineId, state);
     leaveToScreenBelow();
 }
 

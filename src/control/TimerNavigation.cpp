@@ -3,6 +3,7 @@
 #include "control/TimerPacketFilter.h"
 #include "core/app/AppDelegate.h"
 #include "core/link/SocketResultDelegate.h"
+#include "core/model/ReportedStates.h"
 #include "core/protocol/CommandService.h"
 #include "platform/Bundle.h"
 #include "platform/Log.h"
@@ -43,10 +44,12 @@ void TimerNavigation::leaveForList(ViewController *screen)
 }
 
 void TimerNavigation::leaveIfSamePurifier(
-    ViewController *screen, const QString &packetId, const QString &machineId)
+    ViewController *screen, const QString &packetId, const QString &machineId, const QString &state)
 {
-    if (TimerPacketFilter::samePurifier(packetId, machineId))
-        leaveForList(screen);
+    if (!TimerPacketFilter::samePurifier(packetId, machineId))
+        return;
+    ReportedStates::record(packetId, state);
+    leaveForList(screen);
 }
 
 void TimerNavigation::back(ViewController *screen)

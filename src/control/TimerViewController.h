@@ -54,7 +54,8 @@ public:
     void sendPacket(const QString &code);
 
     void onResult(int type, const QVariantMap &value) override;
-    void machineOffline(const QString &machineId);
+    // The packet's purifier id and its code ("000", "222" or "333").
+    void machineOffline(const QString &machineId, const QString &state);
 
     void backClick();
     void menuClick();

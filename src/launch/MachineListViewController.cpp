@@ -132,6 +132,14 @@ void MachineListViewController::viewDidLoad()
     app()->initMainListBackButton(this, {}, [this] { menuClick(); });
 }
 
+void MachineListViewController::viewWillAppear(bool animated)
+{
+    BaseViewController::viewWillAppear(animated);
+    // A control screen that was on top took the link's events: a purifier that went offline there
+    // shows offline here before the list is back in view, and a tap on it is refused as such.
+    updateStatePictures(MachineStatusUpdate::applyReportedStates(*m_machines));
+}
+
 void MachineListViewController::viewDidAppear(bool animated)
 {
     BaseViewController::viewDidAppear(animated);

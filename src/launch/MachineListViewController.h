@@ -70,6 +70,7 @@ public:
 
     // --- Loading and display
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     void customNav();

@@ -3,21 +3,13 @@
 #include "core/app/AppDelegate.h"
 #include "core/app/AppTools.h"
 #include "core/model/Machine.h"
+#include "core/model/ReportedStates.h"
 #include "core/protocol/Codes.h"
-
-#include <QHash>
 
 namespace {
 constexpr qsizetype identityLength = 12;
 constexpr qsizetype machineIdPosition = 16;
 constexpr qsizetype machineIdLength = 16;
-
-// The last state the relay reported, by purifier identity, for every list of this run.
-QHash<QString, QString> &reportedStates()
-{
-    static QHash<QString, QString> states;
-    return states;
-}
 } // namespace
 
 MachinePtr MachineStatusUpdate::setMachineStatus(
@@ -40,8 +32,7 @@ MachinePtr MachineStatusUpdate::setMachineStatus(MachineList &rows, const QList<
     if (!machineId || machineId->size() < identityLength)
         return nullptr;
     const QString id12 = machineId->left(identityLength);
-    reportedStates().insert(
-        id12, machineState == MACHINE_STATE_UPGRADE_DONE ? QString(MACHINE_STATE_ONLINE) : machineState);
+    ReportedStates::record(*machineId, machineState);
     MachinePtr toOpen;
     for (int position : positions) {
         const MachinePtr &row = rows.at(position);
@@ -67,21 +58,24 @@ void MachineStatusUpdate::setAllOffline(MachineList &rows)
     }
 }
 
-void MachineStatusUpdate::applyReportedStates(MachineList &rows)
+QList<int> MachineStatusUpdate::applyReportedStates(MachineList &rows)
 {
-    const QHash<QString, QString> &states = reportedStates();
-    for (const MachinePtr &row : rows) {
-        if (!row || row->machineState())
-            continue;
-        const std::optional<QString> id12 = row->getMachineID12();
-        if (id12 && states.contains(*id12))
-            row->setMachineState(states.value(*id12));
+    QList<int> changed;
+    for (int position = 0; position < rows.size(); ++position) {
+        const MachinePtr &row = rows.at(position);
+        const std::optional<QString> reported
+            = row ? ReportedStates::stateOf(row->machineUUID()) : std::nullopt;
+        if (reported && row->machineState() != reported) {
+            row->setMachineState(reported);
+            changed.append(position);
+        }
     }
+    return changed;
 }
 
 void MachineStatusUpdate::forgetReportedStates()
 {
-    reportedStates().clear();
+    ReportedStates::forget();
 }
 
 bool MachineStatusUpdate::isUpgradeRequestToAnswer(const QString &text, const AppDelegate &app)

@@ -27,9 +27,11 @@ public:
 
     // The relay reports a state once, when it changes (and for every purifier when the link comes
     // up), so rows loaded afterwards (after a merge, in a list presented later) would show every
-    // purifier offline until it changes again. The last state reported for each purifier is kept
-    // for them; a link that closes or reconnects forgets them all.
-    static void applyReportedStates(MachineList &rows);
+    // purifier offline until it changes again, and a list covered by a screen that takes the link's
+    // events misses what that screen was told. The last state reported for each purifier
+    // (ReportedStates) is kept for them; a link that closes or reconnects forgets them all. Gives
+    // the positions of the rows whose state changed.
+    static QList<int> applyReportedStates(MachineList &rows);
     static void forgetReportedStates();
 
     // True when the text is the opened purifier's "A321" while an upgrade runs: the go-ahead

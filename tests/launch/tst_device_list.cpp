@@ -3,7 +3,9 @@
 #include "ShownOverlays.h"
 
 #include "SimPacket.h"
+#include "control/FilterInfoViewController.h"
 #include "control/NewMainViewController.h"
+#include "control/TimerViewController.h"
 #include "core/app/AppTools.h"
 #include "core/link/SocketManager.h"
 #include "core/link/SocketResultDelegate.h"
@@ -509,6 +511,72 @@ private Q_SLOTS:
         QCOMPARE(f.app->versionCmd(), QString());
         QTest::qWait(200);
         QCOMPARE(f.sent(QStringLiteral("A303"), opened), 1);
+    }
+
+    // The purifier goes while a screen above the list takes the link's events: the list the user
+    // comes back to shows at once what that screen was told, and a tap on the row does what a tap
+    // on such a purifier does.
+    void goneWhileCovered_data()
+    {
+        QTest::addColumn<QString>("cover"); // the screen on top: "control", "timer" or "filter"
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("toast");
+        const QString offline = QStringLiteral("净化器处于离线状态，请稍后再试!");
+        QTest::newRow("offline under the control screen") << "control"
+                                                          << "000"
+                                                          << "device_list_offline_icon" << offline;
+        QTest::newRow("upgrading under the control screen") << "control"
+                                                            << "222"
+                                                            << "update_ing"
+                                                            << "机器正在升级中，请稍候！";
+        QTest::newRow("offline under the timer screen") << "timer"
+                                                        << "000"
+                                                        << "device_list_offline_icon" << offline;
+        QTest::newRow("offline under the filter screen") << "filter"
+                                                         << "000"
+                                                         << "device_list_offline_icon" << offline;
+    }
+    void goneWhileCovered()
+    {
+        QFETCH(QString, cover);
+        QFETCH(QString, code);
+        QFETCH(QString, picture);
+        QFETCH(QString, toast);
+        ListFixture f;
+        f.seed({a, b});
+        MachineListViewController *list = f.launch();
+        QVERIFY(list);
+        QTRY_COMPARE(f.stateOf(a), QStringLiteral("111"));
+        QTRY_COMPARE(f.stateOf(b), QStringLiteral("111"));
+        NewMainViewController *control = openControlScreen(f, a);
+        QVERIFY(control);
+        if (cover == QLatin1String("timer")) {
+            QTRY_VERIFY(control->commandData()); // the timer opens once a record has come
+            control->timerBtnPressed();
+            QTRY_VERIFY(qobject_cast<TimerViewController *>(f.navigation->topViewController()));
+        } else if (cover == QLatin1String("filter")) {
+            control->strainerBtnPressed();
+            QTRY_VERIFY(qobject_cast<FilterInfoViewController *>(f.navigation->topViewController()));
+        }
+        QTest::qWait(100); // the screen on top has come on screen and takes the link's events
+
+        if (code == QLatin1String("000"))
+            f.sim.setOnline(a, false);
+        else
+            f.sim.pushServerState(a, code);
+        QTRY_COMPARE(f.navigation->topViewController(), static_cast<ViewController *>(list));
+        QCOMPARE(f.stateOf(a), code);
+        QCOMPARE(statePictureOf(list, a), picture);
+        QCOMPARE(f.stateOf(b), QStringLiteral("111"));
+
+        const int asked = f.sent(QStringLiteral("A001"), a);
+        ShownOverlays shown;
+        tapRow(list, a);
+        QTRY_VERIFY(shown.over(list->view()).contains(QStringLiteral("toast:") + toast));
+        QTest::qWait(100);
+        QCOMPARE(f.navigation->viewControllers().size(), 1);
+        QCOMPARE(f.sent(QStringLiteral("A001"), a), asked);
     }
 
     // Each return to the list asks the cloud again; only a reply that brings something the store

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The last state the relay reported for each purifier (by the 12 characters of its id that
+// identify it), for every screen of this run. Only the screen on top receives a packet: the device
+// list learns from here what it could not see itself, such as the offline state that made a
+// control screen above it leave.
+class ReportedStates
+{
+public:
+    // "444" (upgrade done) is kept as online. An id shorter than 12 characters is ignored.
+    static void record(const QString &machineId, const QString &state);
+    // The last state reported for the purifier of that id, none when nothing was.
+    static std::optional<QString> stateOf(const std::optional<QString> &machineId);
+    // A relay link that has just (re)connected or closed vouches for nobody.
+    static void forget();
+};
