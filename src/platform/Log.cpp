@@ -121,18 +121,25 @@ void maskBareIds(QString &text)
     }
 }
 
-// A character after which a reader of the log would see a new line.
-bool breaksLine(char16_t c)
+// A character that a reader of the log would not see as itself: the C0 and C1 controls and DEL (a
+// NUL, a terminal's escape sequence, a line break or a tab from a datagram or a cloud field), the line
+// and paragraph separators, and the bidirectional controls, which reorder what a viewer shows of the
+// rest of the line. Printable text of any script stays as it is.
+bool isControl(char16_t c)
 {
-    return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == 0x85 || c == 0x2028 || c == 0x2029;
+    if (c >= 0x20 && c < 0x7f)
+        return false;
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029 || (c >= 0x202a && c <= 0x202e)
+        || (c >= 0x2066 && c <= 0x2069);
 }
 
-// One entry, one line: line breaks inside a message (a packet's line feed, a list of packets)
-// written as escapes, so that no part of an entry stands on a line of its own.
-QString oneLine(QString text)
+// One entry, one line of plain text: control characters inside a message (a packet's line feed, a
+// list of packets, bytes of a hostile peer) written as escapes, so that no part of an entry stands on
+// a line of its own and nothing in it acts on the terminal or the viewer that shows the log.
+QString escaped(QString text)
 {
     const auto first
-        = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return breaksLine(c.unicode()); });
+        = std::find_if(text.cbegin(), text.cend(), [](QChar c) { return isControl(c.unicode()); });
     if (first == text.cend())
         return text;
     QString out = text.left(first - text.cbegin());
@@ -142,9 +149,11 @@ QString oneLine(QString text)
             out += QLatin1String("\\n");
         else if (c == u'\r')
             out += QLatin1String("\\r");
-        else if (c < 0x100 && breaksLine(c))
+        else if (c == u'\t')
+            out += QLatin1String("\\t");
+        else if (c < 0x100 && isControl(c))
             out += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
-        else if (breaksLine(c))
+        else if (isControl(c))
             out += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
         else
             out += *it;
@@ -238,7 +247,7 @@ void Log::write(const QLoggingCategory &category, const QString &text)
     if (!category.isDebugEnabled())
         return;
     // Masked first: a line break is where a purifier id begins or ends.
-    const QString line = oneLine(mask(text));
+    const QString line = escaped(mask(text));
     Sink sink;
     {
         State &s = state();

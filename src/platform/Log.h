@@ -13,7 +13,8 @@
 // Every kept line is masked before it leaves: the pass (last 4 characters) of every purifier id,
 // whether it stands alone or inside a packet header; every "pw" value in JSON or a query;
 // the map service's access key ("ak="); and every value registered with addSecret().
-// A Wi-Fi password must never be handed to it.
+// A Wi-Fi password must never be handed to it. Control characters of a line (outside input brings
+// NULs, escape sequences, line breaks) are written as escapes (\n, \x1b): one entry, one line.
 namespace Log {
 
 Q_DECLARE_LOGGING_CATEGORY(platform)

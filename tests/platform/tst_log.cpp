@@ -228,7 +228,9 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(out.bytes()), QStringLiteral("purifier.core: 净化器 ZVAB12345678****\n"));
     }
 
-    // Whatever a message carries, it is one entry on one line, masked as a line is.
+    // Whatever a message carries, it is one entry on one line of plain text, masked as a line is:
+    // every control character (a hostile peer's NUL or terminal escape) is written as an escape, and
+    // printable text of any script stays as it is.
     void oneEntryPerLine_data()
     {
         QTest::addColumn<QString>("text");
@@ -247,7 +249,25 @@ private Q_SLOTS:
                 + QChar(0x2028) + QStringLiteral("e") + QChar(0x2029)
                 + QStringLiteral("f") << QStringLiteral("a\\x0bb\\x0cc\\x85d\\u2028e\\u2029f");
         QTest::newRow("a backslash stays one") << QStringLiteral("C:\\x n") << QStringLiteral("C:\\x n");
-        QTest::newRow("tab kept") << QStringLiteral("a\tb") << QStringLiteral("a\tb");
+        QTest::newRow("tab") << QStringLiteral("a\tb") << QStringLiteral("a\\tb");
+        QTest::newRow("NUL inside a cloud field")
+            << QStringLiteral("m=ok") + QChar(0) + QStringLiteral("tail") << QStringLiteral("m=ok\\x00tail");
+        QTest::newRow("terminal escape sequence") << QStringLiteral("\x1b[2J\x1b]0;title\x07 ok")
+                                                  << QStringLiteral("\\x1b[2J\\x1b]0;title\\x07 ok");
+        QTest::newRow("DEL and backspace") << QStringLiteral("ab\x7f\x08"
+                                                             "c")
+                                           << QStringLiteral("ab\\x7f\\x08c");
+        QTest::newRow("C1 controls") << QChar(0x9b) + QStringLiteral("31m") + QChar(0x80)
+                                     << QStringLiteral("\\x9b31m\\x80");
+        QTest::newRow("bidirectional override")
+            << QStringLiteral("id ") + QChar(0x202e) + QStringLiteral("cba") + QChar(0x2066)
+            << QStringLiteral("id \\u202ecba\\u2066");
+        QTest::newRow("NUL beside an id, which is still masked")
+            << QChar(0) + QStringLiteral("ZVAB12345678PASS") << QStringLiteral("\\x00ZVAB12345678****");
+        QTest::newRow("printable text of any script kept")
+            << QStringLiteral("卧室 净化器 « café » №5 👍🏽 👨‍👩‍👧 ½")
+            << QStringLiteral("卧室 净化器 « café » №5 👍🏽 👨‍👩‍👧 ½");
+        QTest::newRow("space and tilde kept") << QStringLiteral(" ~ ") << QStringLiteral(" ~ ");
     }
     void oneEntryPerLine()
     {
