@@ -24,6 +24,21 @@ State &state()
     return s;
 }
 
+// Hands the line to the sink that tests set; false when none is set.
+bool sunk(const QString &line)
+{
+    Log::Sink sink;
+    {
+        State &s = state();
+        QMutexLocker lock(&s.mutex);
+        sink = s.sink;
+    }
+    if (!sink)
+        return false;
+    sink(line);
+    return true;
+}
+
 const QString kHidden = QStringLiteral("****");
 
 // Where a packet header begins, its purifier id stands at 16-31 and its pass at 28-31.
@@ -242,22 +257,27 @@ void Log::setSink(Sink sink)
     s.sink = std::move(sink);
 }
 
+void Log::warn(const QLoggingCategory &category, const QString &text)
+{
+    if (!category.isWarningEnabled())
+        return;
+    const QString line = escaped(mask(text));
+    if (sunk(line))
+        return;
+    // Qt's handler writes at once: the lines still waiting in the writer go first, so that the file
+    // keeps the order in which they were written.
+    LogWriter::standardError().flush();
+    qCWarning(category).noquote() << line;
+}
+
 void Log::write(const QLoggingCategory &category, const QString &text)
 {
     if (!category.isDebugEnabled())
         return;
     // Masked first: a line break is where a purifier id begins or ends.
     const QString line = escaped(mask(text));
-    Sink sink;
-    {
-        State &s = state();
-        QMutexLocker lock(&s.mutex);
-        sink = s.sink;
-    }
-    if (sink) {
-        sink(line);
+    if (sunk(line))
         return;
-    }
     // The line as Qt's own handler prints it with its default pattern; one that asks for another
     // pattern gets Qt's handler, at its cost.
     static const bool qtPattern = qEnvironmentVariableIsSet("QT_MESSAGE_PATTERN");

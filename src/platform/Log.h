@@ -4,7 +4,10 @@
 #include <QString>
 #include <functional>
 
-// The app's one debug-log line: free text, no levels.
+// The app's one debug-log line: free text, at two levels. The routine lines are debug lines; a failure
+// that the app survives (a damaged file kept aside, a move or a write refused, a reply refused, a
+// request that failed) is a warning, so that QT_LOGGING_RULES ("purifier.*.debug=false") can keep
+// the failures alone.
 //
 // Each layer writes through its own logging category ("purifier.platform", "purifier.core",
 // "purifier.screens", "purifier.sim"; "purifier.app" for the program and the suites), so
@@ -32,6 +35,9 @@ Q_DECLARE_LOGGING_CATEGORY(simRecords)
 Q_DECLARE_LOGGING_CATEGORY(appRecords)
 
 void write(const QLoggingCategory &category, const QString &text);
+// A failure the app survives, as a warning in the category (qCWarning): Qt's message handler gets
+// it, after every line written before it.
+void warn(const QLoggingCategory &category, const QString &text);
 
 QString mask(const QString &text);
 // A purifier id with its pass hidden: the first 12 characters and "****".
@@ -44,9 +50,10 @@ QString excerpt(const QString &text);
 // A value (app password, access key) that must never appear in a log line.
 void addSecret(const QString &secret);
 
-// Tests capture lines here; an empty function restores the default: standard error, as Qt's own
-// handler prints a line with its default pattern ("purifier.core: text"), written in batches from a
-// thread of the log's own (LogWriter), so a line reaches the file within a few milliseconds.
+// Tests capture lines here, warnings with the rest; an empty function restores the default: standard
+// error, as Qt's own handler prints a line with its default pattern ("purifier.core: text"), written
+// in batches from a thread of the log's own (LogWriter), so a line reaches the file within a few
+// milliseconds. Warnings go to Qt's message handler, once the lines before them are written.
 using Sink = std::function<void(const QString &line)>;
 void setSink(Sink sink);
 
@@ -61,6 +68,10 @@ inline namespace {
 inline void write(const QString &text)
 {
     Log::write(Log::PURIFIER_LOG_LAYER(), text);
+}
+inline void warn(const QString &text)
+{
+    Log::warn(Log::PURIFIER_LOG_LAYER(), text);
 }
 // Whether this layer's lines are kept: a line that is costly to build (a whole list dumped) asks
 // first, so that nothing is built for a line that would be dropped.

@@ -37,11 +37,23 @@ void LogWriter::append(const QByteArray &line)
     m_drained.wait(lock, [this] { return m_pending.size() < kMaxPending || m_stopped; });
     const bool wasEmpty = m_pending.isEmpty();
     m_pending.append(line);
+    m_appended += line.size();
     const bool full = m_pending.size() >= kBatch;
     lock.unlock();
     // The writer sleeps until there is something, then gathers for a moment: one wake-up a batch.
     if (wasEmpty || full)
         m_wake.notify_one();
+}
+
+void LogWriter::flush()
+{
+    std::unique_lock lock(m_mutex);
+    if (m_stopped || m_written == m_appended)
+        return;
+    const qint64 target = m_appended;
+    m_flushWanted = true;
+    m_wake.notify_one();
+    m_drained.wait(lock, [this, target] { return m_written >= target || m_stopped; });
 }
 
 void LogWriter::stop()
@@ -63,7 +75,8 @@ void LogWriter::run()
     for (;;) {
         m_wake.wait(lock, [this] { return !m_pending.isEmpty() || m_stopping; });
         m_wake.wait_for(lock, std::chrono::milliseconds(kGatherMs),
-            [this] { return m_pending.size() >= kBatch || m_stopping; });
+            [this] { return m_pending.size() >= kBatch || m_flushWanted || m_stopping; });
+        m_flushWanted = false;
         QByteArray bytes;
         bytes.swap(m_pending);
         if (m_stopping) {
@@ -78,6 +91,8 @@ void LogWriter::run()
         m_drained.notify_all();
         writeAll(bytes);
         lock.lock();
+        m_written += bytes.size();
+        m_drained.notify_all();
     }
 }
 

@@ -29,6 +29,9 @@ public:
 
     // One line's bytes, its line feed included.
     void append(const QByteArray &line);
+    // Returns once every line appended before the call is written (a line that another writer of
+    // the same file writes at once comes after them).
+    void flush();
     // Writes what is pending and ends the thread; later lines are written at once.
     void stop();
 
@@ -41,6 +44,10 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_drained;
     QByteArray m_pending;
+    // Bytes appended and bytes written since the start: a flush waits for the second to reach the first.
+    qint64 m_appended = 0;
+    qint64 m_written = 0;
+    bool m_flushWanted = false;
     bool m_stopping = false;
     bool m_stopped = false;
     std::thread m_thread;

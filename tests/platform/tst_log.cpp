@@ -1,3 +1,5 @@
+#include "HandledMessages.h"
+
 #include "platform/Log.h"
 #include "platform/LogWriter.h"
 #include "platform/RefusalLog.h"
@@ -34,6 +36,14 @@ qint64 countIn(const QString &line)
         QStringLiteral("^test datagrams refused: (\\d+) more in the last \\d+ ms$"));
     const QRegularExpressionMatch match = count.match(line);
     return match.hasMatch() ? match.captured(1).toLongLong() : -1;
+}
+
+// The messages that reach Qt's message handler while `run` runs.
+QList<HandledMessages::Message> handled(const std::function<void()> &run)
+{
+    const HandledMessages caught;
+    run();
+    return caught.messages();
 }
 
 } // namespace
@@ -277,6 +287,67 @@ private Q_SLOTS:
         Log::setSink([&lines](const QString &line) { lines << line; });
         Log::write(text);
         QCOMPARE(lines, QStringList {expected});
+    }
+
+    // A failure the app survives is a warning in its layer's category: Qt's message handler gets it,
+    // masked and escaped as any line, and a rule that drops the routine lines keeps it.
+    void failuresAreWarnings()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("purifier.*.debug=false"));
+        const QList<HandledMessages::Message> messages = handled([] {
+            Log::write(Log::core(), QStringLiteral("routine"));
+            Log::warn(Log::core(), QStringLiteral("kept aside: ZVAB12345678PASS") + QChar(0) + u'\n');
+            Log::warn(Log::platform(), QStringLiteral("reply refused"));
+        });
+        QLoggingCategory::setFilterRules(QString());
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages.at(0).type, QtWarningMsg);
+        QCOMPARE(messages.at(0).category, QByteArray("purifier.core"));
+        QCOMPARE(messages.at(0).text, QStringLiteral("kept aside: ZVAB12345678****\\x00\\n"));
+        QCOMPARE(messages.at(1).type, QtWarningMsg);
+        QCOMPARE(messages.at(1).category, QByteArray("purifier.platform"));
+    }
+
+    // A rule that drops warnings drops them before anything is built or handed on.
+    void warningsFollowTheRules()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("purifier.core.warning=false"));
+        const QList<HandledMessages::Message> messages = handled([] {
+            Log::warn(Log::core(), QStringLiteral("dropped"));
+            Log::warn(Log::screens(), QStringLiteral("kept"));
+        });
+        QLoggingCategory::setFilterRules(QString());
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().text, QStringLiteral("kept"));
+    }
+
+    // The writer holds routine lines back for a moment while a warning goes out at once: in the file
+    // a warning still comes after the lines written before it.
+    void warningsKeepTheirPlace()
+    {
+        LogWriter::standardError().flush(); // nothing of the tests before goes to the file below
+        WrittenFile out;
+        const int saved = ::dup(STDERR_FILENO);
+        QVERIFY(saved >= 0);
+        QVERIFY(::dup2(out.fd(), STDERR_FILENO) >= 0);
+        const QtMessageHandler previous
+            = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+                  const QByteArray line = QByteArray(context.category) + ": " + text.toUtf8() + '\n';
+                  [[maybe_unused]] const ssize_t written
+                      = ::write(STDERR_FILENO, line.constData(), size_t(line.size()));
+              });
+        for (int i = 0; i < 3; ++i)
+            Log::write(Log::core(), QStringLiteral("step %1").arg(i));
+        Log::warn(Log::core(), QStringLiteral("failed"));
+        Log::write(Log::core(), QStringLiteral("after"));
+        qInstallMessageHandler(previous);
+        const bool arrived = QTest::qWaitFor([&out] { return out.bytes().endsWith("after\n"); }, 5000);
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+        QVERIFY(arrived);
+        QCOMPARE(QString::fromUtf8(out.bytes()),
+            QStringLiteral("purifier.core: step 0\npurifier.core: step 1\npurifier.core: step 2\n"
+                           "purifier.core: failed\npurifier.core: after\n"));
     }
 
     // In a flood only the first refusal is written in full; the rest are counted, and the count is
