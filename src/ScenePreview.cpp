@@ -43,8 +43,8 @@ void ScenePreview::poll()
     Storyboard *board = Storyboard::storyboardWithName(QStringLiteral("MainStoryboard"));
     ViewController *scene = board ? board->instantiateViewControllerWithIdentifier(m_scene) : nullptr;
     if (!scene) {
-        Log::write(QStringLiteral("no scene %1 in MainStoryboard; scenes: %2")
-                       .arg(m_scene, board ? board->identifiers().join(QStringLiteral(", ")) : QString()));
+        Log::warn(QStringLiteral("no scene %1 in MainStoryboard; scenes: %2")
+                      .arg(m_scene, board ? board->identifiers().join(QStringLiteral(", ")) : QString()));
         deleteLater();
         return;
     }

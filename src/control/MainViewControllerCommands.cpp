@@ -317,7 +317,7 @@ void MainViewController::testHttpRegisterAppService()
             if (!self)
                 return;
             const QString text = message.value_or(QString());
-            Log::write(QStringLiteral("请求失败... ==> %1").arg(text));
+            Log::warn(QStringLiteral("请求失败... ==> %1").arg(text));
             ProgressHud *hud = ProgressHud::showHud(self->view(), true);
             hud->setMode(ProgressHud::Mode::Text);
             hud->setLabelText(text);

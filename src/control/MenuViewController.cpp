@@ -287,7 +287,7 @@ void MenuViewController::jumpAddPurifier()
 {
     ViewController *radar = Storyboard::instantiateFromAnyBoard(QStringLiteral("SRadarViewController"));
     if (!radar) {
-        Log::write(QStringLiteral("no discovery screen to open"));
+        Log::warn(QStringLiteral("no discovery screen to open"));
         return;
     }
     pushAndLeave(radar, {});

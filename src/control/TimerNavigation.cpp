@@ -74,7 +74,7 @@ void TimerNavigation::dismissPresentedStack(ViewController *screen)
 bool TimerNavigation::sendPacket(const QString &machineId, const QString &code)
 {
     if (machineId.size() != kMachineIdLength) {
-        Log::write(QStringLiteral("no purifier to address, %1 not sent").arg(code));
+        Log::warn(QStringLiteral("no purifier to address, %1 not sent").arg(code));
         return false;
     }
     AppDelegate *app = AppDelegate::GetAppDelegate();
@@ -87,7 +87,7 @@ void TimerNavigation::pushMenu(ViewController *screen, int status, bool isOpenTi
     Storyboard *board = Storyboard::storyboardWithName(kBoard);
     ViewController *menu = board ? board->instantiateViewControllerWithIdentifier(kMenu) : nullptr;
     if (!nav || !menu) {
-        Log::write(QStringLiteral("no menu to open"));
+        Log::warn(QStringLiteral("no menu to open"));
         delete menu;
         return;
     }

@@ -195,7 +195,7 @@ bool TimerViewController::hasPurifier()
         return true;
     // Without a purifier the packet would carry the app id where the purifier's belongs, and the
     // screen would show a timer that nothing runs.
-    Log::write(QStringLiteral("定时: no purifier to address"));
+    Log::warn(QStringLiteral("定时: no purifier to address"));
     AppDelegate::GetAppDelegate()->showProgressWithText(view(), QStringLiteral("未选择净化器，无法设置定时"));
     return false;
 }
@@ -233,7 +233,7 @@ void TimerViewController::onCloseBtnClick()
 void TimerViewController::sendPacketToMachine(qint64 hours, qint64 minutes)
 {
     if (purifierId().size() != kMachineIdLength) {
-        Log::write(QStringLiteral("定时: no purifier to address, nothing sent"));
+        Log::warn(QStringLiteral("定时: no purifier to address, nothing sent"));
         return;
     }
     const QString time = AppTools::formatNumber(quint64(qMax<qint64>(hours, 0)))

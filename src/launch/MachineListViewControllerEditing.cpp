@@ -135,8 +135,8 @@ MachinePtr MachineListViewController::chosenMachine(const char *action) const
     const MachinePtr machine
         = m_editMachineId ? MachineListEdit::find(*m_machines, *m_editMachineId) : nullptr;
     if (!machine)
-        Log::write(QStringLiteral("%1: the purifier chosen for editing is no longer listed")
-                       .arg(QLatin1String(action)));
+        Log::warn(QStringLiteral("%1: the purifier chosen for editing is no longer listed")
+                      .arg(QLatin1String(action)));
     return machine;
 }
 
@@ -144,7 +144,7 @@ void MachineListViewController::actionSheetClickedButtonAtIndex(ActionSheet *she
 {
     const int row = sheet->tag();
     if (m_machines->isEmpty() || row < 0 || row >= m_machines->size()) {
-        Log::write(QStringLiteral("出现错误!"));
+        Log::warn(QStringLiteral("出现错误!"));
         return;
     }
     switch (buttonIndex) {
@@ -168,7 +168,7 @@ void MachineListViewController::actionSheetClickedButtonAtIndex(ActionSheet *she
                     self->updateMachineName(still, text);
                     self->resetDeleteButton();
                 } else {
-                    Log::write(QStringLiteral("rename: the purifier chosen for editing is no longer listed"));
+                    Log::warn(QStringLiteral("rename: the purifier chosen for editing is no longer listed"));
                 }
             });
         alert->show();

@@ -105,7 +105,7 @@ void MainLoadingViewController::registerDevices()
             // An id that is not one the cloud assigns would be stored everywhere and leave a
             // list that can never connect: it counts as a failed registration.
             if (!AppIdKeychainItem::isAssignedAppId(appId)) {
-                Log::write(QStringLiteral("registration gave no usable app id"));
+                Log::warn(QStringLiteral("registration gave no usable app id"));
                 failed();
                 return;
             }
@@ -129,7 +129,7 @@ void MainLoadingViewController::jumpMainViewController()
     auto *navigation = qobject_cast<NavigationController *>(initial);
     if (!navigation) {
         delete initial;
-        Log::write(QStringLiteral("MainStoryboard has no navigation scene to start with"));
+        Log::warn(QStringLiteral("MainStoryboard has no navigation scene to start with"));
         return;
     }
     m_hasJumped = true;
@@ -204,7 +204,7 @@ std::optional<QString> MainLoadingViewController::storeVersion(const QByteArray 
 
 void MainLoadingViewController::connectionDidFailWithError(const QString &description)
 {
-    Log::write(QStringLiteral("连接超时或出错%1").arg(description));
+    Log::warn(QStringLiteral("连接超时或出错%1").arg(description));
     if (m_index || AppDelegate::GetAppDelegate()->appId().isEmpty())
         return;
     m_index = true;

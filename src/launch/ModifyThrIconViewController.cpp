@@ -83,7 +83,7 @@ void ModifyThrIconViewController::updateMachineIcon(
     const MachinePtr &machine, const QString &icon, const std::optional<QString> &name)
 {
     if (!m_machineListViewController) {
-        Log::write(QStringLiteral("保存icon: the device list has gone; nothing saved"));
+        Log::warn(QStringLiteral("保存icon: the device list has gone; nothing saved"));
         return;
     }
     const MachineListPtr machines = m_machineListViewController->machines();

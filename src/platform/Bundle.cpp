@@ -39,7 +39,7 @@ Image Bundle::imageNamed(const QString &name)
     if (QFile::exists(path))
         image = Image::fromSvgFile(path, base);
     if (image.isNull())
-        Log::write(QStringLiteral("bundle: no image named ") + name);
+        Log::warn(QStringLiteral("bundle: no image named ") + name);
     cache.insert(base, image);
     return image;
 }

@@ -40,7 +40,7 @@ void store(const QString &path, const QUuid &id)
         if (file.commit())
             return;
     }
-    Log::write(QStringLiteral("identifierForVendor could not be stored"));
+    Log::warn(QStringLiteral("identifierForVendor could not be stored"));
 }
 
 } // namespace

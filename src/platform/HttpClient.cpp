@@ -152,9 +152,9 @@ private:
         const qint64 announced = length.isValid() ? length.toLongLong() : 0;
         if (announced <= m_maxBytes && m_reply->bytesAvailable() <= m_maxBytes)
             return;
-        Log::write(QStringLiteral("HTTP reply over %1 bytes not read: %2")
-                       .arg(m_maxBytes)
-                       .arg(m_reply->url().toDisplayString()));
+        Log::warn(QStringLiteral("HTTP reply over %1 bytes not read: %2")
+                      .arg(m_maxBytes)
+                      .arg(m_reply->url().toDisplayString()));
         m_tooLarge = true;
         m_reply->abort();
     }
@@ -172,8 +172,8 @@ private:
             send();
             return true;
         }
-        Log::write(QStringLiteral("HTTP redirect not followed: %1 -> %2")
-                       .arg(from.toDisplayString(), to.toDisplayString()));
+        Log::warn(QStringLiteral("HTTP redirect not followed: %1 -> %2")
+                      .arg(from.toDisplayString(), to.toDisplayString()));
         result.finished = false;
         result.error = QStringLiteral("Redirect to %1 not followed").arg(to.toDisplayString());
         return false;

@@ -32,7 +32,7 @@ const SecretLibrary *secretLibrary()
         SecretLibrary l;
         QLibrary library(QStringLiteral("secret-1"), 0);
         if (!library.load()) {
-            Log::write(QStringLiteral("keychain: libsecret could not be loaded: ") + library.errorString());
+            Log::warn(QStringLiteral("keychain: libsecret could not be loaded: ") + library.errorString());
             return l;
         }
         resolve(library, l.store, "secret_password_store_sync");
@@ -42,7 +42,7 @@ const SecretLibrary *secretLibrary()
         // GLib comes with it.
         resolve(library, l.freeError, "g_error_free");
         if (!l.isLoaded())
-            Log::write(QStringLiteral("keychain: libsecret lacks the calls it needs"));
+            Log::warn(QStringLiteral("keychain: libsecret lacks the calls it needs"));
         return l;
     }();
     return loaded.isLoaded() ? &loaded : nullptr;
@@ -70,7 +70,7 @@ bool report(const SecretLibrary *secret, GError *error, const char *what)
 {
     if (!error)
         return true;
-    Log::write(
+    Log::warn(
         QStringLiteral("keychain %1 failed: %2").arg(QLatin1String(what), QString::fromUtf8(error->message)));
     secret->freeError(error);
     return false;

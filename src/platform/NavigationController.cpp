@@ -208,7 +208,7 @@ void NavigationController::pushViewController(ViewController *controller, bool a
         return;
     finishTransition();
     if (m_stack.contains(controller)) {
-        Log::write(QStringLiteral("push: the screen is on the stack already"));
+        Log::warn(QStringLiteral("push: the screen is on the stack already"));
         return;
     }
     QList<ViewController *> stack = viewControllers();

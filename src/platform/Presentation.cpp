@@ -53,11 +53,11 @@ void Presentation::present(
     ViewController *context = from->rootContainer();
     finish(context);
     if (context->m_presented) {
-        Log::write(QStringLiteral("present: a screen is already presented here; nothing more is presented"));
+        Log::warn(QStringLiteral("present: a screen is already presented here; nothing more is presented"));
         return;
     }
     if (controller->m_presenting || controller->parentViewController()) {
-        Log::write(QStringLiteral("present: the screen is shown elsewhere already"));
+        Log::warn(QStringLiteral("present: the screen is shown elsewhere already"));
         return;
     }
     QWidget *host = hostOf(context);

@@ -82,9 +82,9 @@ private:
         const std::optional<ProvisioningReply::Module> module = ProvisioningReply::read(bytes, m_totalLength);
         if (!module) {
             if (m_refused.admit())
-                Log::write(QStringLiteral("provisioning: ignored a reply of %1 bytes from %2: %3")
-                               .arg(bytes.size())
-                               .arg(sender.toString(), hex(bytes.left(ProvisioningReply::kSize + 1))));
+                Log::warn(QStringLiteral("provisioning: ignored a reply of %1 bytes from %2: %3")
+                              .arg(bytes.size())
+                              .arg(sender.toString(), hex(bytes.left(ProvisioningReply::kSize + 1))));
             return;
         }
         if (m_seen.contains(module->bssid))
@@ -155,7 +155,7 @@ bool ProvisioningTask::pauseUntil(const QElapsedTimer &clock, qint64 deadlineNs)
 QList<ProvisioningResult> ProvisioningTask::executeForResults(int expectTaskResultCount)
 {
     if (m_executed.exchange(true)) {
-        Log::write(QStringLiteral("provisioning: a task runs only once"));
+        Log::warn(QStringLiteral("provisioning: a task runs only once"));
         return {failed(m_cancelled.load())};
     }
     if (m_cancelled.load())
@@ -163,7 +163,7 @@ QList<ProvisioningResult> ProvisioningTask::executeForResults(int expectTaskResu
 
     const std::optional<QList<int>> data = ProvisioningCodec::dataLengths(m_input);
     if (!data) {
-        Log::write(QStringLiteral("provisioning: the network name and password are too long to send"));
+        Log::warn(QStringLiteral("provisioning: the network name and password are too long to send"));
         return {failed(false)};
     }
     if (!m_bssidKnown)
@@ -173,12 +173,13 @@ QList<ProvisioningResult> ProvisioningTask::executeForResults(int expectTaskResu
     QUdpSocket listener;
     if (!listener.bind(QHostAddress::AnyIPv4, m_replyPort,
             QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint))
-        Log::write(QStringLiteral("provisioning: cannot listen on port %1: %2")
-                .arg(m_replyPort)
-                .arg(listener.errorString()));
+        Log::warn(QStringLiteral("provisioning: cannot listen on port %1: %2")
+                      .arg(m_replyPort)
+                      .arg(listener.errorString()));
     QUdpSocket sender;
     if (!sender.bind(QHostAddress::AnyIPv4, 0))
-        Log::write(QStringLiteral("provisioning: cannot open the sending socket: %1").arg(sender.errorString()));
+        Log::warn(
+            QStringLiteral("provisioning: cannot open the sending socket: %1").arg(sender.errorString()));
 
     ReplyCollector replies(listener, ProvisioningCodec::totalLength(m_input));
     const auto enough = [&] {
@@ -239,8 +240,10 @@ QList<ProvisioningResult> ProvisioningTask::executeForResults(int expectTaskResu
 
     const bool cancelled = m_cancelled.load();
     if (replies.results().isEmpty()) {
-        Log::write(cancelled ? QStringLiteral("provisioning: interrupted")
-                             : QStringLiteral("provisioning: no module answered"));
+        if (cancelled)
+            Log::write(QStringLiteral("provisioning: interrupted"));
+        else
+            Log::warn(QStringLiteral("provisioning: no module answered"));
         return {failed(cancelled)};
     }
     QList<ProvisioningResult> results = replies.results();

@@ -61,7 +61,7 @@ ViewController *Storyboard::instantiateViewControllerWithIdentifier(const QStrin
             return controller;
         }
     }
-    Log::write(QStringLiteral("storyboard ") + m_name + QStringLiteral(": no scene ") + identifier);
+    Log::warn(QStringLiteral("storyboard ") + m_name + QStringLiteral(": no scene ") + identifier);
     return nullptr;
 }
 

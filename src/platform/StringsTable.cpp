@@ -118,9 +118,9 @@ const StringsTable &StringsTable::bundle()
                 t.parse(QString::fromUtf8(file.readAll()), name);
         }
         for (const QString &error : t.errors())
-            Log::write(QStringLiteral("strings table: unreadable entry at ") + error);
+            Log::warn(QStringLiteral("strings table: unreadable entry at ") + error);
         for (const QString &key : t.duplicates())
-            Log::write(QStringLiteral("strings table: key defined twice: ") + key);
+            Log::warn(QStringLiteral("strings table: key defined twice: ") + key);
         return t;
     }();
     return table;

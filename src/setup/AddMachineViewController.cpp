@@ -86,9 +86,9 @@ void AddMachineViewController::startUdpServer()
     QString error;
     if (!m_socket->bindToPort(quint16(Settings::integer(QStringLiteral("udp/port"), 2525)), &error)
         || !m_socket->enableBroadcast(true, &error))
-        Log::write(QStringLiteral("error: %1").arg(error));
+        Log::warn(QStringLiteral("error: %1").arg(error));
     if (!m_socket->beginReceiving(&error))
-        Log::write(QStringLiteral("error: %1").arg(error));
+        Log::warn(QStringLiteral("error: %1").arg(error));
     connect(m_socket, &UdpSocket::didReceiveData, this, &AddMachineViewController::onDatagram);
     Log::write(QStringLiteral("start udp server"));
 }

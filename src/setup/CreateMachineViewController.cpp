@@ -153,7 +153,7 @@ void CreateMachineViewController::saveBindMachine()
 {
     const QString testId = Settings::string(QStringLiteral("accessPoint/testMachineId"));
     if (testId.isEmpty()) {
-        Log::write(QStringLiteral("no test purifier id set: nothing saved"));
+        Log::warn(QStringLiteral("no test purifier id set: nothing saved"));
         return;
     }
     m_machineId = testId;
@@ -168,7 +168,7 @@ void CreateMachineViewController::startBindMachine()
 {
     const QString testId = Settings::string(QStringLiteral("accessPoint/testBindMachineId"));
     if (testId.isEmpty()) {
-        Log::write(QStringLiteral("no test purifier id set: nothing bound"));
+        Log::warn(QStringLiteral("no test purifier id set: nothing bound"));
         return;
     }
     m_machineId = testId;
@@ -198,7 +198,7 @@ void CreateMachineViewController::bindMachine()
             if (!self || self->m_isTimeDaoLe)
                 return;
             QTimer::singleShot(TimeSource::seconds(kTestBindRetrySeconds), self, [self] { self->bindMachine(); });
-            Log::write(QStringLiteral("OnError = %1").arg(message.value_or(QString())));
+            Log::warn(QStringLiteral("OnError = %1").arg(message.value_or(QString())));
         })
         ->start(this);
 }

@@ -133,13 +133,13 @@ void MachineConfigViewController::onCommitButtonClick()
     // A packet that cannot go out must not leave the user waiting for an answer behind the overlay.
     const std::optional<QString> packet = CommandService::test_buildWifiAccountData(name, password);
     if (!packet || !TextEncoding::encodeLatin1(*packet)) {
-        Log::write(QStringLiteral("wifi account not sendable (name %1 characters)").arg(name.size()));
+        Log::warn(QStringLiteral("wifi account not sendable (name %1 characters)").arg(name.size()));
         SetupOverlay::showError(view(), kCannotSend, kErrorSeconds);
         return;
     }
     AppDelegate *app = AppDelegate::GetAppDelegate();
     if (!app->isMachineConnected()) {
-        Log::write(QStringLiteral("access point link down: account not sent"));
+        Log::warn(QStringLiteral("access point link down: account not sent"));
         SetupOverlay::showError(view(), kNotConnected, kErrorSeconds);
         app->connectMachineSocket();
         return;
@@ -215,12 +215,12 @@ void MachineConfigViewController::deadlinePassed()
 {
     switch (m_stage) {
     case Stage::AwaitingAnswer:
-        Log::write(QStringLiteral("no answer from the access point"));
+        Log::warn(QStringLiteral("no answer from the access point"));
         fail(kNoAnswer);
         break;
     case Stage::AwaitingJoin:
     case Stage::Binding:
-        Log::write(QStringLiteral("not bound in time: back to the list"));
+        Log::warn(QStringLiteral("not bound in time: back to the list"));
         goHomeNotBound();
         break;
     case Stage::Form:
@@ -252,7 +252,7 @@ void MachineConfigViewController::onMachineResult(int type, const QVariantMap &v
             break;
         }
         if (!answer->machineId) {
-            Log::write(QStringLiteral("P101 without a purifier id ignored"));
+            Log::warn(QStringLiteral("P101 without a purifier id ignored"));
             break;
         }
         m_machineId = *answer->machineId;
@@ -319,7 +319,7 @@ void MachineConfigViewController::bindJoined()
     };
     policy.onMismatch = again;
     policy.onError = [again](int code, const std::optional<QString> &message) {
-        Log::write(QStringLiteral("OnError = %1 (%2)").arg(message.value_or(QString())).arg(code));
+        Log::warn(QStringLiteral("OnError = %1 (%2)").arg(message.value_or(QString())).arg(code));
         again();
     };
     if (!m_binder->startBindMachineAction(m_machineId, policy))

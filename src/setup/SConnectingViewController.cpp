@@ -171,9 +171,9 @@ void SConnectingViewController::startUdpServer()
         [this](const QByteArray &data, const QString &host, quint16 port) { didReceiveData(data, host, port); });
     QString error;
     if (!m_socket->bindToPort(quint16(Settings::integer(QStringLiteral("udp/port"), 2525)), &error))
-        Log::write(QStringLiteral("error: %1").arg(error));
+        Log::warn(QStringLiteral("error: %1").arg(error));
     if (!m_socket->enableBroadcast(true, &error))
-        Log::write(QStringLiteral("error: %1").arg(error));
+        Log::warn(QStringLiteral("error: %1").arg(error));
     m_socket->beginReceiving(&error);
 }
 

@@ -126,7 +126,7 @@ void SRadarViewController::startUdpServer()
     QString error;
     // A port that another socket holds leaves the screen as it is: it lists nothing.
     if (!m_socket->bindToPort(udpPort(), &error) || !m_socket->enableBroadcast(true, &error))
-        Log::write(QStringLiteral("error: %1").arg(error));
+        Log::warn(QStringLiteral("error: %1").arg(error));
     m_socket->beginReceiving();
     Log::write(QStringLiteral("start udp server"));
     startTimer();
@@ -269,7 +269,7 @@ void SRadarViewController::startBindMachineAction(const QString &machineId)
     policy.location = MachineBinder::cityLocation();
     policy.onBound = [this](const MachinePtr &machine) { bindSuccess(machine); };
     policy.onError = [this](int, const std::optional<QString> &) {
-        Log::write(QStringLiteral("OnError"));
+        Log::warn(QStringLiteral("OnError"));
         if (AppDelegate *app = AppDelegate::GetAppDelegate())
             app->showProgressWithText(view(), QStringLiteral("绑定失败，请重试!"));
     };

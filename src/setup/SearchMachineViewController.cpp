@@ -106,9 +106,9 @@ void SearchMachineViewController::startUdpServer()
     QString error;
     const quint16 port = quint16(Settings::integer(QStringLiteral("udp/port"), 2525));
     if (!m_socket->bindToPort(port, &error) || !m_socket->enableBroadcast(true, &error))
-        Log::write(QStringLiteral("error: %1").arg(error));
+        Log::warn(QStringLiteral("error: %1").arg(error));
     if (!m_socket->beginReceiving(&error))
-        Log::write(QStringLiteral("error: %1").arg(error));
+        Log::warn(QStringLiteral("error: %1").arg(error));
     connect(m_socket, &UdpSocket::didReceiveData, this, &SearchMachineViewController::onDatagram);
     Log::write(QStringLiteral("start udp server"));
     QTimer::singleShot(TimeSource::seconds(kSendSeconds), this, &SearchMachineViewController::sendUDPMsg);

@@ -31,8 +31,8 @@ void dial()
     const QString line = number();
     const std::optional<QString> url = address(line);
     if (!url) {
-        Log::write(QStringLiteral("support number not dialled, it is not a telephone number: \"%1\"")
-                       .arg(Log::excerpt(line)));
+        Log::warn(QStringLiteral("support number not dialled, it is not a telephone number: \"%1\"")
+                      .arg(Log::excerpt(line)));
         return;
     }
     // The phone answers whether it could open the address; the failure screen stays either way.

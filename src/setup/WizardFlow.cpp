@@ -20,8 +20,8 @@ QString unqualified(const char *className)
 void setProperty(ViewController *screen, const char *name, const QVariant &value)
 {
     if (screen->metaObject()->indexOfProperty(name) < 0) {
-        Log::write(QStringLiteral("%1 has no property %2")
-                       .arg(unqualified(screen->metaObject()->className()), QString::fromLatin1(name)));
+        Log::warn(QStringLiteral("%1 has no property %2")
+                      .arg(unqualified(screen->metaObject()->className()), QString::fromLatin1(name)));
         return;
     }
     screen->setProperty(name, value);
@@ -61,7 +61,7 @@ bool pushScreen(ViewController *from, const QString &className, const std::optio
 {
     NavigationController *navigation = from ? from->navigationController() : nullptr;
     if (!navigation) {
-        Log::write(QStringLiteral("no navigation stack to push %1 on").arg(className));
+        Log::warn(QStringLiteral("no navigation stack to push %1 on").arg(className));
         return false;
     }
     ViewController *screen = ScreenMoves::instantiate(className);

@@ -108,7 +108,7 @@ bool AppDelegate::didFinishLaunching()
         ViewController *launch
             = board ? board->instantiateViewControllerWithIdentifier(kLaunchScene) : nullptr;
         if (!launch) {
-            Log::write(QStringLiteral("no launch screen in the storyboard: starting with its first scene"));
+            Log::warn(QStringLiteral("no launch screen in the storyboard: starting with its first scene"));
             launch = board ? board->instantiateInitialViewController() : nullptr;
         }
         if (launch)

@@ -7,7 +7,7 @@ namespace {
 bool managerMissing(const SocketManager *manager)
 {
     if (!manager)
-        Log::write(QStringLiteral("socketManager is nil"));
+        Log::warn(QStringLiteral("socketManager is nil"));
     return !manager;
 }
 } // namespace

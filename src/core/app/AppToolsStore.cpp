@@ -147,7 +147,7 @@ MachineListPtr AppTools::getMachineToLocal()
     auto machines = std::make_shared<MachineList>();
     const auto entries = readEntries();
     if (!entries) {
-        Log::write(QStringLiteral("machines.plist unreadable, read as empty"));
+        Log::warn(QStringLiteral("machines.plist unreadable, read as empty"));
         return machines;
     }
     for (const QVariant &item : *entries) {
@@ -182,7 +182,10 @@ void AppTools::updateMachines(const MachineListPtr &machines)
         entries.append(entry);
     }
     const bool written = writeEntries(entries);
-    Log::write(QStringLiteral("write data flag = %1").arg(written ? 1 : 0));
+    if (written)
+        Log::write(QStringLiteral("write data flag = 1"));
+    else
+        Log::warn(QStringLiteral("write data flag = 0"));
     if (Log::keeps())
         Log::write(QStringLiteral("保存localMachines = %1").arg(describe(entries)));
 }
@@ -228,6 +231,8 @@ void AppTools::addMachineToLocal(const MachinePtr &machine)
     entries.append(entry);
     if (writeEntries(entries))
         Log::write(QStringLiteral("Write success!!!!"));
+    else
+        Log::warn(QStringLiteral("machines.plist not written"));
     if (Log::keeps())
         Log::write(QStringLiteral("保存localMachines = %1").arg(describe(entries)));
 }
@@ -243,6 +248,8 @@ bool AppTools::appendMachineIdToLocal(const QString &machineUUID)
     const bool written = writeEntries(entries);
     if (written)
         Log::write(QStringLiteral("Write success!!!!"));
+    else
+        Log::warn(QStringLiteral("machines.plist not written"));
     return written;
 }
 

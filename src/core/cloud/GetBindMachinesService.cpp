@@ -34,8 +34,9 @@ void GetBindMachinesService::parseResponseResult(const QString &, const QJsonObj
     const QJsonArray elements = list.toArray();
     for (qsizetype i = 0; i < elements.size(); ++i) {
         if (elements.at(i).isObject() && !namesPurifier(elements.at(i).toObject())) {
-            Log::write(QStringLiteral("bound list: record %1 skipped, its \"uc\" is no id of 12 letters and digits")
-                           .arg(i));
+            Log::warn(
+                QStringLiteral("bound list: record %1 skipped, its \"uc\" is no id of 12 letters and digits")
+                    .arg(i));
             continue;
         }
         if (MachinePtr machine = Machine::machineWithDictionay(elements.at(i)))

@@ -81,7 +81,7 @@ QString HttpInterface::appendGetParams(const QString &url, const RequestParams &
 void HttpInterface::start(QObject *context)
 {
     if (m_started) {
-        Log::write(QStringLiteral("Http请求 already started => %1").arg(m_url.value_or(QString())));
+        Log::warn(QStringLiteral("Http请求 already started => %1").arg(m_url.value_or(QString())));
         return;
     }
     m_started = true;
@@ -148,7 +148,7 @@ void HttpInterface::onReply(bool finished, const QByteArray &body, const QString
         return;
     }
     if (!finished) {
-        Log::write(QStringLiteral("请求失败===>%1").arg(error));
+        Log::warn(QStringLiteral("请求失败===>%1").arg(error));
         fail(-1, kNoConnection);
         return;
     }
@@ -162,17 +162,21 @@ void HttpInterface::parseInternal(const QByteArray &body)
 {
     const CloudReply::Verdict verdict = CloudReply::read(body);
     const bool readable = verdict.parsed;
-    Log::write(QStringLiteral(" jsonObject ===> %1 || error ====> %2")
-                   .arg(readable ? Log::excerpt(
-                            QString::fromUtf8(QJsonDocument(verdict.envelope).toJson(QJsonDocument::Compact)))
-                                 : QStringLiteral("(null)"),
-                       readable ? QStringLiteral("(null)") : kUnreadable));
+    const QString parsed = QStringLiteral(" jsonObject ===> %1 || error ====> %2")
+                               .arg(readable ? Log::excerpt(QString::fromUtf8(
+                                        QJsonDocument(verdict.envelope).toJson(QJsonDocument::Compact)))
+                                             : QStringLiteral("(null)"),
+                                   readable ? QStringLiteral("(null)") : kUnreadable);
+    if (readable)
+        Log::write(parsed);
+    else
+        Log::warn(parsed);
     switch (verdict.outcome) {
     case CloudReply::Outcome::Unreadable:
         fail(-1, kUnreadable);
         return;
     case CloudReply::Outcome::Failure:
-        Log::write(QStringLiteral("result ==> %1").arg(verdict.message.value_or(QStringLiteral("(null)"))));
+        Log::warn(QStringLiteral("result ==> %1").arg(verdict.message.value_or(QStringLiteral("(null)"))));
         fail(verdict.code, verdict.message);
         return;
     case CloudReply::Outcome::Success:

@@ -120,7 +120,7 @@ void SocketManager::connectLink(Link link, double timeoutSeconds)
     }
     QString error;
     if (!socket->connectToHost(hostOf(relay), portOf(relay), TimeSource::seconds(timeoutSeconds), &error)) {
-        Log::write(QStringLiteral("Error connecting: ") + error);
+        Log::warn(QStringLiteral("Error connecting: ") + error);
         connecting = false;
     }
 }
@@ -172,12 +172,12 @@ void SocketManager::onRead(Link link, const QByteArray &bytes)
 void SocketManager::onFailed(Link link, const QString &error)
 {
     if (link == Link::Relay) {
-        Log::write(QStringLiteral("relay socket failed: ") + error);
+        Log::warn(QStringLiteral("relay socket failed: ") + error);
         m_isConnecting = false;
         m_connectionTimer.start(TimeSource::seconds(kReconnectDelaySeconds));
         stopHeart();
     } else {
-        Log::write(QStringLiteral("machine socket failed: ") + error);
+        Log::warn(QStringLiteral("machine socket failed: ") + error);
         m_isMachineConnecting = false;
         report(link, VALUE_MSG_ERROR);
     }

@@ -45,7 +45,7 @@ bool SocketManager::sendString(const QString &text)
     socketLog(QStringLiteral("send data"), text);
     const std::optional<QByteArray> bytes = TextEncoding::encodeLatin1(text);
     if (!bytes) {
-        Log::write(QStringLiteral("sendString refused: the packet is not ISO Latin-1 text"));
+        Log::warn(QStringLiteral("sendString refused: the packet is not ISO Latin-1 text"));
         return false;
     }
     if (bytes->isEmpty())
@@ -85,7 +85,7 @@ void SocketManager::keep(const QByteArray &bytes, bool heartbeat)
                 ++m_unclaimedWrites;
             }
         }
-        Log::write(QStringLiteral("sendString: the oldest waiting packet was dropped"));
+        Log::warn(QStringLiteral("sendString: the oldest waiting packet was dropped"));
     }
     m_backlog.append({bytes, heartbeat});
     if (m_relaySocket && m_isConnected) {
@@ -181,7 +181,7 @@ bool SocketManager::sendMachineString(const QString &text, int tag)
     Log::write(QStringLiteral("send data＝") + loggable(text));
     const std::optional<QByteArray> bytes = TextEncoding::encodeLatin1(text);
     if (!bytes || bytes->isEmpty()) {
-        Log::write(QStringLiteral("sendMachineString refused: the packet is not ISO Latin-1 text"));
+        Log::warn(QStringLiteral("sendMachineString refused: the packet is not ISO Latin-1 text"));
         return false;
     }
     m_machineSocket->writeData(*bytes, tag);

@@ -39,7 +39,7 @@ void UDPManager::connectUdpSocket(double unused)
     QString error;
     if (!socket->bindToPort(udpPort(), &error) || !socket->enableBroadcast(true, &error)
         || !socket->beginReceiving(&error)) {
-        Log::write(QStringLiteral("udp socket not bound: ") + error);
+        Log::warn(QStringLiteral("udp socket not bound: ") + error);
         delete socket;
         return;
     }

@@ -60,8 +60,8 @@ void SocketData::buildPacket()
             continue; // an empty field (an empty Wi-Fi account) or an unreadable position
         if (range.last >= canvas.size()) {
             // Writing past the canvas would change the packet's length; the map is wrong, not the value.
-            Log::write(QStringLiteral("field %1 at %2 lies outside %3 characters")
-                           .arg(it.key(), it.value(), QString::number(canvas.size())));
+            Log::warn(QStringLiteral("field %1 at %2 lies outside %3 characters")
+                          .arg(it.key(), it.value(), QString::number(canvas.size())));
             continue;
         }
         const std::optional<QString> value = valueFor(it.key());

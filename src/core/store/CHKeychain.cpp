@@ -52,7 +52,7 @@ QVariant CHKeychain::load(const QString &key)
     QString failure;
     const QVariant value = unarchive(*bytes, &failure);
     if (!value.isValid())
-        Log::write(QStringLiteral("Unarchive of %1 failed: %2").arg(key, failure));
+        Log::warn(QStringLiteral("Unarchive of %1 failed: %2").arg(key, failure));
     return value;
 }
 

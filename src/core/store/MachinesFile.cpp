@@ -42,8 +42,8 @@ void keepAside(const QString &path, const QString &why, const QString &what)
     const QString aside = path + QLatin1Char('.') + why + QLatin1Char('-')
         + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     const bool moved = QFile::rename(path, aside);
-    Log::write(QStringLiteral("machines.plist %1, kept as %2 (%3)")
-                   .arg(what, aside, moved ? QStringLiteral("moved") : QStringLiteral("move failed")));
+    Log::warn(QStringLiteral("machines.plist %1, kept as %2 (%3)")
+                  .arg(what, aside, moved ? QStringLiteral("moved") : QStringLiteral("move failed")));
 }
 
 } // namespace
@@ -86,7 +86,7 @@ void MachinesFile::removeLeftoverWrites(const QString &path)
 {
     const QStringList removed = PropertyList::removeLeftoverWrites(path);
     if (!removed.isEmpty())
-        Log::write(
+        Log::warn(
             QStringLiteral("machines.plist: removed what unfinished writes left: ") + removed.join(u' '));
 }
 

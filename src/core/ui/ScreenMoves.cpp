@@ -17,7 +17,7 @@ ViewController *instantiateInitial()
     Storyboard *board = Storyboard::storyboardWithName(kMainStoryboard);
     ViewController *initial = board ? board->instantiateInitialViewController() : nullptr;
     if (!initial)
-        Log::write(QStringLiteral("MainStoryboard has no initial scene"));
+        Log::warn(QStringLiteral("MainStoryboard has no initial scene"));
     return initial;
 }
 
@@ -27,7 +27,7 @@ bool canPresent(ViewController *from)
     if (!from)
         return false;
     if (from->rootContainer()->presentedViewController()) {
-        Log::write(QStringLiteral("the device list is already presented over this screen"));
+        Log::warn(QStringLiteral("the device list is already presented over this screen"));
         return false;
     }
     return true;
@@ -39,7 +39,7 @@ ViewController *instantiate(const QString &className)
 {
     ViewController *screen = Storyboard::instantiateFromAnyBoard(className);
     if (!screen)
-        Log::write(QStringLiteral("no screen registered as %1").arg(className));
+        Log::warn(QStringLiteral("no screen registered as %1").arg(className));
     return screen;
 }
 

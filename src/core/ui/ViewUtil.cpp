@@ -185,8 +185,10 @@ void ViewUtil::deleteFolderFileAtPath(const QString &path)
         // A link is removed itself, never followed out of the folder.
         const bool ok = entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
                                                             : QFile::remove(entry.filePath());
-        Log::write(QStringLiteral("delete ") + entry.filePath()
-            + (ok ? QStringLiteral(" ok") : QStringLiteral(" failed")));
+        if (ok)
+            Log::write(QStringLiteral("delete ") + entry.filePath() + QStringLiteral(" ok"));
+        else
+            Log::warn(QStringLiteral("delete ") + entry.filePath() + QStringLiteral(" failed"));
     }
 }
 
