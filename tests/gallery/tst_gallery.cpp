@@ -3,8 +3,10 @@
 #include "core/app/AppDelegate.h"
 
 #include "platform/MainScreen.h"
+#include "platform/NavigationBar.h"
 #include "platform/NavigationController.h"
 #include "platform/Settings.h"
+#include "platform/StatusBar.h"
 #include "platform/Storyboard.h"
 #include "platform/TimeSource.h"
 #include "platform/ViewController.h"
@@ -12,6 +14,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QRegion>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -54,13 +57,56 @@ QImage picture(Window *window)
     return image;
 }
 
-// A picture of one colour is a screen that drew nothing.
-bool drewSomething(const QImage &image)
+// The screen on top: what is presented over the root, down to a navigation stack's top screen.
+ViewController *frontScreen(Window *window)
 {
-    const QRgb first = image.pixel(0, image.height() / 2);
+    ViewController *screen = window->rootViewController();
+    while (screen) {
+        if (ViewController *presented = screen->presentedViewController())
+            screen = presented;
+        else if (auto *navigation = qobject_cast<NavigationController *>(screen);
+                 navigation && navigation->topViewController())
+            screen = navigation->topViewController();
+        else
+            break;
+    }
+    return screen;
+}
+
+QRect inWindow(QWidget *widget, Window *window)
+{
+    return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+}
+
+// Where the screen on top draws, in the window's points: its view, less the status strip and the
+// navigation bar over it, which the kit paints whatever the screen does.
+QRegion screenArea(Window *window)
+{
+    ViewController *screen = frontScreen(window);
+    if (!screen || !screen->isViewLoaded() || !screen->view()->isVisible())
+        return {};
+    QRegion area = QRegion(inWindow(screen->view(), window)) & window->rect();
+    if (StatusBar *strip = window->statusBar(); strip && strip->isVisible())
+        area -= inWindow(strip, window);
+    if (NavigationController *navigation = screen->navigationController();
+        navigation && navigation->navigationBar()->isVisible())
+        area -= inWindow(navigation->navigationBar(), window);
+    return area;
+}
+
+// A screen whose area is of one colour in the picture drew nothing.
+bool drewSomething(const QImage &image, const QRegion &area)
+{
+    const qreal scale = image.devicePixelRatio();
+    std::optional<QRgb> first;
     for (int y = 0; y < image.height(); y += 7) {
         for (int x = 0; x < image.width(); x += 7) {
-            if (image.pixel(x, y) != first)
+            if (!area.contains(QPoint(int(x / scale), int(y / scale))))
+                continue;
+            const QRgb pixel = image.pixel(x, y);
+            if (!first)
+                first = pixel;
+            else if (pixel != *first)
                 return true;
         }
     }
@@ -144,8 +190,26 @@ private Q_SLOTS:
         const QString file = outputDir() + QLatin1Char('/') + name + QLatin1Char('_')
             + QLatin1String(prof.name) + QStringLiteral(".png");
         QVERIFY2(image.save(file), qPrintable(file));
-        QVERIFY2(drewSomething(image), qPrintable(name + QStringLiteral(" drew nothing")));
+        QVERIFY2(drewSomething(image, screenArea(window.get())),
+            qPrintable(name + QStringLiteral(" drew nothing")));
         m_delegate->setWindow(nullptr);
+    }
+
+    // The check above catches a screen that draws nothing, under the bars that are always there.
+    void blankScreenDrewNothing()
+    {
+        Settings::setOverride(QStringLiteral("screen/width"), 640);
+        Settings::setOverride(QStringLiteral("screen/height"), 1136);
+        Settings::setOverride(QStringLiteral("screen/scale"), 2);
+        auto window = std::make_unique<Window>();
+        window->makeKeyAndVisible();
+        auto *blank = new ViewController;
+        blank->setTitle(QStringLiteral("空白"));
+        window->setRootViewController(new NavigationController(blank));
+        settle();
+        const QRegion area = screenArea(window.get());
+        QVERIFY(!area.isEmpty());
+        QVERIFY(!drewSomething(picture(window.get()), area));
     }
 
 private:
