@@ -1,12 +1,11 @@
 #include "core/app/AppTools.h"
 
 #include "core/protocol/Codes.h"
+#include "core/protocol/DataTools.h"
 
 QString AppTools::formatNumber(quint64 n)
 {
-    if (n <= 9)
-        return u'0' + QString::number(n);
-    return QString::number(n);
+    return DataTools::formatNumber(n);
 }
 
 bool AppTools::isContainType(const QString &text, const QString &type)

@@ -1,6 +1,5 @@
 #include "core/protocol/CommandService.h"
 
-#include "core/app/AppTools.h"
 #include "core/protocol/Account.h"
 #include "core/protocol/Codes.h"
 #include "core/protocol/DataTools.h"
@@ -69,7 +68,7 @@ std::optional<QString> CommandService::test_buildWifiAccountData(const QString &
     if (checkWifiAccount(ssid, password) != WifiAccountProblem::None)
         return std::nullopt;
     return framing(PEER_MACHINE, DATA_TYPE_PACKET) + CMD_TYPE_SETUP + SETUP_ACCOUNT + zeros(48)
-        + AppTools::formatNumber(ssid.size()) + AppTools::formatNumber(password.size())
+        + DataTools::formatNumber(ssid.size()) + DataTools::formatNumber(password.size())
         + QStringLiteral("0000") + ssid + password + u'\n';
 }
 
@@ -120,8 +119,8 @@ std::optional<QString> CommandService::buildWifiAccountData(const QString &ssid,
     Account data(map, length);
     fillHeader(data, PEER_MACHINE, DATA_TYPE_PACKET, CMD_TYPE_SETUP, SETUP_ACCOUNT, QString());
     data.uuid.reset(); // the account packet names no app: the serializer writes thirty-two "0"
-    data.userLength = AppTools::formatNumber(ssid.size());
-    data.passLength = AppTools::formatNumber(password.size());
+    data.userLength = DataTools::formatNumber(ssid.size());
+    data.passLength = DataTools::formatNumber(password.size());
     data.reserved = QStringLiteral("0000");
     data.account = ssid + password;
     data.buildPacket();

@@ -17,6 +17,13 @@ FieldMap DataTools::newMap()
     };
 }
 
+QString DataTools::formatNumber(quint64 n)
+{
+    if (n <= 9)
+        return u'0' + QString::number(n);
+    return QString::number(n);
+}
+
 int DataTools::buildAccount(FieldMap &map, int n)
 {
     map.insert(QStringLiteral("userLength"), QStringLiteral("64~65"));

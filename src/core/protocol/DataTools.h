@@ -14,4 +14,6 @@ public:
     // Adds the Wi-Fi account payload for a name and password of n characters together;
     // returns the packet's length without its line feed.
     static int buildAccount(FieldMap &map, int n);
+    // n in two digits at least ("0" before a single digit): the account's length fields.
+    static QString formatNumber(quint64 n);
 };
