@@ -156,13 +156,6 @@ void AddMachineViewController::cancel()
         m_run->cancel();
 }
 
-void AddMachineViewController::stopAttempt()
-{
-    cancel();
-    SetupOverlay::hideProgress(view());
-    m_isBindMachine = false;
-}
-
 void AddMachineViewController::onDatagram(const QByteArray &data, const QString &host, quint16 port)
 {
     const std::optional<QString> text = SetupPacket::text(data);

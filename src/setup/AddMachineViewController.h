@@ -49,8 +49,6 @@ public:
     void enableConfirmBtn() { m_isConfirmState = true; }
     void enableCancelBtn() { m_isConfirmState = false; }
     void cancel();
-    // Cancels the attempt and takes the overlay down; nothing calls it.
-    void stopAttempt();
     void startUdpServer();
     Q_INVOKABLE void backClick();
     void menuClick();

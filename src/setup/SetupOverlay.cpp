@@ -46,11 +46,6 @@ bool hideProgress(QWidget *host)
     return !overlays.isEmpty();
 }
 
-bool isShowingProgress(QWidget *host)
-{
-    return !progressOverlays(host).isEmpty();
-}
-
 void showError(QWidget *host, const QString &text, double seconds)
 {
     hideProgress(host);

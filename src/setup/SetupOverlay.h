@@ -11,7 +11,6 @@ namespace SetupOverlay {
 void showProgress(QWidget *host, const QString &text);
 // Hides every progress overlay of the page; false when none was up.
 bool hideProgress(QWidget *host);
-bool isShowingProgress(QWidget *host);
 void showError(QWidget *host, const QString &text, double seconds);
 
 } // namespace SetupOverlay
