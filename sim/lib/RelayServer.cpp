@@ -51,16 +51,10 @@ RelayServer::RelayServer(SimCloud *cloud, QObject *parent)
     const QList<SimPurifier *> existing = cloud->purifiers();
     for (SimPurifier *p : existing)
         watch(p);
+    // Milliseconds between two messages on a link; 0 sends them back to back.
     m_gapMs = qMax(0, Settings::integer(QStringLiteral("sim/messageGap"), 25));
     m_floodTimer.setInterval(10);
     connect(&m_floodTimer, &QTimer::timeout, this, &RelayServer::flood);
-}
-
-void RelayServer::setMessageGap(int ms)
-{
-    m_gapMs = qMax(0, ms);
-    for (RelayLink *link : std::as_const(m_links))
-        link->setGap(m_gapMs);
 }
 
 std::optional<RelayServer::Fault> RelayServer::faultNamed(const QString &name)

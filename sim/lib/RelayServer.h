@@ -51,10 +51,6 @@ public:
     // Purifier answers as bare packet text instead of {"data": [...]}.
     void setBareAnswers(bool bare) { m_bareAnswers = bare; }
 
-    // Milliseconds between two messages on a link; 0 sends them back to back. The setting
-    // "sim/messageGap" (PURIFIER_SIM_MESSAGEGAP) gives the starting value, 25 without it.
-    void setMessageGap(int ms);
-
     // A relay that misbehaves, for the app's link to show it copes:
     //   AcceptClose  every new link is closed as soon as it is accepted
     //   Stall        links read and write nothing more (the peer's system still acknowledges)
