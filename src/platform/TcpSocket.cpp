@@ -5,10 +5,30 @@
 #include <QTcpSocket>
 
 #ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <linux/sockios.h>
+#include <linux/tcp.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstddef>
 #endif
+
+namespace {
+
+// The sizes of this many of a connection's newest writes are kept to tell which of them the peer
+// never acknowledged; when it has not acknowledged more than these, every write counts.
+constexpr qsizetype kRecentWrites = 1024;
+
+#ifdef Q_OS_LINUX
+// The connection state of a connection that is gone (TCP_CLOSE, which the system's own headers name
+// only beside a tcp_info without the counters read here).
+constexpr int kStateClosed = 7;
+#endif
+
+} // namespace
 
 TcpSocket::TcpSocket(QObject *parent)
     : QObject(parent)
@@ -25,6 +45,7 @@ TcpSocket::~TcpSocket()
         m_socket->abort();
         delete m_socket;
     }
+    closeProbe();
 }
 
 bool TcpSocket::connectToHost(const QString &host, quint16 port, int timeoutMs, QString *error)
@@ -46,11 +67,17 @@ bool TcpSocket::connectToHost(const QString &host, quint16 port, int timeoutMs, 
     connect(m_socket, &QTcpSocket::connected, this, &TcpSocket::onConnected);
     connect(m_socket, &QTcpSocket::readyRead, this, &TcpSocket::deliverRead);
     connect(m_socket, &QTcpSocket::bytesWritten, this, &TcpSocket::onBytesWritten);
-    connect(m_socket, &QTcpSocket::errorOccurred, this,
-        [this](QAbstractSocket::SocketError) { fail(m_socket ? m_socket->errorString() : QString()); });
+    // Qt reports a reset by the peer as the peer's close, too.
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        fail(m_socket ? m_socket->errorString() : QString(),
+            error == QAbstractSocket::RemoteHostClosedError ? End::Peer : End::Lost);
+    });
     // A close without an error (seldom seen, but possible) is still the link lost.
     connect(m_socket, &QTcpSocket::disconnected, this,
-        [this] { fail(QStringLiteral("Socket closed by remote peer")); });
+        [this] { fail(QStringLiteral("Socket closed by remote peer"), End::Peer); });
+    m_writeCount = 0;
+    m_recentWrites.clear();
+    m_bytesTaken = 0;
     m_state = State::Connecting;
     if (timeoutMs > 0)
         m_connectTimer.start(timeoutMs);
@@ -62,7 +89,7 @@ void TcpSocket::disconnectSocket()
 {
     if (m_state == State::Idle)
         return;
-    teardown();
+    teardown(End::Local);
     Q_EMIT didDisconnect();
 }
 
@@ -80,6 +107,10 @@ void TcpSocket::writeData(const QByteArray &bytes, int tag)
     if (bytes.isEmpty() || m_state == State::Idle)
         return;
     Write write {bytes, bytes.size(), tag};
+    ++m_writeCount;
+    m_recentWrites.append(bytes.size());
+    if (m_recentWrites.size() > kRecentWrites)
+        m_recentWrites.removeFirst();
     if (m_state == State::Connecting) {
         m_waiting.append(write);
         return;
@@ -146,6 +177,9 @@ void TcpSocket::onConnected()
 {
     m_connectTimer.stop();
     m_state = State::Connected;
+#ifdef Q_OS_LINUX
+    m_probe = ::fcntl(int(m_socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+#endif
     applyLiveness();
     const QList<Write> waiting = std::exchange(m_waiting, {});
     for (const Write &write : waiting) {
@@ -195,19 +229,62 @@ void TcpSocket::deliverRead()
     const int tag = m_readTags.takeFirst();
     // What the bounded buffer holds, no more; reading it lets the socket take the next bytes from the
     // system.
-    Q_EMIT didRead(m_socket->readAll(), tag);
+    const QByteArray bytes = m_socket->readAll();
+    m_bytesTaken += bytes.size();
+    Q_EMIT didRead(bytes, tag);
 }
 
-void TcpSocket::fail(const QString &error)
+void TcpSocket::fail(const QString &error, End end)
 {
     if (m_state == State::Idle)
         return;
-    teardown();
+    teardown(end);
     Q_EMIT didFail(error);
     Q_EMIT didDisconnect();
 }
 
-void TcpSocket::teardown()
+// What the end of the connection shows the peer never read, from the system's counters of it.
+int TcpSocket::countUnread(End end) const
+{
+#ifdef Q_OS_LINUX
+    if (m_probe < 0 || !m_socket)
+        return 0;
+    tcp_info info {};
+    socklen_t length = sizeof info;
+    int unacknowledged = 0;
+    int unreadHere = 0;
+    if (::getsockopt(m_probe, IPPROTO_TCP, TCP_INFO, &info, &length) != 0
+        || length < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received
+        || ::ioctl(m_probe, SIOCOUTQ, &unacknowledged) != 0 || ::ioctl(m_probe, SIOCINQ, &unreadHere) != 0)
+        return 0;
+    // The peer's orderly close takes one place in the count of what came from it, beyond its bytes.
+    const qint64 received = m_bytesTaken + m_socket->bytesAvailable() + unreadHere;
+    const bool closedInOrder = qint64(info.tcpi_bytes_received) > received;
+    if (end == End::Peer && !closedInOrder && info.tcpi_state == kStateClosed)
+        return m_writeCount;
+    // Counted from the newest write back: the bytes the peer never acknowledged, and those that never
+    // reached the system.
+    qint64 left = qint64(unacknowledged) + m_socket->bytesToWrite();
+    int count = 0;
+    for (auto it = m_recentWrites.crbegin(); it != m_recentWrites.crend() && left > 0; ++it, ++count)
+        left -= *it;
+    return left > 0 ? m_writeCount : count;
+#else
+    Q_UNUSED(end);
+    return 0;
+#endif
+}
+
+void TcpSocket::closeProbe()
+{
+#ifdef Q_OS_LINUX
+    if (m_probe >= 0)
+        ::close(m_probe);
+#endif
+    m_probe = -1;
+}
+
+void TcpSocket::teardown(End end)
 {
     // Counted from the newest write back: what the socket still buffers never reached the system.
     m_droppedWrites = int(m_waiting.size());
@@ -216,6 +293,8 @@ void TcpSocket::teardown()
         ++m_droppedWrites;
         unsent -= it->bytes.size();
     }
+    // A close of our own shows nothing of the peer: the system still sends what it holds.
+    m_unreadWrites = qMax(m_droppedWrites, end == End::Local ? 0 : countUnread(end));
     m_state = State::Idle;
     m_connectTimer.stop();
     m_waiting.clear();
@@ -226,4 +305,6 @@ void TcpSocket::teardown()
         socket->abort();
         socket->deleteLater();
     }
+    // Last: while it is open, the connection outlives QTcpSocket's descriptor.
+    closeProbe();
 }

@@ -61,6 +61,13 @@ public:
     // all been handed to the system and were dropped with it (their didWrite() never comes). The writes
     // before them did go out, even when their didWrite() had not been reported yet.
     int droppedWrites() const { return m_droppedWrites; }
+    // While they are reported: how many of the connection's last writes the peer is shown never to have
+    // read, at least droppedWrites(). Those it never acknowledged count (it closed before they came, or
+    // the path died under them). A peer that read all it got closes in order; one that closes with bytes
+    // it never read resets the connection, and TCP does not say which bytes those were, so after a reset
+    // every write of the connection counts. A close of our own shows nothing of the peer, and neither
+    // does a system without counters of the connection: then only the dropped writes count.
+    int unreadWrites() const { return m_unreadWrites; }
 
     // Bytes taken from the system that no read has handed over yet; never more than kReadBufferBytes.
     qint64 heldBytes() const;
@@ -95,8 +102,13 @@ private:
     void onBytesWritten(qint64 count);
     void flush();
     void deliverRead();
-    void fail(const QString &error);
-    void teardown();
+    // Who ended the connection: this side, nobody (a time-out, a dead path, a refusal), or the peer
+    // (closed or reset).
+    enum class End { Local, Lost, Peer };
+    void fail(const QString &error, End end = End::Lost);
+    void teardown(End end);
+    int countUnread(End end) const;
+    void closeProbe();
 
     State m_state = State::Idle;
     QTcpSocket *m_socket = nullptr;
@@ -107,4 +119,13 @@ private:
     bool m_flushing = false;
     Liveness m_liveness;
     int m_droppedWrites = 0;
+    int m_unreadWrites = 0;
+    // The connection's writes so far, and the sizes of the newest of them, oldest first.
+    int m_writeCount = 0;
+    QList<qint64> m_recentWrites;
+    // Bytes taken from the system for the reads of this connection.
+    qint64 m_bytesTaken = 0;
+    // A second descriptor of the connection: QTcpSocket closes its own before it reports the peer's
+    // close, and how the peer closed is read from the system afterwards through this one.
+    int m_probe = -1;
 };

@@ -118,6 +118,54 @@ private Q_SLOTS:
         QVERIFY(socket.isDisconnected());
     }
 
+    // How the peer ended the connection shows which writes it never read: one that read all it got
+    // closes in order, and what it had not acknowledged by then came too late; one that closes with bytes
+    // unread resets the connection, which does not say which. A close of our own shows nothing.
+    void theEndShowsWhatThePeerNeverRead_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("unread");
+        QTest::newRow("read all, closed in order") << "read all" << 0;
+        QTest::newRow("closed with bytes unread") << "unread" << 3;
+        QTest::newRow("closed in order as the last write went out") << "crossed" << 1;
+        QTest::newRow("closed by this side") << "ours" << 0;
+    }
+    void theEndShowsWhatThePeerNeverRead()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, unread);
+        LoopbackServer server;
+        if (how == QLatin1String("unread"))
+            server.makeDeaf(0);
+        TcpSocket socket;
+        int written = 0;
+        int shown = -1;
+        connect(&socket, &TcpSocket::didWrite, this, [&written] { ++written; });
+        connect(&socket, &TcpSocket::didDisconnect, this, [&] { shown = socket.unreadWrites(); });
+        QVERIFY(socket.connectToHost(QStringLiteral("127.0.0.1"), server.port(), 5000));
+        QVERIFY(server.waitForConnection());
+        QTRY_VERIFY(socket.isConnected());
+        socket.writeData("first;");
+        socket.writeData("second;");
+        if (how != QLatin1String("crossed"))
+            socket.writeData("third;");
+        if (how == QLatin1String("unread"))
+            QTRY_COMPARE(written, 3);
+        else if (how == QLatin1String("crossed"))
+            QTRY_COMPARE(server.received(), QByteArray("first;second;"));
+        else
+            QTRY_COMPARE(server.received(), QByteArray("first;second;third;"));
+        if (how == QLatin1String("ours")) {
+            socket.disconnectSocket();
+        } else {
+            server.peer()->disconnectFromHost();
+            if (how == QLatin1String("crossed"))
+                socket.writeData("third;"); // before this side has seen the close
+        }
+        QTRY_VERIFY(socket.isDisconnected());
+        QCOMPARE(shown, unread);
+    }
+
     void connectTimeOutIsKept()
     {
         StalledListener stalled;
