@@ -20,7 +20,7 @@ class SimServer;
 //   /sim/push-state?id=ID&code=333               the relay reports that state of the purifier to its apps
 //   /sim/drop-links                              /sim/raw?text=TEXT[&app=APPID]
 //   /sim/delay?http=MS&relay=MS                  /sim/withhold?http=0|1&relay=0|1
-//   /sim/fault?relay=accept-close|stall|cut|flood|none[&rate=N]
+//   /sim/fault?relay=accept-close|read-close|stall|cut|flood|none[&rate=N]
 //   /sim/fault?http=trickle|redirect|oversized|none[&interval=MS][&location=URL][&bytes=N]
 // Its own replies are never delayed or withheld.
 class AdminApi

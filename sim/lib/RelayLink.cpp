@@ -60,6 +60,10 @@ void RelayLink::readLines()
         Log::write(QStringLiteral("sim relay < (dropped %1 bytes without a line feed)").arg(m_buffer.size()));
         m_buffer.clear();
     }
+    if (m_readOnce && m_socket) {
+        m_outgoing.clear();
+        m_socket->disconnectFromHost();
+    }
 }
 
 void RelayLink::send(const QString &message)

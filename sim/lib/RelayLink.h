@@ -35,6 +35,9 @@ public:
     // message and closes.
     void setStalled(bool stalled);
     void setCut(bool cut) { m_cut = cut; }
+    // A link read once delivers the lines of its first read and closes, writing nothing.
+    void setReadOnce(bool once) { m_readOnce = once; }
+    bool readsOnce() const { return m_readOnce; }
 
 Q_SIGNALS:
     // One received line without its line feed.
@@ -54,4 +57,5 @@ private:
     int m_gapMs = 25;
     bool m_stalled = false;
     bool m_cut = false;
+    bool m_readOnce = false;
 };

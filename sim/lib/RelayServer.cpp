@@ -60,7 +60,8 @@ RelayServer::RelayServer(SimCloud *cloud, QObject *parent)
 std::optional<RelayServer::Fault> RelayServer::faultNamed(const QString &name)
 {
     static const QList<std::pair<QLatin1StringView, Fault>> names {{QLatin1StringView("none"), Fault::None},
-        {QLatin1StringView("accept-close"), Fault::AcceptClose}, {QLatin1StringView("stall"), Fault::Stall},
+        {QLatin1StringView("accept-close"), Fault::AcceptClose},
+        {QLatin1StringView("read-close"), Fault::ReadClose}, {QLatin1StringView("stall"), Fault::Stall},
         {QLatin1StringView("cut"), Fault::Cut}, {QLatin1StringView("flood"), Fault::Flood}};
     for (const auto &[text, fault] : names) {
         if (name == text)
@@ -175,9 +176,20 @@ void RelayServer::accept()
         Log::write(QStringLiteral("sim relay: link from port %1").arg(socket->peerPort()));
         if (m_fault == Fault::AcceptClose) {
             Log::write(QStringLiteral("sim relay: closed at once"));
-            ++m_closedAtOnce;
+            ++m_closedByFault;
             socket->disconnectFromHost();
             link->deleteLater();
+            continue;
+        }
+        if (m_fault == Fault::ReadClose) {
+            // Not among the links: nothing the relay sends reaches it.
+            link->setReadOnce(true);
+            connect(link, &RelayLink::lineReceived, this, &RelayServer::handleLine);
+            connect(link, &RelayLink::closed, this, [this](RelayLink *closedLink) {
+                Log::write(QStringLiteral("sim relay: read and closed without a word"));
+                ++m_closedByFault;
+                closedLink->deleteLater();
+            });
             continue;
         }
         m_links.append(link);
@@ -203,13 +215,17 @@ void RelayServer::handleLine(RelayLink *link, const QString &line)
         Log::write(QStringLiteral("sim relay: not a packet, ignored"));
         return;
     }
+    // A link read once is told nothing: neither the online states nor a purifier's offline state.
+    const bool silent = link->readsOnce();
     if (header->type == DATA_TYPE_HEARTBEAT) {
-        learnAppId(link, header->appId);
+        if (!silent)
+            learnAppId(link, header->appId);
         return;
     }
     if (header->family == CMD_TYPE_APP && header->receiver == PEER_MACHINE) {
-        learnAppId(link, header->appId);
-        routeCommand(link, *header, line.mid(HEADER_LENGTH));
+        if (!silent)
+            learnAppId(link, header->appId);
+        routeCommand(silent ? nullptr : link, *header, line.mid(HEADER_LENGTH));
         return;
     }
     Log::write(QStringLiteral("sim relay: nothing to do with family ") + header->family);
@@ -244,8 +260,10 @@ void RelayServer::routeCommand(RelayLink *link, const SimPacket::Header &header,
         return;
     }
     if (!p->isOnline()) {
-        link->send(jsonMessage(
-            QStringLiteral("online"), {SimPacket::serverStatus(MACHINE_STATE_OFFLINE, machineId, appId)}));
+        if (link) {
+            link->send(jsonMessage(QStringLiteral("online"),
+                {SimPacket::serverStatus(MACHINE_STATE_OFFLINE, machineId, appId)}));
+        }
         return;
     }
     p->receive(header.code, payload, appId);

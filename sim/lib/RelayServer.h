@@ -53,18 +53,20 @@ public:
 
     // A relay that misbehaves, for the app's link to show it copes:
     //   AcceptClose  every new link is closed as soon as it is accepted
+    //   ReadClose    every new link is read once, the commands of that read carried to their purifiers,
+    //                and closed without a word sent on it
     //   Stall        links read and write nothing more (the peer's system still acknowledges)
     //   Cut          each link writes the first half of its next message and closes
     //   Flood        every link with an app id gets floodPerSecond status records, its purifiers taking
     //                turns in their bound order; each turn changes the purifier first
     //                (SimPurifier::floodTurn), so that every record differs from the one before and some
     //                turns go offline and back
-    enum class Fault { None, AcceptClose, Stall, Cut, Flood };
+    enum class Fault { None, AcceptClose, ReadClose, Stall, Cut, Flood };
     void setFault(Fault fault, double floodPerSecond = 0);
     Fault fault() const { return m_fault; }
-    // Links the AcceptClose fault has closed so far.
-    int closedAtOnce() const { return m_closedAtOnce; }
-    // "none", "accept-close", "stall", "cut", "flood".
+    // Links the AcceptClose and ReadClose faults have closed so far.
+    int closedByFault() const { return m_closedByFault; }
+    // "none", "accept-close", "read-close", "stall", "cut", "flood".
     static std::optional<Fault> faultNamed(const QString &name);
 
 Q_SIGNALS:
@@ -76,6 +78,7 @@ private:
     void accept();
     void handleLine(RelayLink *link, const QString &line);
     void learnAppId(RelayLink *link, const QString &appId);
+    // An offline purifier's state is answered on the link, when there is one.
     void routeCommand(RelayLink *link, const SimPacket::Header &header, const QString &payload);
     void watch(SimPurifier *purifier);
     void deliverAnswer(SimPurifier *purifier, const QString &appId, const QString &packet);
@@ -93,7 +96,7 @@ private:
     int m_gapMs = 25;
     Fault m_fault = Fault::None;
     double m_floodPerSecond = 0;
-    int m_closedAtOnce = 0;
+    int m_closedByFault = 0;
     double m_floodOwed = 0;
     // Where each link's next flood turn starts among its bound purifiers.
     QHash<const RelayLink *, qsizetype> m_floodNext;

@@ -325,7 +325,7 @@ bool SimServer::setFaults(const QVariantMap &faults, QString *error)
     if (faults.contains(QStringLiteral("relay"))
         && !(relay = RelayServer::faultNamed(faults.value(QStringLiteral("relay")).toString()))) {
         if (error)
-            *error = QStringLiteral("relay fault is none, accept-close, stall, cut or flood");
+            *error = QStringLiteral("relay fault is none, accept-close, read-close, stall, cut or flood");
         return false;
     }
     if (faults.contains(QStringLiteral("http"))

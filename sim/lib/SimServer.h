@@ -119,7 +119,7 @@ public:
     void setRelayBareAnswers(bool bare);
 
     // Faults of the relay and of the cloud's HTTP side, by name (RelayServer.h, HttpServer.h):
-    //   relay=none|accept-close|stall|cut|flood [rate=messages a second, a fraction too]
+    //   relay=none|accept-close|read-close|stall|cut|flood [rate=messages a second, a fraction too]
     //   http=none|trickle|redirect|oversized [interval=ms] [location=http://host:port] [bytes=N]
     // Keys that are missing leave that side as it is. False with a message for an unknown name or value.
     bool setFaults(const QVariantMap &faults, QString *error = nullptr);

@@ -76,12 +76,12 @@ void TstControlRelayFault::keysPressedWhileEveryLinkIsClosed()
     // Each press goes to the relay while links keep coming and going: one closed link at least
     // between two presses, and two more after the last one.
     for (const QString &press : presses) {
-        const int closed = relay->closedAtOnce();
+        const int closed = relay->closedByFault();
         tap(keyNamed(s, press));
-        QTRY_VERIFY_WITH_TIMEOUT(relay->closedAtOnce() > closed, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(relay->closedByFault() > closed, 10000);
     }
-    const int closed = relay->closedAtOnce();
-    QTRY_VERIFY_WITH_TIMEOUT(relay->closedAtOnce() >= closed + 2, 10000);
+    const int closed = relay->closedByFault();
+    QTRY_VERIFY_WITH_TIMEOUT(relay->closedByFault() >= closed + 2, 10000);
     QCOMPARE(f.sentCodes(), QStringList());
 
     QVERIFY(f.sim.setFaults({{QStringLiteral("relay"), QStringLiteral("none")}}, &error));

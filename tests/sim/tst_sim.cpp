@@ -1,3 +1,4 @@
+#include "RelayServer.h"
 #include "SimPurifier.h"
 #include "SimServer.h"
 #include "SimTestClient.h"
@@ -211,6 +212,23 @@ private Q_SLOTS:
 
         sim->setOnline(kPurifier, true);
         QTRY_COMPARE_WITH_TIMEOUT(client->packetsWith(QStringLiteral("S111")).size(), 2, kWait);
+    }
+
+    // The relay that reads each link once carries the commands of that read to their purifiers and
+    // closes the link without a word on it, not even the online states its heartbeat would bring.
+    void aLinkReadOnceCarriesItsCommandsAndClosesWithoutAWord()
+    {
+        QString error;
+        QVERIFY2(sim->setFaults({{QStringLiteral("relay"), QStringLiteral("read-close")}}, &error),
+            qPrintable(error));
+        const bool powerBefore = sim->purifier(kPurifier)->status.power;
+        RelayClient client(sim->relayPort());
+        client.send(heartbeat(appId) + command(appId, kPurifier, QStringLiteral("011")));
+        QTRY_VERIFY_WITH_TIMEOUT(!client.isConnected(), kWait);
+        QCOMPARE(sim->purifier(kPurifier)->status.power, !powerBefore);
+        QCOMPARE(sim->relay()->closedByFault(), 1);
+        QCOMPARE(client.reads, QStringList());
+        QCOMPARE(sim->relayLinkCount(), 0);
     }
 
     // The flood fault gives every bound purifier its turns, not only the first few, and every record a
