@@ -1,5 +1,7 @@
-// The control screen's keys while the relay takes every new link and closes it at once: what the
-// user pressed then reaches the purifier once the relay is back, each press once and in order.
+// The control screen's keys while the relay closes every new link: one that closes it at once, before
+// it reads, has the presses once it is back; one that reads the link, carries its commands to the
+// purifier and closes it without a word has them already. Either way each press reaches the purifier
+// once and in order.
 #include "ControlDisplay.h"
 #include "ControlFixture.h"
 
@@ -43,18 +45,23 @@ private Q_SLOTS:
 
 void TstControlRelayFault::keysPressedWhileEveryLinkIsClosed_data()
 {
+    QTest::addColumn<QString>("fault");
     QTest::addColumn<QStringList>("presses");
     QTest::addColumn<QStringList>("codes");
     QTest::addColumn<bool>("powerAfter");
     // Power is a toggle and wind a step: a press applied twice, or lost, ends elsewhere.
-    QTest::newRow("five keys, power last") << QStringList {"wind", "wind", "sleep", "wind", "power"}
-                                           << QStringList {"012", "012", "014", "012", "011"} << false;
-    QTest::newRow("power off and on again")
-        << QStringList {"power", "power", "wind"} << QStringList {"011", "011", "012"} << true;
+    for (const QString fault : {"accept-close", "read-close"}) {
+        QTest::addRow("%s: five keys, power last", qPrintable(fault))
+            << fault << QStringList {"wind", "wind", "sleep", "wind", "power"}
+            << QStringList {"012", "012", "014", "012", "011"} << false;
+        QTest::addRow("%s: power off and on again", qPrintable(fault))
+            << fault << QStringList {"power", "power", "wind"} << QStringList {"011", "011", "012"} << true;
+    }
 }
 
 void TstControlRelayFault::keysPressedWhileEveryLinkIsClosed()
 {
+    QFETCH(QString, fault);
     QFETCH(QStringList, presses);
     QFETCH(QStringList, codes);
     QFETCH(bool, powerAfter);
@@ -69,8 +76,7 @@ void TstControlRelayFault::keysPressedWhileEveryLinkIsClosed()
 
     RelayServer *relay = f.sim.relay();
     QString error;
-    QVERIFY2(f.sim.setFaults({{QStringLiteral("relay"), QStringLiteral("accept-close")}}, &error),
-        qPrintable(error));
+    QVERIFY2(f.sim.setFaults({{QStringLiteral("relay"), fault}}, &error), qPrintable(error));
     f.sim.dropRelayLinks();
     QTRY_VERIFY(!f.app->isConnected());
     // Each press goes to the relay while links keep coming and going: one closed link at least
@@ -82,7 +88,8 @@ void TstControlRelayFault::keysPressedWhileEveryLinkIsClosed()
     }
     const int closed = relay->closedByFault();
     QTRY_VERIFY_WITH_TIMEOUT(relay->closedByFault() >= closed + 2, 10000);
-    QCOMPARE(f.sentCodes(), QStringList());
+    // Only the relay that reads before it closes has carried anything yet.
+    QCOMPARE(f.sentCodes(), fault == QLatin1String("read-close") ? codes : QStringList());
 
     QVERIFY(f.sim.setFaults({{QStringLiteral("relay"), QStringLiteral("none")}}, &error));
     QTRY_COMPARE_WITH_TIMEOUT(f.sentCodes(), codes, 10000);
@@ -90,6 +97,8 @@ void TstControlRelayFault::keysPressedWhileEveryLinkIsClosed()
     QVERIFY(f.flush());
     QCOMPARE(f.sentCodes(), codes);
     QCOMPARE(purifier->status.power, powerAfter);
+    // What the purifier answered on a closed link never came: its next record puts the screen right.
+    QVERIFY(f.sim.reportStatus(ControlFixture::kMachineId));
     QTRY_COMPARE(displayMismatches(s, shownAs(purifier->status)), QStringList());
 }
 

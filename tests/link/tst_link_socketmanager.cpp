@@ -269,40 +269,56 @@ private Q_SLOTS:
         QTRY_COMPARE(manager->backlogSize(), 0);
     }
 
-    // Written is not read: a link that closes before the relay has said a word on it may have been
-    // closed unread, and what it wrote goes out again on the next link, once and in order. Once the
-    // relay has spoken on a link, what that link took is delivered and never goes out again.
-    void whatALinkWroteGoesOutAgainUntilTheRelaySpeaks_data()
+    // Written is not read: a relay may close a link before it reads what came. What the link wrote goes
+    // out again on the next link, once and in order, only where the way the link ended shows the relay
+    // left it unread, and never once the relay has spoken on the link. A relay that read the commands
+    // and closed without a word has them: a second copy would undo a toggle.
+    void whatALinkWroteGoesOutAgainOnlyWhenLeftUnread_data()
     {
-        QTest::addColumn<bool>("speaksFirst"); // a message before the commands are written
-        QTest::addColumn<bool>("answers"); // a message after the relay read them
+        QTest::addColumn<QString>("relay"); // what the relay does with the link before it closes it
         QTest::addColumn<QStringList>("again"); // what the next link carries
-        QTest::newRow("closed without a word") << false << false << QStringList {command(1), command(2)};
-        QTest::newRow("a message came after the commands") << false << true << QStringList {};
-        QTest::newRow("a message came before the commands") << true << false << QStringList {};
+        QTest::newRow("reads the commands, closes without a word") << "reads" << QStringList {};
+        QTest::newRow("closes with the commands unread") << "deaf" << QStringList {command(1), command(2)};
+        QTest::newRow("reads the first, closes as the second goes out")
+            << "crossed" << QStringList {command(2)};
+        QTest::newRow("reads the commands, answers, closes") << "answers" << QStringList {};
+        QTest::newRow("speaks, then closes with the commands unread") << "speaks deaf" << QStringList {};
     }
-    void whatALinkWroteGoesOutAgainUntilTheRelaySpeaks()
+    void whatALinkWroteGoesOutAgainOnlyWhenLeftUnread()
     {
-        QFETCH(bool, speaksFirst);
-        QFETCH(bool, answers);
+        QFETCH(QString, relay);
         QFETCH(QStringList, again);
         TimeSource::setScale(0.05); // the retry after 150 ms
+        const bool deaf = relay.endsWith(QLatin1String("deaf"));
+        const bool crossed = relay == QLatin1String("crossed");
         const QByteArray message = R"({"online":["$0SA1"]})";
         LoopbackServer server;
+        if (deaf)
+            server.makeDeaf(0);
         connectRelay(server);
-        QTRY_COMPARE(heartbeatsIn(server.received(0)), 1);
-        if (speaksFirst) {
+        QTRY_COMPARE(manager->backlogSize(), 0); // the link's first heartbeat is written
+        manager->stopHeart(); // and no later one crosses the close
+        if (relay.startsWith(QLatin1String("speaks"))) {
             server.send(message);
             QTRY_COMPARE(recorder.relay.size(), 2);
         }
         QVERIFY(manager->sendString(command(1)));
-        QVERIFY(manager->sendString(command(2)));
-        QTRY_COMPARE(commandsIn(server.received(0)), (QStringList {command(1), command(2)}));
-        if (answers) {
+        if (!crossed)
+            QVERIFY(manager->sendString(command(2)));
+        if (deaf) {
+            QTRY_COMPARE(manager->backlogSize(), 0); // handed to the system, never taken from it
+        } else {
+            const QStringList read
+                = crossed ? QStringList {command(1)} : QStringList {command(1), command(2)};
+            QTRY_COMPARE(commandsIn(server.received(0)), read);
+        }
+        if (relay == QLatin1String("answers")) {
             server.send(message);
             QTRY_COMPARE(recorder.relay.size(), 2);
         }
         server.peer(0)->disconnectFromHost();
+        if (crossed)
+            QVERIFY(manager->sendString(command(2))); // the close not yet seen here
         QVERIFY(server.waitForConnection(2));
         // The next link's first heartbeat goes out behind whatever it carries again.
         QTRY_COMPARE(heartbeatsIn(server.received(1)), 1);

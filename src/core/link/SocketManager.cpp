@@ -188,7 +188,7 @@ void SocketManager::onDisconnected(Link link)
     if (link == Link::Relay) {
         m_isConnected = false;
         m_isConnecting = false;
-        forgetWritten(m_relaySocket->droppedWrites());
+        forgetWritten(m_relaySocket->droppedWrites(), m_relaySocket->unreadWrites());
         m_relayJoiner.reset();
         report(link, VALUE_MSG_CLOSE);
         Log::write(QStringLiteral("relay socket disconnected"));

@@ -24,14 +24,15 @@ class TcpSocket;
 // sent while the link is down or connecting, and those a link lost before they were written, go out
 // on the next connection. Written is not yet read: a relay may take a link and close it before it
 // reads a byte. So until the first bytes from the relay arrive on a link, the packets that link wrote
-// are kept as well, and go out again, in order and once, on the next link if this one closes. From
-// the first bytes on, what the link took counts as delivered and is never sent again: a command is a
-// toggle or a step, and a second copy would undo or overshoot the first. Heartbeats are not kept so
-// (each link sends its own). A connect pending longer than the ordinary 5 s (a 3000 s one after a
-// network change) is restarted with 5 s by the next send or heartbeat. A relay whose path has gone
-// dead without a close is found by the system's keep-alive and user time-out (settings "relay/*"),
-// and then takes the ordinary road of a lost link. The access-point link is opened on demand and
-// never retried.
+// are kept as well; if the link then ends in a way that shows the relay never read them (the socket
+// tells), they go out again, in order and once, on the next link. A relay that read them, forwarded
+// them and closed without a word has them: they never go out again, and neither does anything once
+// the relay has spoken on the link. A command is a toggle or a step, and a second copy would undo or
+// overshoot the first. Heartbeats are not kept so (each link sends its own). A connect pending longer than
+// the ordinary 5 s (a 3000 s one after a network change) is restarted with 5 s by the next send or heartbeat.
+// A relay whose path has gone dead without a close is found by the system's keep-alive and user time-out
+// (settings "relay/*"), and then takes the ordinary road of a lost link. The access-point link is opened on
+// demand and never retried.
 class SocketManager : public QObject
 {
     Q_OBJECT
@@ -104,7 +105,9 @@ private:
     void flushBacklog();
     void keep(const QByteArray &bytes, bool heartbeat);
     void onRelayWritten(int tag);
-    void forgetWritten(int dropped);
+    void forgetWritten(int dropped, int unread);
+    // Writes the backlog's packet at this index on the relay, counted as on the socket.
+    void writeOnLink(qsizetype index);
     void heardRelay();
     bool isConnectOverdue() const;
 
@@ -130,11 +133,14 @@ private:
     ReadJoiner m_machineJoiner;
     // Messages that carry no packet, per link: a flood of them must not flood the log.
     RefusalLog *m_relayRefused = new RefusalLog(QStringLiteral("relay messages"), this, Log::coreRecords());
-    RefusalLog *m_machineRefused = new RefusalLog(QStringLiteral("access-point messages"), this, Log::coreRecords());
+    RefusalLog *m_machineRefused
+        = new RefusalLog(QStringLiteral("access-point messages"), this, Log::coreRecords());
     struct Pending
     {
         QByteArray bytes;
         bool heartbeat = false;
+        // Its number among the writes of the link that last took it.
+        int write = -1;
     };
     // The packets not yet written, oldest first; the first m_inFlight of them are on the socket.
     QList<Pending> m_backlog;
@@ -144,5 +150,7 @@ private:
     // Written on the current link before the relay was heard on it: nothing shows it read them yet.
     QList<Pending> m_unheard;
     bool m_relayHeard = false;
+    // Writes made on the current link.
+    int m_linkWrites = 0;
     QElapsedTimer m_connectClock;
 };

@@ -7,6 +7,9 @@
 #include "platform/TextEncoding.h"
 #include "platform/TimeSource.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr double kHeartIntervalSeconds = 5.0;
@@ -88,23 +91,28 @@ void SocketManager::keep(const QByteArray &bytes, bool heartbeat)
         Log::warn(QStringLiteral("sendString: the oldest waiting packet was dropped"));
     }
     m_backlog.append({bytes, heartbeat});
-    if (m_relaySocket && m_isConnected) {
-        // Counted before the write: a link that closes under it counts this packet as its own.
-        ++m_inFlight;
-        m_relaySocket->writeData(bytes, kRelayWriteTag);
-    }
+    if (m_relaySocket && m_isConnected)
+        writeOnLink(m_backlog.size() - 1);
+}
+
+void SocketManager::writeOnLink(qsizetype index)
+{
+    // Counted before the write: a link that closes under it counts this packet as its own.
+    ++m_inFlight;
+    m_backlog[index].write = m_linkWrites++;
+    const QByteArray bytes = m_backlog.at(index).bytes;
+    m_relaySocket->writeData(bytes, kRelayWriteTag);
 }
 
 void SocketManager::flushBacklog()
 {
     m_inFlight = 0;
     m_unclaimedWrites = 0;
+    m_linkWrites = 0;
     // A write can meet a link the relay has already closed; the close, reported from inside the
     // write, settles the backlog anew.
-    const QList<Pending> packets = m_backlog;
-    for (const Pending &packet : packets) {
-        ++m_inFlight;
-        m_relaySocket->writeData(packet.bytes, kRelayWriteTag);
+    for (qsizetype i = 0, count = m_backlog.size(); i < count; ++i) {
+        writeOnLink(i);
         if (!m_isConnected)
             return;
     }
@@ -112,19 +120,23 @@ void SocketManager::flushBacklog()
 
 // The link is gone. The packets its socket dropped, the newest, wait for the next link. Those it
 // handed to the system, whether or not their written report had come, are delivered when the relay
-// had been heard on the link; otherwise they wait too, behind the ones it wrote earlier.
-void SocketManager::forgetWritten(int dropped)
+// had been heard on the link, or when the way the link ended does not show the relay left them
+// unread; the others wait too, behind the ones it wrote earlier. Counted from the newest, `unread` of
+// the link's writes were shown unread (the dropped ones among them).
+void SocketManager::forgetWritten(int dropped, int unread)
 {
     const int written = qMax(0, m_unclaimedWrites + m_inFlight - dropped);
     const qsizetype leaving = qMin<qsizetype>(qMax(0, written - m_unclaimedWrites), m_backlog.size());
     if (m_relayHeard) {
         m_backlog.remove(0, leaving);
     } else {
-        QList<Pending> again = std::exchange(m_unheard, {});
-        for (qsizetype i = 0; i < leaving; ++i) {
-            if (!m_backlog.at(i).heartbeat)
-                again.append(m_backlog.at(i));
-        }
+        const int firstUnread = m_linkWrites - unread;
+        const auto goesAgain = [firstUnread](const Pending &packet) {
+            return !packet.heartbeat && packet.write >= firstUnread;
+        };
+        QList<Pending> again;
+        std::copy_if(m_unheard.cbegin(), m_unheard.cend(), std::back_inserter(again), goesAgain);
+        std::copy_if(m_backlog.cbegin(), m_backlog.cbegin() + leaving, std::back_inserter(again), goesAgain);
         if (!again.isEmpty()) {
             Log::write(
                 QStringLiteral("relay link closed before the relay was heard: %1 packet(s) go out again")
@@ -137,6 +149,7 @@ void SocketManager::forgetWritten(int dropped)
     m_relayHeard = false;
     m_inFlight = 0;
     m_unclaimedWrites = 0;
+    m_linkWrites = 0;
 }
 
 // The relay has spoken on this link, so it has been reading it: what the link wrote is delivered.
