@@ -234,7 +234,9 @@ void MachineConfigViewController::onMachineResult(int type, const QVariantMap &v
     const QString text = value.value(QStringLiteral("data")).toString();
     const std::optional<SetupPacket::AccessPointAnswer> answer
         = type == VALUE_MSG_RECEIVER ? SetupPacket::accessPointAnswer(text) : std::nullopt;
-    const bool awaited = answer && m_stage == Stage::AwaitingAnswer;
+    // An answer without a purifier id is refused like any other stray message, so that a flood of
+    // them is counted, not logged one by one.
+    const bool awaited = answer && answer->machineId && m_stage == Stage::AwaitingAnswer;
     if (type == VALUE_MSG_RECEIVER && !awaited && !m_refused->admit())
         return;
     Log::write(QStringLiteral("onMachineResult = %1").arg(valueText(value)));
@@ -252,7 +254,7 @@ void MachineConfigViewController::onMachineResult(int type, const QVariantMap &v
             break;
         }
         if (!answer->machineId) {
-            Log::warn(QStringLiteral("P101 without a purifier id ignored"));
+            Log::warn(QStringLiteral("P101 without a purifier id refused"));
             break;
         }
         m_machineId = *answer->machineId;

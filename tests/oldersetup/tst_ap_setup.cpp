@@ -193,6 +193,15 @@ void TstApSetup::answeredOnce()
     QTRY_COMPARE(accounts.size(), 1);
     QCOMPARE(page->sendWifiFinished(), false);
 
+    // Answers without a purifier id, however many, are refused at the log's refusal rate and leave
+    // the page waiting for a real one.
+    const qsizetype linesBefore = f.lines().size();
+    for (int i = 0; i < 2000; ++i)
+        page->onMachineResult(1, {{QStringLiteral("data"), p101(QString(16, u' '))}});
+    QVERIFY2(
+        f.lines().size() - linesBefore < 50, qPrintable(QString::number(f.lines().size() - linesBefore)));
+    QCOMPARE(confirms.size(), 0);
+
     page->onMachineResult(1, {{QStringLiteral("data"), p101(ApFixture::kMachineId)}});
     page->onMachineResult(1, {{QStringLiteral("data"), p101(QStringLiteral("ZVAP00000002OTHR"))}});
     QTRY_COMPARE(confirms.size(), 1);
