@@ -75,7 +75,26 @@ void ProgressHud::setMode(Mode mode)
     m_mode = mode;
     setUserInteractionEnabled(mode == Mode::Indeterminate);
     m_spinner->setVisible(mode == Mode::Indeterminate && m_showing);
+    // An overlay shown first and made a toast afterwards (showHud(), then setMode()) is a new
+    // toast as much as one made a toast before it showed.
+    if (mode == Mode::Text && m_showing)
+        takeOtherToastsPlace();
     update();
+}
+
+void ProgressHud::takeOtherToastsPlace()
+{
+    QWidget *host = parentWidget();
+    if (!host)
+        return;
+    const QList<ProgressHud *> overlays = host->window()->findChildren<ProgressHud *>();
+    for (ProgressHud *other : overlays) {
+        QWidget *otherHost = other->parentWidget();
+        if (other == this || !other->m_showing || other->m_mode != Mode::Text || !otherHost)
+            continue;
+        if (otherHost == host || host->isAncestorOf(otherHost) || otherHost->isAncestorOf(host))
+            other->hide(false);
+    }
 }
 
 void ProgressHud::setLabelText(const QString &text)
@@ -191,6 +210,8 @@ void ProgressHud::show(bool animated)
         setGeometry(parentWidget()->rect());
     raise();
     View::show();
+    if (m_mode == Mode::Text)
+        takeOtherToastsPlace();
     const QRectF box = boxRect();
     if (m_mode == Mode::Indeterminate) {
         m_spinner->move(qRound(box.center().x() - 18.5), qRound(box.top() + kPadding));

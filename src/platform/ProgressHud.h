@@ -24,6 +24,9 @@ public:
 // A progress overlay keeps touches off the view below while its work runs; a toast only tells, and
 // touches go through it (a toast that asks the user to tap a row must not take that tap).
 // Made for a host view and added to it by the caller (or by showHud()).
+// One toast at a time on a view: a toast that comes up takes the place of any other toast shown
+// over the same screen area (the same host, a view inside it or one it lies in), which goes at once
+// rather than being drawn under the new text. Progress overlays are not toasts and stay.
 class ProgressHud : public View
 {
     Q_OBJECT
@@ -81,6 +84,8 @@ protected:
 
 private:
     void done();
+    // Hides at once every other toast over a host nested with this one's.
+    void takeOtherToastsPlace();
     void setOpacity(qreal opacity);
     qreal labelWidth(const QStringList &lines) const;
     // The text broken into lines no wider than `width`, each as full as it goes.

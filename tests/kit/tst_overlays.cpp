@@ -147,6 +147,81 @@ private Q_SLOTS:
         QTRY_VERIFY(!hud);
     }
 
+    // One toast at a time over a screen: a new toast takes the place of one shown over the same
+    // view, over a view inside it or over one it lies in (the offline toast on the navigation view
+    // over the list's own toast), rather than both texts being drawn over each other. A progress
+    // overlay is no toast and stays; a toast over a view beside it, not over it, stays too.
+    void aNewToastTakesThePlaceOfTheShownOne_data()
+    {
+        QTest::addColumn<QString>("firstOn");
+        QTest::addColumn<QString>("secondOn");
+        QTest::addColumn<ProgressHud::Mode>("firstMode");
+        QTest::addColumn<bool>("shownFirst"); // the second shown, then made a toast
+        QTest::addColumn<bool>("replaced");
+        const auto text = ProgressHud::Mode::Text;
+        QTest::newRow("same view") << "screen"
+                                   << "screen" << text << false << true;
+        QTest::newRow("over the view it lies in") << "screen"
+                                                  << "navigation" << text << false << true;
+        QTest::newRow("over a view inside it") << "navigation"
+                                               << "screen" << text << false << true;
+        QTest::newRow("shown, then made a toast") << "screen"
+                                                  << "navigation" << text << true << true;
+        QTest::newRow("a progress overlay stays")
+            << "screen"
+            << "screen" << ProgressHud::Mode::Indeterminate << false << false;
+        QTest::newRow("a view beside it") << "screen"
+                                          << "beside" << text << false << false;
+    }
+    void aNewToastTakesThePlaceOfTheShownOne()
+    {
+        QFETCH(QString, firstOn);
+        QFETCH(QString, secondOn);
+        QFETCH(ProgressHud::Mode, firstMode);
+        QFETCH(bool, shownFirst);
+        QFETCH(bool, replaced);
+        Window window;
+        window.makeKeyAndVisible();
+        auto *navigation = new View(QRectF(0, 0, 320, 480));
+        window.addSubview(navigation);
+        auto *screen = new View(QRectF(0, 64, 320, 416));
+        navigation->addSubview(screen);
+        auto *beside = new View(QRectF(0, 0, 320, 64));
+        navigation->addSubview(beside);
+        const QMap<QString, QWidget *> views {
+            {"navigation", navigation}, {"screen", screen}, {"beside", beside}};
+
+        HudLog log;
+        QPointer<ProgressHud> first = new ProgressHud(views.value(firstOn));
+        first->setMode(firstMode);
+        first->setLabelText(QStringLiteral("长按可改名、换图标或删除"));
+        first->setDelegate(&log);
+        first->setRemoveFromSuperViewOnHide(true);
+        first->show(true);
+        first->hide(true, 3.0);
+
+        QPointer<ProgressHud> second;
+        if (shownFirst) {
+            second = ProgressHud::showHud(views.value(secondOn), true);
+            QCOMPARE(first->isShowing(), true);
+            second->setMode(ProgressHud::Mode::Text);
+        } else {
+            second = new ProgressHud(views.value(secondOn));
+            second->setMode(ProgressHud::Mode::Text);
+            second->show(true);
+        }
+        second->setLabelText(QStringLiteral("当前设备已断开连接"));
+        QVERIFY(second->isShowing());
+        // Gone at once, not faded out under the new text, and its delegate told so.
+        QCOMPARE(first && first->isShowing(), !replaced);
+        QCOMPARE(first && first->isVisible(), !replaced);
+        QCOMPARE(log.hidden, replaced ? 1 : 0);
+        if (replaced)
+            QTRY_VERIFY(!first);
+        // The new toast keeps its own time.
+        QVERIFY(second->isShowing());
+    }
+
     // A toast only tells: the tap it asks for goes through it to the view below. A progress overlay
     // keeps touches off the screen while its work runs. Taps land on the window, where the phone
     // finds the view under the finger.

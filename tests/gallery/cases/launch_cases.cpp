@@ -3,6 +3,7 @@
 #include "GalleryCase.h"
 
 #include "control/MainViewController.h"
+#include "control/TimerNavigation.h"
 #include "core/app/AppDelegate.h"
 #include "core/app/AppTools.h"
 #include "core/model/Machine.h"
@@ -11,6 +12,7 @@
 #include "launch/ModifyThrIconViewController.h"
 #include "platform/ActionSheet.h"
 #include "platform/AppDataLocation.h"
+#include "platform/Bundle.h"
 #include "platform/NavigationController.h"
 #include "platform/ProgressHud.h"
 #include "platform/Settings.h"
@@ -224,6 +226,18 @@ GALLERY_CASE("launch_device_list_offline_toast")
     // Kept up for the picture, past the shortened 1.5 s.
     if (ProgressHud *toast = AppDelegate::GetAppDelegate()->HUD())
         toast->hide(true, 600);
+}
+
+// Back on the list from a control screen whose purifier went offline: the offline toast over the
+// navigation view, then the list's own toast, which takes its place rather than being drawn over it.
+GALLERY_CASE("launch_device_list_toast_after_offline_toast")
+{
+    silentCloud(window);
+    localList(window, kRooms);
+    MachineListViewController *list = deviceList(window);
+    TimerNavigation::showDisconnectedToastOn(list->navigationController()->view());
+    AppDelegate::GetAppDelegate()->showProgressWithText(
+        list->view(), L(QStringLiteral("machine_list_can_edit_toast")), 600);
 }
 
 // The earlier control screen pushed onto the list's stack, as the demo's scene preview opens it: its
