@@ -47,19 +47,28 @@ Button *buttonTitled(const QList<Button *> &buttons, const QString &title)
     return nullptr;
 }
 
-// How strongly a key's title stands out from the white card: the largest distance from white of
-// any pixel of the key as the card draws it.
-int inkOf(FDAlertView *alert, Button *key)
+// The colour a key's title is drawn in: the pixel of the key, as the card draws it, that stands
+// out most from the white card (the strokes' cores; their edges blend into the white).
+QColor inkOf(FDAlertView *alert, Button *key)
 {
     const QImage drawn = alert->contentView()->grab(key->geometry()).toImage();
     int ink = 0;
+    QColor darkest = Qt::white;
     for (int y = 0; y < drawn.height(); ++y) {
         for (int x = 0; x < drawn.width(); ++x) {
             const QColor c = drawn.pixelColor(x, y);
-            ink = qMax(ink, 3 * 255 - c.red() - c.green() - c.blue());
+            if (3 * 255 - c.red() - c.green() - c.blue() > ink) {
+                ink = 3 * 255 - c.red() - c.green() - c.blue();
+                darkest = c;
+            }
         }
     }
-    return ink;
+    return darkest;
+}
+
+bool nearlyColour(const QColor &a, const QColor &b)
+{
+    return qAbs(a.red() - b.red()) <= 8 && qAbs(a.green() - b.green()) <= 8 && qAbs(a.blue() - b.blue()) <= 8;
 }
 
 // A window with a root view, as the key window the card goes into.
@@ -172,12 +181,12 @@ private Q_SLOTS:
         Button *close = buttonTitled(alert->buttonArray(), QStringLiteral("关闭"));
         QCOMPARE(update->titleColor(), QColor(70, 130, 180));
         QVERIFY(!update->isUserInteractionEnabled());
-        // It looks as it is: drawn faded beside the full colour of "关闭".
+        // Drawn in its own steel blue at full strength, not faded, beside the system blue of "关闭".
         QTest::qWait(50);
-        const int updateInk = inkOf(alert, update);
-        const int closeInk = inkOf(alert, close);
+        const QColor updateInk = inkOf(alert, update);
+        QVERIFY2(nearlyColour(updateInk, QColor(70, 130, 180)), qPrintable(updateInk.name()));
         QVERIFY2(
-            updateInk * 10 < closeInk * 6, qPrintable(QStringLiteral("%1 %2").arg(updateInk).arg(closeInk)));
+            nearlyColour(inkOf(alert, close), QColor(0, 122, 255)), qPrintable(inkOf(alert, close).name()));
         QTest::qWait(50);
         tap(update);
         QVERIFY(log.indices.isEmpty());

@@ -16,7 +16,6 @@ namespace {
 const QColor kLineColor(218, 218, 222);
 const QColor kSystemBlue(0, 122, 255);
 const QColor kUpdateColor(70, 130, 180);
-const QColor kUpdateDisabledColor(70, 130, 180, 102);
 constexpr qreal kIconSide = 20;
 constexpr qreal kMessageSpacing = 5;
 
@@ -185,11 +184,10 @@ void FDAlertView::initAllButtons()
         button->setTitleColor(kSystemBlue);
         button->setTitleColor(kSystemBlue.lighter(170), Button::Highlighted);
         if (notice && title == QStringLiteral("更新")) {
-            // Shown but not to be pressed: its own colour, faded as the phone fades a disabled key,
-            // so that it cannot be taken for "关闭" beside it.
+            // Shown but not to be pressed: a steel blue of its own beside the system blue of
+            // "关闭", drawn at full strength, and deaf to touches rather than disabled (a disabled
+            // key would be drawn faded).
             button->setTitleColor(kUpdateColor);
-            button->setTitleColor(kUpdateDisabledColor, Button::Disabled);
-            button->setEnabled(false);
             button->setUserInteractionEnabled(false);
             button->setAdjustsImageWhenHighlighted(false);
         }
