@@ -16,14 +16,10 @@ QString number()
 std::optional<QString> address(const QString &number)
 {
     static const QRegularExpression written(
-        QRegularExpression::anchoredPattern(QStringLiteral("[0-9+() -]+")));
-    static const QRegularExpression separators(QStringLiteral("[() -]"));
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9+()-]*[0-9][0-9+()-]*")));
     if (!written.match(number).hasMatch())
         return std::nullopt;
-    const QString dialled = QString(number).remove(separators);
-    if (QString(dialled).remove(u'+').isEmpty())
-        return std::nullopt;
-    return QStringLiteral("telprompt://%1").arg(dialled);
+    return QStringLiteral("telprompt://%1").arg(number);
 }
 
 void dial()

@@ -4,15 +4,15 @@
 #include <optional>
 
 // The support line that the failure screen shows and offers to call. Its number is the setting
-// "support/telephone", written as people write telephone numbers ("400-000-0000", "+86 (20) 1234
-// 5678"). The number becomes part of an address handed to the platform, so only digits, "+", "-",
-// spaces and parentheses are taken, and only the digits and "+" go into the address: a changed
-// setting must not turn it into another kind of address.
+// "support/telephone", written as the screen shows it ("400-000-0000", "+86(20)12345678"), and the
+// call goes to the number as shown. The number becomes part of an address handed to the platform,
+// so it is taken only when it holds nothing but digits, "+", "-" and parentheses: a changed setting
+// must not turn it into another kind of address (a space, a "/" or a "?" would).
 namespace ServiceLine {
 
 QString number();
-// "telprompt://" and the number without its separators, or nothing for a number without digits or
-// with any other character.
+// "telprompt://" and the number as written, or nothing for a number without digits or with any
+// other character.
 std::optional<QString> address(const QString &number);
 // Offers the call to the number of the setting; a number that cannot be dialled is logged instead.
 void dial();

@@ -5,6 +5,7 @@
 #include "WizardStack.h"
 
 #include "core/app/AppDelegate.h"
+#include "core/ui/ScreenMoves.h"
 #include "platform/Label.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
@@ -12,7 +13,6 @@
 #include "platform/TimeSource.h"
 #include "platform/TransitionOverlay.h"
 #include "setup/BaseConnectViewController.h"
-#include "core/ui/ScreenMoves.h"
 
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -104,7 +104,8 @@ private Q_SLOTS:
         Telephone::forgetOfferedCall();
         // Step 3's "是" opens the provisioning screen, which sends and listens as soon as it loads:
         // here only on loopback, on ports of its own.
-        for (const char *key : {"udp/broadcast", "provisioning/target", "provisioning/localAddress", "accessPoint/host"})
+        for (const char *key :
+            {"udp/broadcast", "provisioning/target", "provisioning/localAddress", "accessPoint/host"})
             Settings::setOverride(QString::fromLatin1(key), QStringLiteral("127.0.0.1"));
         for (const char *key : {"udp/port", "provisioning/port", "provisioning/replyPort"})
             Settings::setOverride(QString::fromLatin1(key), 0);
@@ -146,16 +147,19 @@ private Q_SLOTS:
 
         QTest::newRow("step 2 是: step 3") << QStringList {s2} << yes << s3 << -1 << 1 << 2;
         QTest::newRow("step 2 否: unplug") << QStringList {s2} << no << s21 << -1 << 1 << 2;
-        QTest::newRow("unplug 下一步: wait and plug in") << QStringList {s2, s21} << next << s22 << -1 << 1 << 3;
+        QTest::newRow("unplug 下一步: wait and plug in")
+            << QStringList {s2, s21} << next << s22 << -1 << 1 << 3;
         QTest::newRow("power-cycle loop: the same step 2")
             << QStringList {s2} << QStringList {"btnNO", "btnNext", "btnNext"} << s2 << 0 << 1 << 1;
         QTest::newRow("power-cycle loop hands its values back")
             << QStringList {s2, s21 + ":2", s22 + ":2"} << next << s2 << 0 << 2 << 1;
         QTest::newRow("step 3 否: unplug") << QStringList {s3} << no << s31 << -1 << 1 << 2;
         QTest::newRow("reset unplug 下一步") << QStringList {s3, s31} << next << s32 << -1 << 1 << 3;
-        QTest::newRow("reset plug in 下一步: long-press") << QStringList {s3, s31, s32} << next << s33 << -1 << 1 << 4;
+        QTest::newRow("reset plug in 下一步: long-press")
+            << QStringList {s3, s31, s32} << next << s33 << -1 << 1 << 4;
         QTest::newRow("reset loop: the same step 3")
-            << QStringList {s3} << QStringList {"btnNO", "btnNext", "btnNext", "btnNext"} << s3 << 0 << 1 << 1;
+            << QStringList {s3} << QStringList {"btnNO", "btnNext", "btnNext", "btnNext"} << s3 << 0 << 1
+            << 1;
         QTest::newRow("reset loop hands its values back")
             << QStringList {s3, s31 + ":2", s32 + ":2", s33 + ":2"} << next << s3 << 0 << 2 << 1;
         QTest::newRow("step 3 是: provisioning") << QStringList {s3} << yes << connecting << -1 << 1 << 2;
@@ -166,7 +170,8 @@ private Q_SLOTS:
             << (firstPass + QStringList {retry} + QStringList {"onekey", s2 + ":2", s21 + ":2", s22 + ":2"})
             << next << s2 << 2 << 2 << 3;
         QTest::newRow("second pass reset loop: the first pass's step 3")
-            << (firstPass.mid(0, 4) + QStringList {"connecting", retry} + QStringList {"onekey", s2 + ":2", s3 + ":2", s31 + ":2", s32 + ":2", s33 + ":2"})
+            << (firstPass.mid(0, 4) + QStringList {"connecting", retry}
+                   + QStringList {"onekey", s2 + ":2", s3 + ":2", s31 + ":2", s32 + ":2", s33 + ":2"})
             << next << s3 << 3 << 2 << 4;
         QTest::newRow("step back: one screen") << QStringList {s3, s31, s32} << back << s31 << 1 << 1 << 2;
 
@@ -175,17 +180,21 @@ private Q_SLOTS:
             QTest::addRow("%s back: step 3", qPrintable(n))
                 << (firstPass + QStringList {end}) << back << s3 << 3 << 1 << 4;
             QTest::addRow("%s back, two passes: the first step 3", qPrintable(n))
-                << (firstPass + QStringList {retry} + secondPass + QStringList {end + ":2"}) << back << s3 << 3 << 1 << 4;
+                << (firstPass + QStringList {retry} + secondPass + QStringList {end + ":2"}) << back << s3
+                << 3 << 1 << 4;
             QTest::addRow("%s back, no step 3: stays", qPrintable(n))
                 << QStringList {"radar", end} << back << end << 1 << 0 << 2;
         }
         QTest::newRow("retry 是: a new one-key screen")
             << (firstPass + QStringList {retry}) << yes << onekey << -1 << 0 << 7;
         QTest::newRow("failure 是: stays") << (firstPass + QStringList {fail}) << yes << fail << 5 << 0 << 6;
-        QTest::newRow("no network 是: the prompt") << QStringList {"radar", noNet} << yes << prompt << -1 << 0 << 3;
-        QTest::newRow("no network back: discovery") << QStringList {"radar", noNet} << back << "SRadarViewController" << 0 << 0 << 1;
+        QTest::newRow("no network 是: the prompt")
+            << QStringList {"radar", noNet} << yes << prompt << -1 << 0 << 3;
+        QTest::newRow("no network back: discovery")
+            << QStringList {"radar", noNet} << back << "SRadarViewController" << 0 << 0 << 1;
         QTest::newRow("prompt from no network, back: discovery")
-            << QStringList {"radar", noNet} << QStringList {"btnYES", "back"} << "SRadarViewController" << 0 << 0 << 1;
+            << QStringList {"radar", noNet} << QStringList {"btnYES", "back"} << "SRadarViewController" << 0
+            << 0 << 1;
         QTest::newRow("prompt from one-key, back: discovery")
             << QStringList {"radar", "onekey", prompt} << back << "SRadarViewController" << 0 << 0 << 1;
         QTest::newRow("prompt without discovery, back: one screen")
@@ -210,7 +219,8 @@ private Q_SLOTS:
             wizard.push(screen);
         }
         for (const QString &key : keys)
-            QVERIFY2(wizard.press(key), qPrintable(className(wizard.top()) + QStringLiteral(" has no ") + key));
+            QVERIFY2(
+                wizard.press(key), qPrintable(className(wizard.top()) + QStringLiteral(" has no ") + key));
 
         ViewController *shown = wizard.top();
         QCOMPARE(className(shown), top);
@@ -261,24 +271,26 @@ private Q_SLOTS:
         wizard.nav->finishTransitions();
     }
 
-    // The help line shows the number of the setting as written; "是" offers a call to its digits
-    // and "+" when it is written as a telephone number, and the screen stays either way.
+    // The help line shows the number of the setting as written, and "是" offers a call to the
+    // number as shown, dashes and all, when it holds only digits, "+", "-" and parentheses; anything
+    // else (a space included) is refused and logged, and the screen stays either way.
     void serviceLine_data()
     {
         QTest::addColumn<bool>("overridden"); // false: the bundle's default
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("offered");
         QTest::newRow("the default") << false << QStringLiteral("400-000-0000")
-                                     << QStringLiteral("telprompt://4000000000");
+                                     << QStringLiteral("telprompt://400-000-0000");
         QTest::newRow("digits") << true << QStringLiteral("4008001234")
                                 << QStringLiteral("telprompt://4008001234");
         QTest::newRow("international")
             << true << QStringLiteral("+864008001234") << QStringLiteral("telprompt://+864008001234");
         QTest::newRow("dashes") << true << QStringLiteral("400-800-1234")
-                                << QStringLiteral("telprompt://4008001234");
-        QTest::newRow("spaces and parentheses")
-            << true << QStringLiteral("+86 (20) 8765 4321") << QStringLiteral("telprompt://+862087654321");
-        QTest::newRow("separators only") << true << QStringLiteral("( - )") << QString();
+                                << QStringLiteral("telprompt://400-800-1234");
+        QTest::newRow("parentheses") << true << QStringLiteral("+86(20)8765-4321")
+                                     << QStringLiteral("telprompt://+86(20)8765-4321");
+        QTest::newRow("spaces") << true << QStringLiteral("+86 (20) 8765 4321") << QString();
+        QTest::newRow("separators only") << true << QStringLiteral("(-)") << QString();
         QTest::newRow("a plus alone") << true << QStringLiteral("+") << QString();
         QTest::newRow("another address") << true << QStringLiteral("4008001234@evil.example/x") << QString();
         QTest::newRow("a query") << true << QStringLiteral("400-800-1234?call=1") << QString();
