@@ -14,6 +14,14 @@ QList<QPointer<Reachability>> g_monitors;
 
 bool g_backendWanted = false;
 
+std::optional<Reachability::NetworkStatus> g_standIn;
+bool g_standInLoaded = false;
+
+bool isReachable(Reachability::NetworkStatus status)
+{
+    return status != Reachability::NotReachable;
+}
+
 QNetworkInformation *loadBackend()
 {
     g_backendWanted = true;
@@ -57,16 +65,22 @@ void Reachability::watchBackend()
 {
     if (!m_notifying)
         return;
-    QNetworkInformation *info = loadBackend();
-    if (!info)
-        return;
-    connect(info, &QNetworkInformation::reachabilityChanged, this, &Reachability::scheduleNotice,
-        Qt::UniqueConnection);
-    connect(info, &QNetworkInformation::transportMediumChanged, this, &Reachability::scheduleNotice,
-        Qt::UniqueConnection);
-    // What the backend says at once counts as a change only where it differs from what was taken
-    // for granted; a notice still pending reports it anyway.
-    if (m_reported && *m_reported != currentReachabilityStatus())
+    if (g_standIn) {
+        g_standInLoaded = true;
+    } else {
+        QNetworkInformation *info = loadBackend();
+        if (!info)
+            return;
+        connect(info, &QNetworkInformation::reachabilityChanged, this, &Reachability::scheduleNotice,
+            Qt::UniqueConnection);
+        connect(info, &QNetworkInformation::transportMediumChanged, this, &Reachability::scheduleNotice,
+            Qt::UniqueConnection);
+    }
+    // What the backend says at once counts as a change only where it turns reachable into not
+    // reachable or back: the Wi-Fi taken for granted and a cellular answer are both reachable, and
+    // a notice for that would reconnect a relay link that the device list has just opened. A notice
+    // still pending reports the answer anyway.
+    if (m_reported && isReachable(*m_reported) != isReachable(currentReachabilityStatus()))
         scheduleNotice();
 }
 
@@ -81,6 +95,8 @@ Reachability::NetworkStatus Reachability::currentReachabilityStatus() const
 {
     if (g_override)
         return *g_override;
+    if (g_standIn)
+        return g_standInLoaded ? *g_standIn : ReachableViaWiFi;
     const QNetworkInformation *info = loadedBackend();
     if (!info)
         return ReachableViaWiFi;
@@ -104,6 +120,12 @@ void Reachability::setStatusOverride(std::optional<NetworkStatus> status)
         if (monitor && monitor->m_notifying)
             monitor->scheduleNotice();
     }
+}
+
+void Reachability::setBackendStandIn(std::optional<NetworkStatus> status)
+{
+    g_standIn = status;
+    g_standInLoaded = false;
 }
 
 void Reachability::scheduleNotice()

@@ -9,8 +9,8 @@
 // Built on QNetworkInformation (the networkmanager backend, else glib). Without any backend the
 // network counts as reachable: a desktop with no monitor is not offline. The backend (its plugins
 // and the system bus) loads only after the app's first frame; until it answers, the network is
-// taken as reachable, and its first answer is a notice only where it differs. Bursts of system
-// notices collapse into one.
+// taken as reachable, and its first answer is a notice only where reachable and not reachable
+// differ (cellular where Wi-Fi was assumed is no change). Bursts of system notices collapse into one.
 class Reachability : public QObject
 {
     Q_OBJECT
@@ -32,6 +32,9 @@ public:
 
     // Tests and the demo: a status every monitor reports until cleared; running monitors are told.
     static void setStatusOverride(std::optional<NetworkStatus> status);
+    // Tests: a network backend that answers this status in place of the system's, loaded (as the
+    // system's is) only once a monitor watches it; setting it starts it unloaded again.
+    static void setBackendStandIn(std::optional<NetworkStatus> status);
 
 Q_SIGNALS:
     void reachabilityChanged(Reachability *monitor);

@@ -16,10 +16,13 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+Q_DECLARE_METATYPE(Reachability::NetworkStatus)
 
 namespace {
 
@@ -52,6 +55,31 @@ protected:
 private:
     QEvent::Type m_type;
     std::function<void()> m_seen;
+};
+
+// A reachability monitor started in a main window that is shown but has not painted yet (the app's
+// launch), the first frame's settle time 200 ms, its notices counted.
+struct LaunchedMonitor
+{
+    Window window;
+    Reachability monitor {QStringLiteral("www.example.com")};
+    QSignalSpy spy {&monitor, &Reachability::reachabilityChanged};
+    bool started = false;
+
+    LaunchedMonitor()
+    {
+        FirstFrame::reset();
+        TimeSource::setScale(0.2);
+        window.makeKeyAndVisible();
+        started = monitor.startNotifier();
+    }
+
+    // The first notice, from the event loop, with the network taken as reachable by Wi-Fi.
+    bool firstNoticeTakesWifi()
+    {
+        return started && QTest::qWaitFor([this] { return spy.size() == 1; })
+            && monitor.currentReachabilityStatus() == Reachability::ReachableViaWiFi;
+    }
 };
 
 } // namespace
@@ -129,15 +157,10 @@ private Q_SLOTS:
     // change that comes before the backend is told at once, and the backend's start does not undo it.
     void reachabilityBeforeItsBackendLoads()
     {
-        FirstFrame::reset();
-        TimeSource::setScale(0.2);
-        Window window;
-        window.makeKeyAndVisible();
-        Reachability monitor(QStringLiteral("www.example.com"));
-        QSignalSpy spy(&monitor, &Reachability::reachabilityChanged);
-        QVERIFY(monitor.startNotifier());
-        QTRY_COMPARE(spy.size(), 1);
-        QCOMPARE(monitor.currentReachabilityStatus(), Reachability::ReachableViaWiFi);
+        LaunchedMonitor launched;
+        QVERIFY(launched.firstNoticeTakesWifi());
+        Reachability &monitor = launched.monitor;
+        QSignalSpy &spy = launched.spy;
         QVERIFY(!loadedHere(QStringLiteral("/networkinformation/")));
         Reachability::setStatusOverride(Reachability::NotReachable);
         QTRY_COMPARE(spy.size(), 2);
@@ -148,6 +171,38 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(spy.size(), 2);
         QCOMPARE(monitor.currentReachabilityStatus(), Reachability::NotReachable);
+    }
+
+    // The backend's first answer, once it has loaded after the first frame, is a notice only where
+    // it turns the reachable network taken for granted into one that cannot be reached: a phone on
+    // a cellular network is reachable too, and a notice would have the app reconnect a relay link
+    // the device list has opened meanwhile. Later changes of either kind are told as before.
+    void reachabilityFirstAnswerOfItsBackend_data()
+    {
+        QTest::addColumn<Reachability::NetworkStatus>("answer");
+        QTest::addColumn<int>("notices");
+        QTest::newRow("cellular") << Reachability::ReachableViaWWAN << 1;
+        QTest::newRow("not reachable") << Reachability::NotReachable << 2;
+    }
+    void reachabilityFirstAnswerOfItsBackend()
+    {
+        QFETCH(Reachability::NetworkStatus, answer);
+        QFETCH(int, notices);
+        Reachability::setBackendStandIn(answer);
+        const auto restore = qScopeGuard([] { Reachability::setBackendStandIn(std::nullopt); });
+        LaunchedMonitor launched;
+        QVERIFY(launched.firstNoticeTakesWifi());
+        Reachability &monitor = launched.monitor;
+        QSignalSpy &spy = launched.spy;
+        // The backend has answered once the monitor reads its status.
+        QTRY_COMPARE(monitor.currentReachabilityStatus(), answer);
+        QTRY_COMPARE(spy.size(), notices);
+        QTest::qWait(100);
+        QCOMPARE(spy.size(), notices);
+        // A later change is told, whatever the first answer was.
+        Reachability::setStatusOverride(answer == Reachability::NotReachable ? Reachability::ReachableViaWWAN
+                                                                             : Reachability::NotReachable);
+        QTRY_COMPARE(spy.size(), notices + 1);
     }
 
     // libsecret comes into the process with the keychain's first call that can reach a secret
