@@ -17,6 +17,7 @@
 #include "platform/UdpSocket.h"
 #include "setup/LocalSave.h"
 #include "setup/ProvisioningRun.h"
+#include "setup/SetupLayout.h"
 #include "setup/SetupOverlay.h"
 #include "setup/SetupPacket.h"
 #include "setup/WizardFlow.h"
@@ -58,6 +59,7 @@ void AddMachineViewController::viewDidLoad()
     m_wifiLabel = outlet<Label>(view(), "wifiLabel");
     m_passwordTextField = outlet<TextField>(view(), "passwordTextField");
     m_passwordTextField->setSecureTextEntry(true);
+    SetupLayout::drawAsField(m_passwordTextField);
     connect(m_connectBtn, &Button::touchUpInside, this, &AddMachineViewController::onSubmitListener);
     connect(outlet<Button>(view(), "changeWifiBtn"), &Button::touchUpInside, this,
         &AddMachineViewController::onChangeWifiListener);

@@ -17,6 +17,7 @@
 #include "platform/TextField.h"
 #include "platform/TimeSource.h"
 #include "setup/MachineBinder.h"
+#include "setup/SetupLayout.h"
 #include "setup/SetupOverlay.h"
 #include "setup/SetupPacket.h"
 #include "setup/ValueText.h"
@@ -32,7 +33,8 @@ namespace {
 
 const QString kSubmitting = QStringLiteral("Submit network configuration to device…");
 const QString kEmptySsid = QStringLiteral("SSID can't be empty");
-const QString kNotConnected = QStringLiteral("Device not connected. Please go back and connect to the device again.");
+const QString kNotConnected
+    = QStringLiteral("Device not connected. Please go back and connect to the device again.");
 const QString kCannotSend = QStringLiteral("The network name or password cannot be sent to the device.");
 const QString kNoAnswer = QStringLiteral("The device did not answer. Please try again.");
 const QString kLinkLost = QStringLiteral("Connection to the device was lost. Please try again.");
@@ -61,9 +63,8 @@ void MachineConfigViewController::viewDidLoad()
     m_fieldUsername = outlet<TextField>(view(), "fieldUsername");
     m_fieldPassword = outlet<TextField>(view(), "fieldPassword");
     m_fieldPassword->setSecureTextEntry(true);
-    // Drawn as fields, so the user sees where the network's name and password go.
-    m_fieldUsername->setBorderStyle(TextField::BorderStyle::RoundedRect);
-    m_fieldPassword->setBorderStyle(TextField::BorderStyle::RoundedRect);
+    SetupLayout::drawAsField(m_fieldUsername);
+    SetupLayout::drawAsField(m_fieldPassword);
     m_commitButton = outlet<Button>(view(), "commitButton");
     connect(m_commitButton, &Button::touchUpInside, this, &MachineConfigViewController::onCommitButtonClick);
     setIphoneCompatible();
@@ -154,7 +155,8 @@ void MachineConfigViewController::onCommitButtonClick()
 
 void MachineConfigViewController::sendConfirm()
 {
-    AppDelegate::GetAppDelegate()->sendMachineString(CommandService::test_buildWifiAccountConfirmData(), kConfirmTag);
+    AppDelegate::GetAppDelegate()->sendMachineString(
+        CommandService::test_buildWifiAccountConfirmData(), kConfirmTag);
     m_sendWifiFinished = true;
     saveBindMachine();
 }
@@ -270,7 +272,8 @@ void MachineConfigViewController::onMachineResult(int type, const QVariantMap &v
         break;
     case VALUE_MSG_ERROR:
     case VALUE_MSG_CLOSE:
-        Log::write(type == VALUE_MSG_ERROR ? QStringLiteral("VALUE_MSG_ERROR") : QStringLiteral("VALUE_MSG_CLOSE"));
+        Log::write(
+            type == VALUE_MSG_ERROR ? QStringLiteral("VALUE_MSG_ERROR") : QStringLiteral("VALUE_MSG_CLOSE"));
         // Once the purifier has its account it drops its access point: that close is expected.
         if (m_stage == Stage::AwaitingAnswer)
             fail(kLinkLost);

@@ -56,9 +56,7 @@ void SOnekeyViewController::initView()
     m_fieldPass->setDelegate(this);
     m_fieldPass->setText(stored);
     m_fieldPass->setClearButtonMode(TextField::ClearButtonMode::Always);
-    // Drawn as a field, with a hint while it is empty, so the user sees where the password goes.
-    m_fieldPass->setBorderStyle(TextField::BorderStyle::RoundedRect);
-    m_fieldPass->setPlaceholder(QString::fromUtf8(kPasswordPlaceholder));
+    SetupLayout::drawAsField(m_fieldPass, QString::fromUtf8(kPasswordPlaceholder));
     m_critiqueView->addSubview(m_fieldPass);
 
     m_btnNO = SetupLayout::addButton(root, QStringLiteral("否"), SetupLayout::Side::Left);

@@ -7,6 +7,7 @@
 #include "platform/ImageView.h"
 #include "platform/Label.h"
 #include "platform/MainScreen.h"
+#include "platform/TextField.h"
 
 #include <cmath>
 #include <limits>
@@ -49,6 +50,13 @@ Label *addLabel(View *parent, const QString &text, qreal shortSize, const QColor
     fitLabel(label, y);
     parent->addSubview(label);
     return label;
+}
+
+void drawAsField(TextField *field, const QString &hint)
+{
+    field->setBorderStyle(TextField::BorderStyle::RoundedRect);
+    if (!hint.isEmpty())
+        field->setPlaceholder(hint);
 }
 
 void fitLabel(Label *label, qreal y)

@@ -7,9 +7,11 @@ class Button;
 class ImageView;
 class Label;
 class QWidget;
+class TextField;
 class View;
 
-// The layout rules every code-built set-up screen shares. Positions are points of a 320-point-wide
+// The layout rules every code-built set-up screen shares, and the look of the set-up pages' entry
+// fields. Positions are points of a 320-point-wide
 // design from the top-left corner of the screen's view (below the navigation bar); a wider screen
 // shows the same layout from its left edge. Sizes that differ by screen follow the tall-screen rule,
 // asked afresh on every call.
@@ -34,6 +36,10 @@ void fitLabel(Label *label, qreal y);
 // The y of something placed `gap` points under the view / over it (`height` being its own height).
 qreal below(const QWidget *view, qreal gap);
 qreal above(const QWidget *view, qreal height, qreal gap);
+
+// An entry field drawn as one: a rounded border on white, so the user sees where the typing goes;
+// a hint, when given, shows while the field is empty (else the field keeps its own).
+void drawAsField(TextField *field, const QString &hint = QString());
 
 enum class Side { Left, Right };
 // A 100 x 40 "prompt_btn" button with the title in dark grey: "否" on the left at x 15, "是",

@@ -37,7 +37,6 @@ QString packet(const QString &type, const QString &id)
     return QStringLiteral("$0MA0000T000") + type + id + QString(32, u'0') + u'\n';
 }
 
-
 // A purifier on the home network, on its own loopback address and the app's set-up port: it records
 // what reaches it and answers the way a test tells it.
 struct LanPurifier
@@ -83,6 +82,7 @@ private Q_SLOTS:
     void oneKeyDatagrams_data();
     void oneKeyDatagrams();
     void oneKeyDeadline();
+    void oneKeyPasswordIsDrawnAsAField();
     void oneKeyProvisionsAPurifier();
     void oneKeyRunStopsWithThePage();
     void chooserRestartGoesWithIt();
@@ -98,11 +98,12 @@ void TstOlderSetup::replies_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("id"); // "" none
     QTest::newRow("reply") << packet(QStringLiteral("P101"), kId) << kId;
-    QTest::newRow("P101 elsewhere") << QStringLiteral("$0MA0000T000X999") + kId + QStringLiteral("P101") << kId;
+    QTest::newRow("P101 elsewhere") << QStringLiteral("$0MA0000T000X999") + kId + QStringLiteral("P101")
+                                    << kId;
     QTest::newRow("shorter than 32") << QStringLiteral("$0MA0000T000P101ZVOL0000") << QString();
     QTest::newRow("no P101") << packet(QStringLiteral("P106"), kId) << QString();
-    QTest::newRow("id not letters and digits") << packet(QStringLiteral("P101"), QStringLiteral("ZVOL 0000001/B12"))
-                                               << QString();
+    QTest::newRow("id not letters and digits")
+        << packet(QStringLiteral("P101"), QStringLiteral("ZVOL 0000001/B12")) << QString();
     QTest::newRow("own discovery packet") << SearchMachineViewController::discoveryPacket() << QString();
 }
 
@@ -121,7 +122,8 @@ void TstOlderSetup::discoveryRoad()
     const QString address = FreeLoopback::address();
     QVERIFY(purifier.bind(address, f.udpPort));
     Settings::setOverride(QStringLiteral("udp/broadcast"), address);
-    Settings::setOverride(QStringLiteral("discovery/uuid"), QStringLiteral("0123456789abcdef0123456789ABCDEF"));
+    Settings::setOverride(
+        QStringLiteral("discovery/uuid"), QStringLiteral("0123456789abcdef0123456789ABCDEF"));
 
     auto *screen = new SearchMachineViewController;
     f.push(screen);
@@ -216,8 +218,9 @@ void TstOlderSetup::password()
     ApFixture::tap(page->connectBtn());
     QCOMPARE(page->isBindMachine(), starts);
     QCOMPARE(page->isDeadlinePending(), starts);
-    QCOMPARE(ApFixture::overlays(page), QStringList {starts ? QStringLiteral("progress:正在连接，请稍等...")
-                                                 : QStringLiteral("toast:wifi密码不能为空活小于8位")});
+    QCOMPARE(ApFixture::overlays(page),
+        QStringList {starts ? QStringLiteral("progress:正在连接，请稍等...")
+                            : QStringLiteral("toast:wifi密码不能为空活小于8位")});
     for (const QString &line : f.lines())
         QVERIFY2(password.isEmpty() || !line.contains(password), qPrintable(line));
 }
@@ -229,11 +232,12 @@ void TstOlderSetup::oneKeyDatagrams_data()
     QTest::addColumn<bool>("stored");
     QTest::newRow("announcement") << true << packet(QStringLiteral("P106"), kId) << true;
     QTest::newRow("no attempt running") << false << packet(QStringLiteral("P106"), kId) << false;
-    QTest::newRow("P106 elsewhere") << true << QStringLiteral("$0MA0000T000X999") + kId + QStringLiteral("P106")
+    QTest::newRow("P106 elsewhere") << true
+                                    << QStringLiteral("$0MA0000T000X999") + kId + QStringLiteral("P106")
                                     << false;
     QTest::newRow("short") << true << QStringLiteral("$0MA0000T000P106ZVOL") << false;
-    QTest::newRow("id not letters and digits") << true << packet(QStringLiteral("P106"), QStringLiteral("ZVOL-0000001AB12"))
-                                               << false;
+    QTest::newRow("id not letters and digits")
+        << true << packet(QStringLiteral("P106"), QStringLiteral("ZVOL-0000001AB12")) << false;
     QTest::newRow("progress only") << true << packet(QStringLiteral("P107"), kId) << false;
 }
 
@@ -294,6 +298,33 @@ void TstOlderSetup::oneKeyDeadline()
     QVERIFY(page->isListening());
     purifier.say(packet(QStringLiteral("P106"), kId), f.udpPort);
     QTRY_VERIFY(f.nav->presentedViewController());
+}
+
+// The page's password field is drawn as a field, a rounded border on white, as the one-key
+// screen's is: without one the user sees no place to type. Looked at across the field's left edge
+// at mid-height, as the page draws it: the page's own background outside, the border line darker
+// than both, the white field inside.
+void TstOlderSetup::oneKeyPasswordIsDrawnAsAField()
+{
+    ApFixture f;
+    QVERIFY(f.start());
+    auto *page = new AddMachineViewController;
+    f.push(page);
+    TextField *field = page->passwordTextField();
+    QCOMPARE(field->placeholder(), QStringLiteral("请输入Wi-Fi密码"));
+    const QRect around = field->geometry().adjusted(-3, 0, 0, 0);
+    const QImage drawn = field->parentWidget()->grab(around).toImage();
+    const qreal scale = drawn.devicePixelRatio();
+    const auto at = [&](int x) {
+        const QColor c = drawn.pixelColor(int(x * scale), int(drawn.height() / 2));
+        return c.red() + c.green() + c.blue();
+    };
+    const int outside = at(1);
+    const int edge = at(3);
+    const int inside = at(6);
+    QVERIFY2(edge + 30 < outside && edge + 30 < inside,
+        qPrintable(QStringLiteral("%1 %2 %3").arg(outside).arg(edge).arg(inside)));
+    QCOMPARE(inside, 3 * 255);
 }
 
 void TstOlderSetup::oneKeyProvisionsAPurifier()
