@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/NavigationController.h"
 #include "platform/Storyboard.h"
+#include "platform/TimeSource.h"
 #include "platform/ViewController.h"
 
 #include <QTimer>
@@ -36,10 +37,20 @@ void ScenePreview::poll()
 {
     auto *list = qobject_cast<ViewController *>(m_app->viewController());
     NavigationController *nav = list ? list->navigationController() : nullptr;
-    if (!nav || QString::fromLatin1(list->metaObject()->className()) != QStringLiteral("MachineListViewController")) {
+    if (!nav
+        || QString::fromLatin1(list->metaObject()->className())
+            != QStringLiteral("MachineListViewController")) {
         QTimer::singleShot(kPollMs, this, &ScenePreview::poll);
         return;
     }
+    if (!m_listShown.isValid())
+        m_listShown.start();
+    if (!m_app->city() && m_listShown.elapsed() < TimeSource::seconds(kCityWaitSeconds)) {
+        QTimer::singleShot(kPollMs, this, &ScenePreview::poll);
+        return;
+    }
+    if (!m_app->city())
+        Log::write(QStringLiteral("no city found yet: scene %1 opens without one").arg(m_scene));
     Storyboard *board = Storyboard::storyboardWithName(QStringLiteral("MainStoryboard"));
     ViewController *scene = board ? board->instantiateViewControllerWithIdentifier(m_scene) : nullptr;
     if (!scene) {

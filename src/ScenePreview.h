@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -8,11 +9,17 @@ class AppDelegate;
 // Opens one storyboard scene by name over the device list once the list is on screen, for the
 // scenes no screen of the app opens (the older add-device pages, the access-point set-up, the
 // earlier control screen): `purifier --scene NAME`.
+// These scenes use the phone's city as they load (the earlier control screen asks for its weather,
+// the access-point set-up binds with it), and a scene opened before the launch's position step has
+// found one would go without it for good. So the scene waits for the city too, but not for ever: a
+// phone that finds no position still gets its scene kCityWaitSeconds after the list is up.
 class ScenePreview : public QObject
 {
     Q_OBJECT
 
 public:
+    static constexpr double kCityWaitSeconds = 5.0;
+
     ScenePreview(AppDelegate *app, const QString &scene, QObject *parent = nullptr);
 
     // The value of "--scene NAME" or "--scene=NAME" among the arguments; empty without one.
@@ -23,4 +30,6 @@ private:
 
     AppDelegate *m_app;
     QString m_scene;
+    // Since the device list came on screen; not started before.
+    QElapsedTimer m_listShown;
 };
