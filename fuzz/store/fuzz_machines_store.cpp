@@ -6,6 +6,7 @@
 #include "core/app/AppTools.h"
 #include "core/model/Machine.h"
 #include "platform/AppDataLocation.h"
+#include "platform/DiskWriter.h"
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
 #include "platform/UserDefaults.h"
@@ -40,6 +41,9 @@ void removeCopies()
 // every entry of the old list that the operation had no reason to touch is still in the file.
 void checkNothingLost(const QByteArray &before, const QVariantList &untouched)
 {
+    // The operation's write is made on the disk writer's thread; its answer waits in the event queue.
+    DiskWriter::drain();
+    QCoreApplication::sendPostedEvents();
     const QStringList copies = copiesKept();
     expect(copies.size() <= 1);
     const std::optional<QVariant> now = PropertyList::read(AppTools::machinesFilePath());

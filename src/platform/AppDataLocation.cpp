@@ -1,5 +1,7 @@
 #include "platform/AppDataLocation.h"
 
+#include "platform/DiskWriter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QMutex>
@@ -40,6 +42,8 @@ QString AppDataLocation::documents()
 
 void AppDataLocation::setPath(const QString &path)
 {
+    // Writes handed over for the old folder land there before a test lets it go.
+    DiskWriter::drain();
     QMutexLocker lock(&g_mutex);
     g_path = path;
 }

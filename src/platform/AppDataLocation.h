@@ -14,6 +14,7 @@ public:
     // owner's alone (0700).
     static QString folder(const QString &name);
 
-    // Tests: use this folder from now on (an empty path restores the default).
+    // Tests: use this folder from now on (an empty path restores the default), once the writes
+    // handed over for the old one are done.
     static void setPath(const QString &path);
 };

@@ -1,5 +1,6 @@
 #include "platform/DeviceIdentity.h"
 
+#include "platform/DiskWriter.h"
 #include "platform/Log.h"
 
 #include <QCryptographicHash>
@@ -30,7 +31,8 @@ QUuid readStored(const QString &path)
     return QUuid::fromString(QString::fromLatin1(file.readAll().trimmed()));
 }
 
-void store(const QString &path, const QUuid &id)
+// On the disk writer's thread; until it has run, the cached value answers.
+bool store(const QString &path, const QUuid &id)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
@@ -38,9 +40,10 @@ void store(const QString &path, const QUuid &id)
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         file.write(id.toByteArray(QUuid::WithoutBraces));
         if (file.commit())
-            return;
+            return true;
     }
     Log::warn(QStringLiteral("identifierForVendor could not be stored"));
+    return false;
 }
 
 } // namespace
@@ -55,13 +58,15 @@ QUuid DeviceIdentity::identifierForVendor()
     if (g_cached.isNull()) {
         g_cached = QUuid::createUuid();
         if (!path.isEmpty())
-            store(path, g_cached);
+            DiskWriter::write([path, id = g_cached] { return store(path, id); });
     }
     return g_cached;
 }
 
 void DeviceIdentity::resetCache()
 {
+    // The next read finds what was made before on disk.
+    DiskWriter::drain();
     QMutexLocker lock(&g_mutex);
     g_cached = QUuid();
 }

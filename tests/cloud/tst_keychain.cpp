@@ -5,6 +5,7 @@
 #include "core/app/AppTools.h"
 #include "core/model/Machine.h"
 #include "core/store/CHKeychain.h"
+#include "platform/DiskWriter.h"
 #include "platform/Keychain.h"
 #include "platform/Log.h"
 
@@ -135,6 +136,7 @@ private Q_SLOTS:
         // Every file the store wrote, once what is pending is on disk: the user defaults and the
         // purifier list among them.
         UserDefaults::synchronize();
+        DiskWriter::drain();
         int files = 0;
         QDirIterator it(store.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
@@ -164,6 +166,7 @@ private Q_SLOTS:
         QCOMPARE(wifi, std::optional<QStringList>({QStringLiteral("HomeNet"), QStringLiteral("")}));
         QVERIFY(!CHKeychain::load(QStringLiteral("password")).isValid());
         UserDefaults::synchronize();
+        DiskWriter::drain();
         QFile defaults(UserDefaults::filePath());
         QVERIFY(defaults.open(QIODevice::ReadOnly));
         QVERIFY(!defaults.readAll().contains(kWifiPassword.toUtf8()));

@@ -4,6 +4,7 @@
 #include "core/model/Machine.h"
 #include "core/store/CacheManager.h"
 #include "platform/Bundle.h"
+#include "platform/DiskWriter.h"
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
 
@@ -32,8 +33,10 @@ MachinePtr machine(const QString &id, const std::optional<QString> &loc = std::n
     return m;
 }
 
+// What the file holds once the writes handed over are done.
 QVariantList storedEntries()
 {
+    DiskWriter::drain();
     return PropertyList::read(AppTools::machinesFilePath()).value_or(QVariant()).toList();
 }
 
@@ -46,6 +49,7 @@ void writeListFile(const QByteArray &bytes)
 
 QByteArray listFileBytes(const QString &path = AppTools::machinesFilePath())
 {
+    DiskWriter::drain();
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -53,6 +57,7 @@ QByteArray listFileBytes(const QString &path = AppTools::machinesFilePath())
 // The copies of the list kept aside as "machines.plist.<kind>-<time>", full paths.
 QStringList keptAside(const QString &kind)
 {
+    DiskWriter::drain();
     const QDir documents(AppDataLocation::documents());
     QStringList paths;
     for (const QString &name :
@@ -270,6 +275,7 @@ private Q_SLOTS:
             AppTools::updateMachines(AppTools::getMachineToLocal());
         else
             AppTools::addMachineToLocal(machine("DDDDEEEEFFFF2222"));
+        DiskWriter::drain(); // the old file is kept aside by the write itself
         Log::setSink({});
 
         const QStringList aside = keptAside(QStringLiteral("damaged"));
@@ -304,6 +310,7 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(AppTools::machinesFilePath(), open & ~QFileDevice::ExeOwner));
 
         AppTools::addMachineToLocal(machine("AAAABBBBCCCC1111"));
+        DiskWriter::drain();
         const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
             | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
             | QFileDevice::ExeOther;
@@ -456,6 +463,7 @@ private Q_SLOTS:
         // Written to disk in one go at the next turn of the event loop, readable by its owner only.
         QVERIFY(!QFileInfo::exists(UserDefaults::filePath()));
         QTRY_VERIFY(QFileInfo::exists(UserDefaults::filePath()));
+        DiskWriter::drain();
         const QFileInfo file(UserDefaults::filePath());
         QCOMPARE(file.permissions()
                 & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup

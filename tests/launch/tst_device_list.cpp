@@ -274,8 +274,9 @@ private Q_SLOTS:
         stored->append(
             storedMachine(b, QStringLiteral("书房"), QStringLiteral("device_list_purifier_icon_4")));
         AppTools::updateMachines(stored);
-        QVERIFY(AppTools::appendMachineIdToLocal(x));
-        QVERIFY(AppTools::appendMachineIdToLocal(y));
+        AppTools::appendMachineIdToLocal(x);
+        AppTools::appendMachineIdToLocal(y);
+        QCOMPARE(AppTools::getMachineToLocal()->size(), 4);
         // Only the full records are bound: the merge leaves the other two as they were stored.
         f.seed({a, b});
         MachineListViewController *list = f.launch();

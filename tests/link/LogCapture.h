@@ -2,15 +2,20 @@
 
 #include "platform/Log.h"
 
+#include <QMutex>
+#include <QMutexLocker>
 #include <QStringList>
 
-// Collects every log line for as long as it lives.
+// Collects every log line for as long as it lives, the disk writer's thread's among them.
 class LogCapture
 {
 public:
     LogCapture()
     {
-        Log::setSink([this](const QString &line) { lines << line; });
+        Log::setSink([this](const QString &line) {
+            QMutexLocker lock(&m_mutex);
+            lines << line;
+        });
     }
     ~LogCapture() { Log::setSink({}); }
     LogCapture(const LogCapture &) = delete;
@@ -33,4 +38,7 @@ public:
     }
 
     QStringList lines;
+
+private:
+    QMutex m_mutex;
 };

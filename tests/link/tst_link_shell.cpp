@@ -10,6 +10,7 @@
 #include "platform/AppDataLocation.h"
 #include "platform/Application.h"
 #include "platform/DeviceIdentity.h"
+#include "platform/DiskWriter.h"
 #include "platform/FirstFrame.h"
 #include "platform/LocationManager.h"
 #include "platform/PropertyList.h"
@@ -85,6 +86,7 @@ private Q_SLOTS:
 
         LogCapture log;
         shell.launch();
+        DiskWriter::drain();
         QStringList expected
             = others + QStringList {"machines.plist", "machines.plist.QwErTy", "machines.plist.LiNkEd"};
         expected.sort();

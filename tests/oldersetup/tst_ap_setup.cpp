@@ -12,6 +12,7 @@
 #include "core/store/CHKeychain.h"
 #include "launch/MachineListViewController.h"
 #include "platform/Button.h"
+#include "platform/DiskWriter.h"
 #include "platform/InterfaceFile.h"
 #include "platform/ProgressHud.h"
 #include "platform/PropertyList.h"
@@ -162,6 +163,7 @@ void TstApSetup::submit()
         // The network's name in the user defaults, its password only in the keychain.
         QCOMPARE(AppTools::getWifi(), std::optional<QStringList>(QStringList {ssid, password}));
         UserDefaults::synchronize();
+        DiskWriter::drain();
         QFile defaults(f.dir.filePath(QStringLiteral("defaults.ini")));
         QVERIFY(defaults.open(QIODevice::ReadOnly));
         if (!password.isEmpty())
@@ -389,6 +391,7 @@ void TstApSetup::ownLocalSave()
     QVERIFY(PropertyList::write(AppTools::machinesFilePath(), entries));
 
     CreateMachineViewController::addMachineToLocal(added);
+    DiskWriter::drain();
 
     QStringList ids;
     const auto read = PropertyList::read(AppTools::machinesFilePath());

@@ -2,7 +2,7 @@
 
 #include "core/app/AppTools.h"
 #include "core/link/SocketManager.h"
-#include "core/store/MachinesFile.h"
+#include "core/store/MachinesStore.h"
 #include "core/ui/ViewUtil.h"
 #include "platform/AlertView.h"
 #include "platform/Bundle.h"
@@ -86,7 +86,7 @@ bool AppDelegate::didFinishLaunching()
     m_screenHeight = int(MainScreen::bounds().height());
 
     m_appId = AppTools::get(QStringLiteral("app_id")).toString();
-    MachinesFile::removeLeftoverWrites(AppTools::machinesFilePath());
+    MachinesStore::removeLeftoverWrites(AppTools::machinesFilePath());
     m_canConnectSocket = false;
     m_isShowVersion = false;
 

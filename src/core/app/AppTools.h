@@ -50,7 +50,8 @@ public:
     static void savePassword(const std::optional<QString> &password);
     static QString getPassword();
 
-    // The purifier list "machines.plist" in the Documents folder, in display order.
+    // The purifier list "machines.plist" in the Documents folder, in display order. A change is read
+    // back at once; it reaches the disk through the disk writer, and its log line once it is there.
     static MachineListPtr getMachineToLocal();
     static void updateMachines(const MachineListPtr &machines);
     // Adds the purifier at the end; one already listed (same first 12 id characters) moves
@@ -59,7 +60,7 @@ public:
     static void addMachineToLocal(const MachinePtr &machine);
     // The access-point pages' own save: a record holding only "machine_id" is appended unless one
     // with exactly that 16-character id is there (another pass of the same purifier is a new record).
-    static bool appendMachineIdToLocal(const QString &machineUUID);
+    static void appendMachineIdToLocal(const QString &machineUUID);
     static QString machinesFilePath();
 
     // The first free default name "沁澜宝-1", "沁澜宝-2" ... among the file's entries.

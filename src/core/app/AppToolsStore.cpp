@@ -5,6 +5,7 @@
 #include "core/store/CHKeychain.h"
 #include "core/store/CacheManager.h"
 #include "core/store/MachinesFile.h"
+#include "core/store/MachinesStore.h"
 #include "platform/AppDataLocation.h"
 #include "platform/Bundle.h"
 #include "platform/Log.h"
@@ -57,12 +58,14 @@ void putText(QVariantMap &entry, const QString &key, const std::optional<QString
 
 std::optional<QVariantList> readEntries()
 {
-    return MachinesFile::read(AppTools::machinesFilePath());
+    return MachinesStore::read(AppTools::machinesFilePath());
 }
 
-bool writeEntries(const QVariantList &entries)
+// The list's writes report in the log alone, so their answer is wanted however long the screen
+// that asked for them stays: it comes to the main thread bound to no screen.
+void writeEntries(const QVariantList &entries, std::function<void(bool written)> done)
 {
-    return MachinesFile::write(AppTools::machinesFilePath(), entries);
+    MachinesStore::write(AppTools::machinesFilePath(), entries, nullptr, std::move(done));
 }
 
 QString soleName(const std::optional<QVariantList> &entries, const QString &format)
@@ -181,13 +184,14 @@ void AppTools::updateMachines(const MachineListPtr &machines)
         putText(entry, kLoc, machine->loc());
         entries.append(entry);
     }
-    const bool written = writeEntries(entries);
-    if (written)
-        Log::write(QStringLiteral("write data flag = 1"));
-    else
-        Log::warn(QStringLiteral("write data flag = 0"));
-    if (Log::keeps())
-        Log::write(QStringLiteral("保存localMachines = %1").arg(describe(entries)));
+    writeEntries(entries, [entries](bool written) {
+        if (written)
+            Log::write(QStringLiteral("write data flag = 1"));
+        else
+            Log::warn(QStringLiteral("write data flag = 0"));
+        if (Log::keeps())
+            Log::write(QStringLiteral("保存localMachines = %1").arg(describe(entries)));
+    });
 }
 
 void AppTools::addMachineToLocal(const MachinePtr &machine)
@@ -229,28 +233,30 @@ void AppTools::addMachineToLocal(const MachinePtr &machine)
     putText(entry, kId, machine->machineUUID());
     putText(entry, kLoc, machine->loc());
     entries.append(entry);
-    if (writeEntries(entries))
-        Log::write(QStringLiteral("Write success!!!!"));
-    else
-        Log::warn(QStringLiteral("machines.plist not written"));
-    if (Log::keeps())
-        Log::write(QStringLiteral("保存localMachines = %1").arg(describe(entries)));
+    writeEntries(entries, [entries](bool written) {
+        if (written)
+            Log::write(QStringLiteral("Write success!!!!"));
+        else
+            Log::warn(QStringLiteral("machines.plist not written"));
+        if (Log::keeps())
+            Log::write(QStringLiteral("保存localMachines = %1").arg(describe(entries)));
+    });
 }
 
-bool AppTools::appendMachineIdToLocal(const QString &machineUUID)
+void AppTools::appendMachineIdToLocal(const QString &machineUUID)
 {
     QVariantList entries = readEntries().value_or(QVariantList());
     for (const QVariant &entry : std::as_const(entries)) {
         if (textOf(entry.toMap(), kId) == machineUUID)
-            return true;
+            return;
     }
     entries.append(QVariantMap {{kId, machineUUID}});
-    const bool written = writeEntries(entries);
-    if (written)
-        Log::write(QStringLiteral("Write success!!!!"));
-    else
-        Log::warn(QStringLiteral("machines.plist not written"));
-    return written;
+    writeEntries(entries, [](bool written) {
+        if (written)
+            Log::write(QStringLiteral("Write success!!!!"));
+        else
+            Log::warn(QStringLiteral("machines.plist not written"));
+    });
 }
 
 bool AppTools::exsitMachineName(const std::optional<QVariantList> &entries, const QString &name)
