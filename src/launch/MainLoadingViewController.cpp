@@ -12,6 +12,7 @@
 #include "core/store/CHKeychain.h"
 #include "launch/AppIdKeychainItem.h"
 #include "launch/MachineListViewController.h"
+#include "platform/FirstFrame.h"
 #include "platform/HttpClient.h"
 #include "platform/ImageView.h"
 #include "platform/InterfaceFile.h"
@@ -49,7 +50,13 @@ void MainLoadingViewController::viewDidLoad()
     BaseViewController::viewDidLoad();
     m_myImageView = outlet<ImageView>(view(), "myImageView");
     setIPhone5Compatible();
+    // The launch picture is up before the keychain is asked: loading the secret service's library
+    // and its answer over the session bus take longer than the picture's frame.
+    FirstFrame::onceFramePainted(this, [this] { readAppId(); });
+}
 
+void MainLoadingViewController::readAppId()
+{
     const QString appId = AppIdKeychainItem::appId(CHKeychain::load(AppIdKeychainItem::itemKey()));
     if (appId.isEmpty()) {
         registerDevices();
@@ -112,7 +119,9 @@ void MainLoadingViewController::registerDevices()
             AppDelegate::GetAppDelegate()->setAppId(appId);
             AppTools::save(appId, QStringLiteral("app_id"));
             UserDefaults::synchronize();
-            CHKeychain::save(AppIdKeychainItem::itemKey(), AppIdKeychainItem::item(appId));
+            if (!CHKeychain::save(AppIdKeychainItem::itemKey(), AppIdKeychainItem::item(appId)))
+                qCWarning(Log::PURIFIER_LOG_LAYER()).noquote()
+                    << "no secret service keeps the app id: the next start registers the phone anew";
             self->requestVersion();
         },
         [failed](int, const std::optional<QString> &) { failed(); })

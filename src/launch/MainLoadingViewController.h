@@ -44,6 +44,8 @@ public:
     bool hasJumped() const { return m_hasJumped; }
 
 private:
+    // The launch sequence from the keychain's app id on, once the launch picture is up.
+    void readAppId();
     // The store lookup's handlers.
     void connectionDidReceiveResponse();
     void connectionDidReceiveData(const QByteArray &data);

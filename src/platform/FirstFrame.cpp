@@ -15,6 +15,7 @@ struct Waiting
 {
     QPointer<QObject> context;
     std::function<void()> work;
+    bool settles = true; // waits the settle time after the frame, or only for the frame
 };
 
 QElapsedTimer g_paintedAt;
@@ -26,11 +27,11 @@ int remainingMs()
     return std::max<qint64>(0, TimeSource::seconds(FirstFrame::kSettleSeconds) - g_paintedAt.elapsed());
 }
 
-void runAfterSettling(const QPointer<QObject> &context, std::function<void()> work)
+void runAfterFrame(const QPointer<QObject> &context, std::function<void()> work, bool settles)
 {
     if (!context)
         return;
-    QTimer::singleShot(remainingMs(), context, std::move(work));
+    QTimer::singleShot(settles ? remainingMs() : 0, context, std::move(work));
 }
 
 bool aMainWindowIsShown()
@@ -42,18 +43,33 @@ bool aMainWindowIsShown()
 
 } // namespace
 
-void FirstFrame::afterFirstFrame(QObject *context, std::function<void()> work)
+namespace {
+
+void whenPainted(QObject *context, std::function<void()> work, bool settles)
 {
     // Decided at the next turn, so that a caller that shows its window after asking (the app
     // delegate's launch) is waited for.
-    QTimer::singleShot(0, context, [context = QPointer<QObject>(context), work = std::move(work)]() mutable {
-        if (isPainted())
-            runAfterSettling(context, std::move(work));
-        else if (aMainWindowIsShown())
-            g_waiting.append({context, std::move(work)});
-        else
-            work();
-    });
+    QTimer::singleShot(
+        0, context, [context = QPointer<QObject>(context), work = std::move(work), settles]() mutable {
+            if (FirstFrame::isPainted())
+                runAfterFrame(context, std::move(work), settles);
+            else if (aMainWindowIsShown())
+                g_waiting.append({context, std::move(work), settles});
+            else
+                work();
+        });
+}
+
+} // namespace
+
+void FirstFrame::afterFirstFrame(QObject *context, std::function<void()> work)
+{
+    whenPainted(context, std::move(work), true);
+}
+
+void FirstFrame::onceFramePainted(QObject *context, std::function<void()> work)
+{
+    whenPainted(context, std::move(work), false);
 }
 
 void FirstFrame::framePainted()
@@ -63,7 +79,7 @@ void FirstFrame::framePainted()
     g_paintedAt.start();
     const QList<Waiting> waiting = std::exchange(g_waiting, {});
     for (const Waiting &w : waiting)
-        runAfterSettling(w.context, w.work);
+        runAfterFrame(w.context, w.work, w.settles);
 }
 
 bool FirstFrame::isPainted()

@@ -17,6 +17,9 @@ public:
     // a main window of the app has painted its first frame, or on the next turn of the event loop
     // when no main window is shown.
     static void afterFirstFrame(QObject *context, std::function<void()> work);
+    // The same without the settle time: on the turn of the event loop after that first frame (the
+    // next turn when it is up already or no main window is shown).
+    static void onceFramePainted(QObject *context, std::function<void()> work);
 
     // A main window tells of its first painted frame.
     static void framePainted();

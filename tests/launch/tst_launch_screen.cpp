@@ -4,6 +4,7 @@
 #include "launch/AppIdKeychainItem.h"
 #include "launch/MachineListViewController.h"
 #include "launch/MainLoadingViewController.h"
+#include "platform/FirstFrame.h"
 #include "platform/ImageView.h"
 #include "platform/Log.h"
 #include "platform/MainScreen.h"
@@ -38,6 +39,64 @@ QByteArray registrationReply(Registration outcome)
     }
     return {};
 }
+
+// What a probe reads from the app at the window's first paint, before the window draws it.
+class FirstPaint : public QObject
+{
+public:
+    FirstPaint(QWidget *window, std::function<QString()> probe)
+        : m_probe(std::move(probe))
+    {
+        window->installEventFilter(this);
+    }
+    std::optional<QString> seen;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !seen)
+            seen = m_probe();
+        return false;
+    }
+
+private:
+    std::function<QString()> m_probe;
+};
+
+// The session bus out of reach for a while: the keychain then has no secret service.
+struct WithoutSessionBus
+{
+    WithoutSessionBus() { qunsetenv("DBUS_SESSION_BUS_ADDRESS"); }
+    ~WithoutSessionBus() { qputenv("DBUS_SESSION_BUS_ADDRESS", bus); }
+    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+};
+
+// The app's warnings while it lives, passed on to the handler before it.
+class WarningCapture
+{
+public:
+    explicit WarningCapture(QStringList *into)
+    {
+        s_into = into;
+        s_previous = qInstallMessageHandler(&WarningCapture::handle);
+    }
+    ~WarningCapture()
+    {
+        qInstallMessageHandler(s_previous);
+        s_into = nullptr;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (type == QtWarningMsg && s_into && QByteArray(context.category).startsWith("purifier."))
+            s_into->append(text);
+        if (s_previous)
+            s_previous(type, context, text);
+    }
+    static inline QStringList *s_into = nullptr;
+    static inline QtMessageHandler s_previous = nullptr;
+};
 
 } // namespace
 
@@ -145,8 +204,7 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(toastShown(), 5000); // a loaded machine may take its time
             // Read whole on the launch screen, the word "failed" included.
             QCOMPARE(f.app->HUD()->labelLines().join(QString()), QStringLiteral("应用Id注册失败"));
-        }
-        else
+        } else
             QTest::qWait(300);
 
         QCOMPARE(f.asked("/zever/user/reg.do") > 0, registers);
@@ -219,6 +277,56 @@ private Q_SLOTS:
         f.window->show();
         QTRY_VERIFY_WITH_TIMEOUT(launch->presentedViewController() != nullptr, 5000);
         QCOMPARE(f.asked("/zever/version/getIni.do"), 1);
+    }
+
+    // The launch picture is drawn before the keychain is asked for the app id: the secret service
+    // and its library take longer than that frame.
+    void launchPictureComesBeforeTheKeychain()
+    {
+        LaunchFixture f;
+        QVERIFY(CHKeychain::save(AppIdKeychainItem::itemKey(), AppIdKeychainItem::item(oldId)));
+        f.cloud.setResponder([](const LoopbackHttpServer::Request &) {
+            LoopbackHttpServer::Response response;
+            response.body = R"({"c":0,"d":{"now":{"v":"1.0.0"},"list":[]}})";
+            return response;
+        });
+        FirstFrame::reset();
+        FirstPaint paint(f.window.get(), [&f] { return f.app->appId(); });
+        auto *launch = new MainLoadingViewController();
+        f.window->setRootViewController(launch);
+        f.window->show();
+        QTRY_COMPARE_WITH_TIMEOUT(f.app->appId(), oldId, 5000);
+        QCOMPARE(paint.seen, std::optional<QString>(QString()));
+        QTRY_VERIFY_WITH_TIMEOUT(launch->presentedViewController() != nullptr, 5000);
+    }
+
+    // Without a secret service the id the cloud gives is kept nowhere that outlives the run, so every
+    // start registers anew: the launch goes on, and the log says why, once, as a warning.
+    void withoutSecretServiceEveryStartRegisters()
+    {
+        LaunchFixture f;
+        CHKeychain::remove(AppIdKeychainItem::itemKey());
+        f.cloud.setResponder([](const LoopbackHttpServer::Request &request) {
+            LoopbackHttpServer::Response response;
+            response.body = request.target.startsWith("/zever/user/reg.do")
+                ? registrationReply(Registration::Record)
+                : QByteArray(R"({"c":0,"d":{"now":{"v":"1.0.0"},"list":[]}})");
+            return response;
+        });
+        QStringList warnings;
+        {
+            WithoutSessionBus noBus;
+            WarningCapture capture(&warnings);
+            auto *launch = new MainLoadingViewController();
+            f.window->setRootViewController(launch);
+            f.window->show();
+            QTRY_VERIFY_WITH_TIMEOUT(launch->presentedViewController() != nullptr, 5000);
+        }
+        QCOMPARE(f.asked("/zever/user/reg.do"), 1);
+        QCOMPARE(f.app->appId(), newId);
+        QCOMPARE(UserDefaults::value(QStringLiteral("app_id")).toString(), newId);
+        QCOMPARE(warnings.filter(QStringLiteral("registers the phone anew")).size(), 1);
+        QCOMPARE(AppIdKeychainItem::appId(CHKeychain::load(AppIdKeychainItem::itemKey())), QString());
     }
 
     // The store lookup retries once after a failure and jumps at once; when the retry then succeeds,
