@@ -27,37 +27,15 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 . "$root/scripts/lib/sim.sh"
 # shellcheck source=stats.sh
 . "$root/bench/launch/stats.sh"
+# shellcheck source=first_launch.sh
+. "$root/bench/launch/first_launch.sh"
 
-logs=$(mktemp -d "${TMPDIR:-/tmp}/purifier-startup.XXXXXX")
-sim_pid=
-trap '[ -z "$sim_pid" ] || { kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null; } || true; rm -rf "$logs"' EXIT
-sim_seed_purifiers 3 "$logs/seed.json"
-sim_start "$logs/ports" "$logs/sim.log" "$build/sim/purifier-sim" --http-port 0 --relay-port 0 --seed "$logs/seed.json"
-export PURIFIER_CLOUD_SERVER=127.0.0.1 PURIFIER_CLOUD_HTTPPORT=$sim_http_port PURIFIER_CLOUD_RELAYPORT=$sim_relay_port
-export PURIFIER_WEATHER_HOST=127.0.0.1:$sim_http_port PURIFIER_GEOCODER_HOST=127.0.0.1:$sim_http_port
-export PURIFIER_WIFI_SSID=Home-WiFi PURIFIER_WIFI_BSSID=a4:56:02:3c:7e:10
-export PURIFIER_LOCATION_NMEAFILE=$root/scripts/demo-location.nmea
-
-# "MILLISECONDS PEAK_KB" of one run, from spawning the process to its exit. A run that does not reach
-# its frame within 30 s fails the benchmark rather than waiting for ever.
-run() {
-  local home start end
-  home=$(mktemp -d "$logs/home.XXXXXX")
-  start=$(date +%s%N)
-  HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config timeout 30 /usr/bin/time -f %M -o "$logs/peak" "$@" \
-    >/dev/null 2>"$logs/last.err" || { echo "$* failed:" >&2; tail -5 "$logs/last.err" >&2; exit 1; }
-  end=$(date +%s%N)
-  rm -rf "$home"
-  echo "$(((end - start) / 1000000)) $(tail -1 "$logs/peak")"
-}
-
-range() { sort -g | awk 'NR == 1 {min = $1} {max = $1} END {print min "-" max}'; }
-summary() { printf '%s\n' "$@" | median | tr '\n' ' '; printf '(range %s)' "$(printf '%s\n' "$@" | range)"; }
+first_launch_setup startup "$build"
 
 app_ms=() bare_ms=() app_kb=() bare_kb=() time_ratio=() memory_ratio=()
 for _ in $(seq "$runs"); do
-  read -r ams akb < <(run "$build/bench/launch/bench_launch_startup" 3)
-  read -r bms bkb < <(run "$build/bench/launch/bench_launch_bare")
+  read -r ams akb < <(first_launch "$build/bench/launch/bench_launch_startup" 3)
+  read -r bms bkb < <(first_launch "$build/bench/launch/bench_launch_bare")
   app_ms+=("$ams") app_kb+=("$akb") bare_ms+=("$bms") bare_kb+=("$bkb")
   time_ratio+=("$(ratio "$ams" "$bms")")
   memory_ratio+=("$(ratio "$akb" "$bkb")")

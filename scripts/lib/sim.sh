@@ -8,6 +8,10 @@
 #     last lines go to standard error and the calling script exits at once with 1; the same, after
 #     stopping it, when it says nothing for a minute.
 #
+#   sim_app_environment
+#     After sim_start: exports what the app needs to reach that simulation (the cloud's and the relay's
+#     ports, the weather and geocoder hosts) and a fixed Wi-Fi network and position.
+#
 #   sim_seed_purifiers COUNT FILE
 #     Writes a seed of COUNT purifiers, online and bound to every app, with no fixed address of its own.
 
@@ -42,6 +46,15 @@ sim_start() {
     cat "$ports" >&2
     exit 1
   fi
+}
+
+sim_app_environment() {
+  local root
+  root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+  export PURIFIER_CLOUD_SERVER=127.0.0.1 PURIFIER_CLOUD_HTTPPORT=$sim_http_port PURIFIER_CLOUD_RELAYPORT=$sim_relay_port
+  export PURIFIER_WEATHER_HOST=127.0.0.1:$sim_http_port PURIFIER_GEOCODER_HOST=127.0.0.1:$sim_http_port
+  export PURIFIER_WIFI_SSID=Home-WiFi PURIFIER_WIFI_BSSID=a4:56:02:3c:7e:10
+  export PURIFIER_LOCATION_NMEAFILE=$root/scripts/demo-location.nmea
 }
 
 sim_seed_purifiers() {

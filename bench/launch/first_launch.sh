@@ -1,0 +1,31 @@
+# First launches for the whole-process start-up benchmarks (startup.sh, slow_disk.sh), which source
+# this file after scripts/lib/sim.sh and stats.sh.
+#
+#   first_launch_setup NAME BUILD_DIR
+#     Makes the folder of the runs ($logs, removed at exit) and starts a simulation of three purifiers
+#     bound to every app, which the app's environment then reaches.
+#
+#   first_launch COMMAND [ARGS...]
+#     Prints "MILLISECONDS PEAK_KB" of one run of the command in a fresh data folder, from spawning
+#     it to its exit. A run that does not end within 30 s fails the benchmark rather than waiting for
+#     ever.
+
+first_launch_setup() {
+  logs=$(mktemp -d "${TMPDIR:-/tmp}/purifier-$1.XXXXXX")
+  sim_pid=
+  trap '[ -z "$sim_pid" ] || { kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null; } || true; rm -rf "$logs"' EXIT
+  sim_seed_purifiers 3 "$logs/seed.json"
+  sim_start "$logs/ports" "$logs/sim.log" "$2/sim/purifier-sim" --http-port 0 --relay-port 0 --seed "$logs/seed.json"
+  sim_app_environment
+}
+
+first_launch() {
+  local home start end
+  home=$(mktemp -d "$logs/home.XXXXXX")
+  start=$(date +%s%N)
+  HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config timeout 30 /usr/bin/time -f %M -o "$logs/peak" "$@" \
+    >/dev/null 2>"$logs/last.err" || { echo "$* failed:" >&2; tail -5 "$logs/last.err" >&2; exit 1; }
+  end=$(date +%s%N)
+  rm -rf "$home"
+  echo "$(((end - start) / 1000000)) $(tail -1 "$logs/peak")"
+}
