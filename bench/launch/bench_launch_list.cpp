@@ -2,9 +2,12 @@
 // as a ratio (medians of pairs measured in turn):
 //   record  a relay state record into a shown list of N purifiers, handled and redrawn, beside the
 //           same into a shown list of 3;
-//   launch  a second launch over N stored purifiers (the list built, the cloud's list merged, the
-//           relay's "online" message of N records shown), beside the same with 3; then the peak
-//           memory of the process after launches with 3 only and after those with N;
+//   launch  a second launch over N stored purifiers until a screenful of its rows is drawn, what
+//           the user sees first (as bench/launch/second_launch.sh times it), beside the same with 3,
+//           and what it costs for each purifier beyond the 3 (the file is read whole first);
+//           then the same until every row shows its purifier online (the cloud's list merged, the
+//           relay's "online" message of N records shown), which is work in proportion to the rows
+//           and only reported; then the peak memory after launches with 3 only and after those with N;
 //   merge   merging 10 M cloud purifiers into the local store, per purifier, beside merging M.
 // Run under the offscreen platform:
 //   QT_QPA_PLATFORM=offscreen build/rel/bench/launch/bench_launch_list [N=1000] [M=1000] [RUNS=7]
@@ -20,6 +23,7 @@
 #include "launch/MachineListViewController.h"
 #include "launch/MachineStatusUpdate.h"
 #include "platform/AppDataLocation.h"
+#include "platform/DiskWriter.h"
 #include "platform/Log.h"
 #include "platform/NavigationController.h"
 #include "platform/Reachability.h"
@@ -33,6 +37,7 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <sys/resource.h>
@@ -97,6 +102,8 @@ struct ShownList
         spinUntil([&] { return list->isAppeared() && !list->tableView()->needsReload(); });
         id = list->machines()->at(1)->machineUUID().value_or(QString());
     }
+    // The list's writes land before its folder goes.
+    ~ShownList() { DiskWriter::drain(); }
 
     // Nanoseconds per record: each handled as the link hands it on, then drawn.
     double records(int count)
@@ -118,9 +125,25 @@ struct ShownList
     QString appId = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
 };
 
-// One second launch over that many stored purifiers, in milliseconds: from building the list to its
-// rows showing every purifier online, as the relay's "online" message says.
-double secondLaunch(int count, const MachineListPtr &stored)
+bool isOnline(const MachinePtr &machine)
+{
+    return machine->machineState() == std::optional<QString>(MACHINE_STATE_ONLINE);
+}
+
+// What a second launch may spend for each stored purifier before a screenful of rows is drawn.
+constexpr double kScreenfulMicrosecondsPerPurifier = 20;
+
+// Milliseconds from building the list until a screenful of its rows is drawn, and until every row
+// shows its purifier online.
+struct LaunchTimes
+{
+    double screenful = 0;
+    double all = 0;
+};
+
+// One second launch over that many stored purifiers, the rows' states as the relay's "online"
+// message says.
+LaunchTimes secondLaunch(int count, const MachineListPtr &stored)
 {
     MachineStatusUpdate::forgetReportedStates();
     SimServer sim;
@@ -137,6 +160,7 @@ double secondLaunch(int count, const MachineListPtr &stored)
     AppDataLocation::setPath(documents.path());
     UserDefaults::setFilePath(documents.filePath(QStringLiteral("defaults.ini")));
     AppTools::updateMachines(stored);
+    DiskWriter::drain(); // a second launch reads the list from the file
 
     QElapsedTimer clock;
     clock.start();
@@ -148,17 +172,25 @@ double secondLaunch(int count, const MachineListPtr &stored)
     auto window = std::make_unique<Window>();
     app->setWindow(window.get());
     MachineListViewController *list = showList(*window);
+    LaunchTimes times;
+    const auto drawn = [&] {
+        return list->isAppeared() && list->machines()->size() == count && !list->tableView()->needsReload();
+    };
+    // What second_launch.sh waits for: the rows of the whole list, a screenful of them drawn.
+    const auto screenful = [&] { return list->tableView()->visibleCells().size() >= qMin(count, 6); };
     const bool shown = spinUntil([&] {
-        if (!list->isAppeared() || list->machines()->size() != count || list->tableView()->needsReload())
+        if (!drawn())
             return false;
-        for (const MachinePtr &row : *list->machines()) {
-            if (row->machineState() != std::optional<QString>(MACHINE_STATE_ONLINE))
-                return false;
+        if (times.screenful == 0 && screenful()) {
+            QCoreApplication::processEvents(); // the rows' last pictures drawn
+            times.screenful = double(clock.nsecsElapsed()) / 1e6;
         }
-        return true;
+        return std::all_of(list->machines()->cbegin(), list->machines()->cend(), isOnline);
     });
     QCoreApplication::processEvents(); // the rows' last pictures drawn
-    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    times.all = double(clock.nsecsElapsed()) / 1e6;
+    if (times.screenful == 0)
+        times.screenful = times.all;
     if (!shown) {
         int online = 0;
         for (const MachinePtr &row : *list->machines())
@@ -170,7 +202,9 @@ double secondLaunch(int count, const MachineListPtr &stored)
     window.reset();
     app.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return ms;
+    // The list the launch merged is written before its folder goes.
+    DiskWriter::drain();
+    return times;
 }
 
 // Nanoseconds per purifier of merging that many cloud purifiers into an empty local store.
@@ -178,7 +212,11 @@ double mergePerPurifier(const MachineListPtr &cloud)
 {
     QTemporaryDir documents;
     AppDataLocation::setPath(documents.path());
-    return nanosecondsOf([&] { LocalListMerge::addMachinesToLocal(*cloud); }) / double(cloud->size());
+    // The file written included, as the disk writer does it.
+    return nanosecondsOf([&] {
+        LocalListMerge::addMachinesToLocal(*cloud);
+        DiskWriter::drain();
+    }) / double(cloud->size());
 }
 
 } // namespace
@@ -234,12 +272,36 @@ int main(int argc, char **argv)
         const MachineListPtr many = cloudList(rows);
         secondLaunch(3, few);
         const long peakFew = peakKilobytes();
-        const PairedResult launch = paired(
-            runs, [&] { return secondLaunch(rows, many); }, [&] { return secondLaunch(3, few); });
+        std::vector<LaunchTimes> manyTimes, fewTimes;
+        for (int run = 0; run < runs; ++run) {
+            manyTimes.push_back(secondLaunch(rows, many));
+            fewTimes.push_back(secondLaunch(3, few));
+        }
         const long peakMany = peakKilobytes();
+        const auto pairs = [&](double LaunchTimes::*figure) {
+            std::vector<double> s, b, r;
+            for (int run = 0; run < runs; ++run) {
+                s.push_back(manyTimes[size_t(run)].*figure);
+                b.push_back(fewTimes[size_t(run)].*figure);
+                r.push_back(b.back() > 0 ? s.back() / b.back() : 0);
+            }
+            return PairedResult {median(s), median(b), median(r)};
+        };
         const QByteArray label = QByteArray::number(rows) + " stored purifiers";
-        printPaired("launch: a second launch until the rows show the relay's states", "ms", label.constData(),
-            "3 stored purifiers", launch, runs, 1.5);
+        // The whole file is read before its first rows show, so the screenful too costs a little
+        // for every stored purifier: its goal is that cost, which a list that slows down with
+        // its length (a quadratic step) exceeds.
+        printPaired("launch: a second launch until a screenful of the list's rows is drawn", "ms",
+            label.constData(), "3 stored purifiers", pairs(&LaunchTimes::screenful), runs, 0);
+        std::vector<double> perRow;
+        for (int run = 0; run < runs; ++run)
+            perRow.push_back((manyTimes[size_t(run)].screenful - fewTimes[size_t(run)].screenful) * 1000.0
+                / double(rows - 3));
+        std::printf("  beyond the 3: %.1f us per stored purifier (median of %d pairs; goal at most %.0f)\n",
+            median(perRow), runs, kScreenfulMicrosecondsPerPurifier);
+        printPaired(
+            "launch: the same until every row shows the relay's state (work in proportion to the rows)", "ms",
+            label.constData(), "3 stored purifiers", pairs(&LaunchTimes::all), runs, 0);
         std::printf("  peak memory after launches with 3 only: %ld KB; with %d too: %ld KB; ratio %.2f\n",
             peakFew, rows, peakMany, double(peakMany) / double(peakFew));
     }
