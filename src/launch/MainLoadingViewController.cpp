@@ -120,8 +120,8 @@ void MainLoadingViewController::registerDevices()
             AppTools::save(appId, QStringLiteral("app_id"));
             UserDefaults::synchronize();
             if (!CHKeychain::save(AppIdKeychainItem::itemKey(), AppIdKeychainItem::item(appId)))
-                qCWarning(Log::PURIFIER_LOG_LAYER()).noquote()
-                    << "no secret service keeps the app id: the next start registers the phone anew";
+                Log::warn(QStringLiteral(
+                    "no secret service keeps the app id: the next start registers the phone anew"));
             self->requestVersion();
         },
         [failed](int, const std::optional<QString> &) { failed(); })
