@@ -1,5 +1,8 @@
 #include "platform/PropertyList.h"
 
+#include "platform/BinaryPropertyListTable.h"
+#include "platform/PropertyListBounds.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -22,12 +25,13 @@ using Node = std::unique_ptr<std::remove_pointer_t<plist_t>, PlistFree>;
 // Seconds between the Unix epoch and the property-list epoch (2001-01-01 UTC).
 constexpr qint64 kEpochOffset = 978307200;
 
-// Property lists nest; a hostile file must not run the stack out.
-constexpr int kMaxDepth = 64;
+// Property lists nest; a hostile file must not run the stack out, the library's or ours.
+constexpr int kMaxDepth = PropertyList::kMaxDepth;
 
-std::optional<QVariant> toVariant(plist_t node, int depth)
+// Recursive: only ever called on a tree PropertyListBounds has bounded.
+std::optional<QVariant> toVariant(plist_t node)
 {
-    if (!node || depth > kMaxDepth)
+    if (!node)
         return std::nullopt;
     switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
@@ -77,7 +81,7 @@ std::optional<QVariant> toVariant(plist_t node, int depth)
         QVariantList list;
         const uint32_t n = plist_array_get_size(node);
         for (uint32_t i = 0; i < n; ++i) {
-            auto item = toVariant(plist_array_get_item(node, i), depth + 1);
+            auto item = toVariant(plist_array_get_item(node, i));
             if (!item)
                 return std::nullopt;
             list.append(*item);
@@ -97,7 +101,7 @@ std::optional<QVariant> toVariant(plist_t node, int depth)
                 free(key);
                 break;
             }
-            auto item = toVariant(value, depth + 1);
+            auto item = toVariant(value);
             if (item)
                 map.insert(QString::fromUtf8(key ? key : ""), *item);
             else
@@ -169,34 +173,6 @@ plist_t fromVariant(const QVariant &value, int depth)
     }
 }
 
-// Big-endian unsigned integer of `size` bytes at `at`; nothing when it runs past the end.
-std::optional<quint64> readBigEndian(const QByteArray &data, qsizetype at, int size)
-{
-    if (at < 0 || size < 1 || size > 8 || at > data.size() - size)
-        return std::nullopt;
-    quint64 value = 0;
-    for (int i = 0; i < size; ++i)
-        value = (value << 8) | static_cast<quint8>(data.at(at + i));
-    return value;
-}
-
-// The length of a binary object whose marker's low nibble is `nibble` (0xF: an integer follows),
-// and where its contents start; nothing when the length runs past the end.
-std::optional<std::pair<quint64, qsizetype>> objectLength(
-    const QByteArray &data, qsizetype marker, int nibble)
-{
-    if (nibble != 0xF)
-        return std::pair<quint64, qsizetype>(quint64(nibble), marker + 1);
-    const auto intMarker = readBigEndian(data, marker + 1, 1);
-    if (!intMarker || (*intMarker & 0xF0) != 0x10 || (*intMarker & 0x0F) > 3)
-        return std::nullopt;
-    const int size = 1 << (*intMarker & 0x0F);
-    const auto length = readBigEndian(data, marker + 2, size);
-    if (!length)
-        return std::nullopt;
-    return std::pair<quint64, qsizetype>(*length, marker + 2 + size);
-}
-
 // The library keeps texts as C strings and asserts (aborting the app) on a UTF-16 text with
 // U+0000 in it, and silently cuts other texts short at one. So a U+0000 in any text or key of a
 // binary list, or anywhere in an XML list, makes the bytes no list this reader takes; so does a
@@ -207,27 +183,19 @@ bool holdsNul(const QByteArray &data)
         static const QRegularExpression nulReference(QStringLiteral("&#[xX]?0+;"));
         return data.contains('\0') || QString::fromLatin1(data).contains(nulReference);
     }
-    constexpr qsizetype kTrailer = 32;
-    if (data.size() < 8 + kTrailer)
+    const auto table = BinaryPropertyListTable::open(data);
+    if (!table)
         return true;
-    const qsizetype trailer = data.size() - kTrailer;
-    const int offsetSize = static_cast<quint8>(data.at(trailer + 6));
-    const auto count = readBigEndian(data, trailer + 8, 8);
-    const auto table = readBigEndian(data, trailer + 24, 8);
-    if (offsetSize < 1 || offsetSize > 8 || !count || !table || *table >= quint64(trailer)
-        || *count > quint64(trailer - *table) / quint64(offsetSize))
-        return true;
-    for (quint64 i = 0; i < *count; ++i) {
-        const auto offset = readBigEndian(data, qsizetype(*table + i * offsetSize), offsetSize);
-        if (!offset || *offset >= quint64(trailer))
+    for (quint64 i = 0; i < table->count(); ++i) {
+        const auto marker = table->objectAt(i);
+        if (!marker)
             return true;
-        const qsizetype marker = qsizetype(*offset);
-        const int type = static_cast<quint8>(data.at(marker)) >> 4;
+        const int type = table->type(*marker);
         const int unitSize = type == 0x6 ? 2 : (type == 0x5 || type == 0x7) ? 1 : 0;
         if (unitSize == 0)
             continue;
-        const auto length = objectLength(data, marker, static_cast<quint8>(data.at(marker)) & 0x0F);
-        if (!length || length->first > quint64(trailer - length->second) / quint64(unitSize))
+        const auto length = table->length(*marker);
+        if (!length || length->first > quint64(table->objectsEnd() - length->second) / quint64(unitSize))
             return true;
         const qsizetype start = length->second;
         for (quint64 unit = 0; unit < length->first; ++unit) {
@@ -243,12 +211,14 @@ bool holdsNul(const QByteArray &data)
 
 std::optional<QVariant> PropertyList::fromData(const QByteArray &data)
 {
-    if (data.isEmpty() || data.size() > std::numeric_limits<int32_t>::max() || holdsNul(data))
+    // The library parses and frees by recursion: the bounds come first, or a deep list ends the app.
+    if (data.isEmpty() || data.size() > std::numeric_limits<int32_t>::max()
+        || !PropertyListBounds::within(data, kMaxDepth) || holdsNul(data))
         return std::nullopt;
     plist_t root = nullptr;
     plist_from_memory(data.constData(), static_cast<uint32_t>(data.size()), &root);
     Node owner(root);
-    return toVariant(root, 0);
+    return toVariant(root);
 }
 
 std::optional<QVariant> PropertyList::read(const QString &path)

@@ -14,7 +14,12 @@
 class PropertyList
 {
 public:
-    // Nothing when the bytes are no property list, or one with U+0000 in a text or key.
+    // How many levels below the root a value may lie in a list read or written (the root's own
+    // entries lie one level below it); a deeper list is refused whole.
+    static constexpr int kMaxDepth = 64;
+
+    // Nothing when the bytes are no property list, one with U+0000 in a text or key, one nested
+    // deeper than kMaxDepth, or a binary one that stands for more values than it has bytes.
     static std::optional<QVariant> fromData(const QByteArray &data);
     // Nothing when the file is missing, unreadable or no property list (resources ":/..." too).
     static std::optional<QVariant> read(const QString &path);

@@ -1,3 +1,4 @@
+#include "PropertyListBytes.h"
 #include "StoreFixture.h"
 
 #include "core/app/AppTools.h"
@@ -64,6 +65,19 @@ QStringList keptAside(const QString &kind)
         documents.entryList({QStringLiteral("machines.plist.") + kind + QStringLiteral("-*")}, QDir::Files))
         paths.append(documents.filePath(name));
     return paths;
+}
+
+// How many levels below the root the deepest value lies.
+int depthOf(const QVariant &value)
+{
+    int below = -1;
+    if (value.typeId() == QMetaType::QVariantList)
+        for (const QVariant &item : value.toList())
+            below = std::max(below, depthOf(item));
+    else if (value.typeId() == QMetaType::QVariantMap)
+        for (const QVariant &item : value.toMap())
+            below = std::max(below, depthOf(item));
+    return below + 1;
 }
 
 } // namespace
@@ -181,10 +195,14 @@ private Q_SLOTS:
 
     // A file the app cannot read faithfully reads as empty and is kept aside whole before a new
     // list takes its place. U+0000 cannot pass through the property-list library's C strings, so
-    // a file holding one is no list the app can keep faithfully either.
+    // a file holding one is no list the app can keep faithfully either; nor can a list nested so
+    // deep, or standing for so many values, that building it would run the stack or the memory out.
     void unreadableListIsKeptAside_data()
     {
         QTest::addColumn<QByteArray>("file");
+        QTest::newRow("XML, 200,000 nested arrays") << PropertyListBytes::nestedXml(200000);
+        QTest::newRow("binary, 100,000 nested arrays") << PropertyListBytes::nestedBinary(100000);
+        QTest::newRow("binary, 40 levels naming the next twice") << PropertyListBytes::doublingBinary(40);
         QTest::newRow("cut short") << QByteArray(
             "<?xml version=\"1.0\"?><plist><array><dict><key>machine_id");
         QTest::newRow("binary, in a text") << QByteArray::fromHex(
@@ -504,6 +522,76 @@ private Q_SLOTS:
         QCOMPARE(CacheManager::getInstance()->appId(), QStringLiteral("ffff"));
         QCOMPARE(AppTools::getInstance(), AppTools::getInstance());
         CacheManager::getInstance()->setAppId(QString());
+    }
+
+    // How deep a list may nest is found before the library builds it, in both forms, and the
+    // markup the XML form may hold besides its values moves no level.
+    void nesting_data()
+    {
+        using namespace PropertyListBytes;
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<int>("depth"); // of the value read; -1: refused
+        const int max = PropertyList::kMaxDepth;
+
+        QTest::newRow("XML, as deep as read") << nestedXml(max + 1) << max;
+        QTest::newRow("XML, one level deeper") << nestedXml(max + 2) << -1;
+        QTest::newRow("XML, a text as deep as read") << nestedXml(max, "<string>x</string>") << max;
+        QTest::newRow("XML, a text one level deeper") << nestedXml(max + 1, "<string>x</string>") << -1;
+        QTest::newRow("XML, an empty array as deep as read") << nestedXml(max, "<array/>") << max;
+        QTest::newRow("XML, an empty array one level deeper") << nestedXml(max + 1, "<array/>") << -1;
+        // The library adds what follows a self-closing root to that root.
+        const auto afterEmptyRoot = [](int levels) -> QByteArray {
+            return "<plist><array/>" + QByteArray("<array>").repeated(levels)
+                + QByteArray("</array>").repeated(levels) + "</plist>";
+        };
+        QTest::newRow("XML, after an empty root, as deep as read") << afterEmptyRoot(max) << max;
+        QTest::newRow("XML, after an empty root, one level deeper") << afterEmptyRoot(max + 1) << -1;
+        const QByteArray markup = QByteArray("<array>").repeated(2 * max);
+        QTest::newRow("XML, markup in a doctype, comments and CDATA")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST "
+               "1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<!--"
+                + markup + "--><plist version=\"1.0\">"
+                + QByteArray("<array><!-- <array> -->\n\t").repeated(max) + "<string>a<![CDATA[" + markup
+                + "]]>b<!--" + markup + "--></string>" + QByteArray("</array>").repeated(max) + "</plist>"
+            << max;
+        // The library takes a '>' in quotes as part of the tag, and so what follows it up to the
+        // closing quote: no level.
+        QTest::newRow("XML, markup in a quoted attribute value")
+            << "<plist version=\"" + markup + "\"><array a=\">" + markup + "\"></array></plist>" << 0;
+
+        QTest::newRow("binary, as deep as read") << nestedBinary(max + 1) << max;
+        QTest::newRow("binary, one level deeper") << nestedBinary(max + 2) << -1;
+        // The root names one chain of arrays, then an array that names that chain again.
+        const auto sharedChain = [](int chain) {
+            Binary list;
+            list.array({1, chain + 1});
+            for (int i = 1; i < chain; ++i)
+                list.array({i + 1});
+            list.array({});
+            list.array({1});
+            return list.bytes();
+        };
+        QTest::newRow("binary, an array named again deeper, as deep as read") << sharedChain(max - 1) << max;
+        QTest::newRow("binary, an array named again deeper, one level deeper") << sharedChain(max) << -1;
+        Binary entries;
+        const int id = entries.ascii("machine_id"), name = entries.ascii("machine_name");
+        const int text = entries.ascii("x");
+        QList<int> dicts;
+        for (int i = 0; i < 1000; ++i)
+            dicts.append(entries.dict({id, name}, {text, text}));
+        QTest::newRow("binary, keys and texts named by every entry")
+            << entries.bytes(entries.array(dicts)) << 2;
+        QTest::newRow("binary, 40 levels naming the next twice") << doublingBinary(40) << -1;
+        Binary itself;
+        itself.array({0});
+        QTest::newRow("binary, an array holding itself") << itself.bytes() << -1;
+    }
+    void nesting()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(int, depth);
+        const std::optional<QVariant> value = PropertyList::fromData(list);
+        QCOMPARE(value ? depthOf(*value) : -1, depth);
     }
 
     void propertyListValues()

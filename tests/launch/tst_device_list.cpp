@@ -3,6 +3,7 @@
 #include "ShownOverlays.h"
 
 #include "SimPacket.h"
+#include "cloud/PropertyListBytes.h"
 #include "control/FilterInfoViewController.h"
 #include "control/NewMainViewController.h"
 #include "control/TimerViewController.h"
@@ -367,6 +368,40 @@ private Q_SLOTS:
             QCOMPARE(f.sent(QStringLiteral("A311"), a) + f.sent(QStringLiteral("A311"), b), 0);
             QCOMPARE(f.stateOf(a), QStringLiteral("111"));
         }
+    }
+
+    // A stored list nested deeper than the app reads neither stops the launch nor is lost: the list
+    // shows the cloud's purifiers and the file is kept aside as it was when they are stored.
+    void deeplyNestedListAtLaunch_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("XML, 200,000 levels") << PropertyListBytes::nestedXml(200000);
+        QTest::newRow("binary, 100,000 levels") << PropertyListBytes::nestedBinary(100000);
+    }
+    void deeplyNestedListAtLaunch()
+    {
+        QFETCH(QByteArray, file);
+        ListFixture f;
+        f.seed({a});
+        const QDir documents(AppDataLocation::documents());
+        QVERIFY(documents.mkpath(QStringLiteral(".")));
+        QFile stored(AppTools::machinesFilePath());
+        QVERIFY(stored.open(QIODevice::WriteOnly));
+        QCOMPARE(stored.write(file), file.size());
+        stored.close();
+
+        MachineListViewController *list = f.launch();
+        QVERIFY(list);
+        QTRY_COMPARE(list->machines()->size(), 1);
+        QCOMPARE(list->machines()->first()->machineUUID(), std::optional<QString>(a));
+        const auto keptAside
+            = [&] { return documents.entryList({QStringLiteral("machines.plist.unreadable-*")}); };
+        QTRY_COMPARE(keptAside().size(), 1);
+        const QStringList aside = keptAside();
+        QFile kept(documents.filePath(aside.first()));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QVERIFY(kept.readAll() == file);
+        QCOMPARE(AppTools::getMachineToLocal()->size(), 1);
     }
 
     void boundPurifierOpensOnce()

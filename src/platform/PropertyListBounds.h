@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+
+// Whether the bytes of a property list stay within what a reader can build of them without
+// running out of stack or memory, found out without building anything and without recursion:
+// the property-list library parses and frees its trees by recursion, so a list nested a few
+// hundred thousand levels deep (3 MB of XML, less in the binary form) ends the process before
+// the tree could be looked at, and a binary list whose objects name the same container twice at
+// every level stands for exponentially many values in a few hundred bytes.
+class PropertyListBounds
+{
+public:
+    // True when no value lies more than `maxDepth` levels below the root (the root's own entries
+    // lie one level below it) and the list stands for no more values than it has bytes, as a
+    // list can only when its binary form shares containers. Bytes in neither form (the binary one
+    // begins "bplist00", the XML one with a tag) are not within bounds, nor a binary list whose
+    // objects name themselves or lie outside it, nor XML with a tag that does not end or holds
+    // another (a declaration with markup in it among them).
+    static bool within(const QByteArray &data, int maxDepth);
+};
