@@ -89,14 +89,3 @@ void MachinesFile::removeLeftoverWrites(const QString &path)
         Log::warn(
             QStringLiteral("machines.plist: removed what unfinished writes left: ") + removed.join(u' '));
 }
-
-QStringList MachinesFile::damagedParts(const QVariantList &entries)
-{
-    QStringList parts;
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const QStringList damage = damageOf(entries.at(i));
-        if (!damage.isEmpty())
-            parts.append(entryDamage(i, damage));
-    }
-    return parts;
-}

@@ -27,8 +27,4 @@ public:
     // Removes the temporary files that writes killed before their rename left beside the file,
     // and logs their names; once at launch, before anything writes the list.
     static void removeLeftoverWrites(const QString &path);
-
-    // What of these entries the app's records cannot carry, one description per part; empty
-    // when every entry is a dictionary of known keys with text values.
-    static QStringList damagedParts(const QVariantList &entries);
 };
