@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <cstdint>
 #include <cstdlib>
@@ -52,9 +53,12 @@ void checkNothingLost(const QByteArray &before, const QVariantList &untouched)
         expect(contents(AppDataLocation::documents() + QLatin1Char('/') + copies.first()) == before);
         return;
     }
-    const QVariantList after = now->toList();
+    // By their XML forms: looking each entry up in the list is quadratic, too slow for large lists.
+    QSet<QByteArray> after;
+    for (const QVariant &item : now->toList())
+        after.insert(PropertyList::toXml(item));
     for (const QVariant &item : untouched)
-        expect(after.contains(item));
+        expect(after.contains(PropertyList::toXml(item)));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // Property-list files are outside input (a damaged or planted "machines.plist"): whatever the bytes,
-// reading them never aborts, and what is read can be written back and read again unchanged.
+// reading them never aborts, and what is read can be written back and read again unchanged. The
+// writer takes no value nested deeper than the reader's bound, so a list that passed the reader's
+// bounds check but was built deeper than it fails the write below.
 #include "platform/PropertyList.h"
 
 #include <cstdint>
