@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AppDataLocation.h"
+#include "platform/DiskWriter.h"
 #include "platform/UserDefaults.h"
 
 #include <QTemporaryDir>
@@ -16,6 +17,9 @@ public:
     }
     ~StoreFixture()
     {
+        // What the test handed to the disk writer lands in this folder, not in a later test's or in
+        // one already removed.
+        DiskWriter::drain();
         AppDataLocation::setPath(QString());
         UserDefaults::setFilePath(QString());
     }

@@ -15,6 +15,7 @@
 #include "platform/AlertView.h"
 #include "platform/Bundle.h"
 #include "platform/Button.h"
+#include "platform/DiskWriter.h"
 #include "platform/ImageView.h"
 #include "platform/Log.h"
 #include "platform/ProgressHud.h"
@@ -135,9 +136,11 @@ NewMainViewController *openControlScreen(ListFixture &f, const QString &id)
     return qobject_cast<NewMainViewController *>(f.navigation->topViewController());
 }
 
-// Which file the purifier list is and when it was written: a rewrite replaces it whole.
+// Which file the purifier list is and when it was written (a rewrite replaces it whole), once every
+// write handed to the disk writer has landed.
 QString listFileStamp()
 {
+    DiskWriter::drain();
     struct stat info
     {
     };
