@@ -618,6 +618,46 @@ private Q_SLOTS:
         QCOMPARE(f.sent(QStringLiteral("A001"), a), asked);
     }
 
+    // Another purifier goes while the control screen of the first one is open: that screen heeds
+    // only its own purifier, and the list the user comes back to shows the other one offline, also
+    // one it was told was online before it listed it, and lists only after that return's merge.
+    void otherGoneWhileCovered_data()
+    {
+        QTest::addColumn<bool>("listed"); // the other purifier is in the list before the screen opens
+        QTest::newRow("listed") << true;
+        QTest::newRow("bound meanwhile") << false;
+    }
+    void otherGoneWhileCovered()
+    {
+        QFETCH(bool, listed);
+        ListFixture f;
+        f.seed({a, b});
+        MachineListViewController *list = f.launch();
+        QVERIFY(list);
+        QTRY_COMPARE(f.stateOf(a), QStringLiteral("111"));
+        QTRY_COMPARE(f.stateOf(b), QStringLiteral("111"));
+        const QString other = listed ? b : c;
+        if (!listed) {
+            // Bound elsewhere: the list is told it is online but lists it only on its next return.
+            f.sim.addPurifier(c, QStringLiteral("广州"));
+            f.sim.bindToApp(c, f.app->appId());
+            QTest::qWait(300);
+        }
+        NewMainViewController *control = openControlScreen(f, a);
+        QVERIFY(control);
+        QTest::qWait(100); // the control screen has come on screen and takes the link's events
+
+        f.sim.setOnline(other, false);
+        QTest::qWait(300); // the report reaches the control screen, which keeps its purifier open
+        QCOMPARE(f.navigation->topViewController(), static_cast<ViewController *>(control));
+        control->backClick();
+        QTRY_COMPARE(f.navigation->topViewController(), static_cast<ViewController *>(list));
+        QTRY_COMPARE(list->machines()->size(), listed ? 2 : 3);
+        QTRY_COMPARE(f.stateOf(other), QStringLiteral("000"));
+        QCOMPARE(statePictureOf(list, other), QStringLiteral("device_list_offline_icon"));
+        QCOMPARE(f.stateOf(a), QStringLiteral("111"));
+    }
+
     // Each return to the list asks the cloud again; only a reply that brings something the store
     // lacks is merged, reloaded and told.
     void returnsMergeOnlyWhatIsNew()

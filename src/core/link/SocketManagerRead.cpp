@@ -1,7 +1,9 @@
 #include "core/link/SocketManager.h"
 
 #include "core/link/RelayMessage.h"
+#include "core/model/ReportedStates.h"
 #include "core/protocol/Codes.h"
+#include "core/protocol/CommandData.h"
 #include "platform/Log.h"
 #include "platform/TextEncoding.h"
 
@@ -24,6 +26,13 @@ void SocketManager::handleMessage(Link link, const QByteArray &bytes)
 
 void SocketManager::sendBroadcase(Link link, const std::optional<QString> &text)
 {
+    // Only the screen on top is told, and a control screen heeds its own purifier alone: the
+    // states of the others are kept here so that the device list shows them when it is back.
+    if (link == Link::Relay && text) {
+        const CommandData packet(*text);
+        if (packet.controlCMDType == CMD_TYPE_SERVER && packet.controlCMD && packet.machineId)
+            ReportedStates::record(*packet.machineId, *packet.controlCMD);
+    }
     QVariantMap value;
     if (text)
         value.insert(QStringLiteral("data"), *text);
