@@ -77,7 +77,7 @@ bool writeBatch(const QString &path, const QMap<QString, std::optional<QVariant>
     QFile::setPermissions(path, kOwnerOnly);
     if (settings.status() == QSettings::NoError)
         return true;
-    Log::write(QStringLiteral("user defaults could not be written to %1").arg(path));
+    Log::warn(QStringLiteral("user defaults could not be written to %1").arg(path));
     return false;
 }
 
