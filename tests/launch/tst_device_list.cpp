@@ -126,6 +126,17 @@ void tapRow(MachineListViewController *list, const QString &id)
     QTest::mouseClick(cell, Qt::LeftButton, {}, cell->rect().center());
 }
 
+// The list of two seeded purifiers, launched, once the relay has told it both are online.
+MachineListViewController *launchWithBothOnline(ListFixture &f)
+{
+    f.seed({a, b});
+    MachineListViewController *list = f.launch();
+    const auto online = QStringLiteral("111");
+    if (!list || !QTest::qWaitFor([&] { return f.stateOf(a) == online && f.stateOf(b) == online; }, 5000))
+        return nullptr;
+    return list;
+}
+
 // The purifier's control screen, opened from its row as the user does it.
 NewMainViewController *openControlScreen(ListFixture &f, const QString &id)
 {
@@ -583,11 +594,8 @@ private Q_SLOTS:
         QFETCH(QString, picture);
         QFETCH(QString, toast);
         ListFixture f;
-        f.seed({a, b});
-        MachineListViewController *list = f.launch();
+        MachineListViewController *list = launchWithBothOnline(f);
         QVERIFY(list);
-        QTRY_COMPARE(f.stateOf(a), QStringLiteral("111"));
-        QTRY_COMPARE(f.stateOf(b), QStringLiteral("111"));
         NewMainViewController *control = openControlScreen(f, a);
         QVERIFY(control);
         if (cover == QLatin1String("timer")) {
@@ -631,11 +639,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, listed);
         ListFixture f;
-        f.seed({a, b});
-        MachineListViewController *list = f.launch();
+        MachineListViewController *list = launchWithBothOnline(f);
         QVERIFY(list);
-        QTRY_COMPARE(f.stateOf(a), QStringLiteral("111"));
-        QTRY_COMPARE(f.stateOf(b), QStringLiteral("111"));
         const QString other = listed ? b : c;
         if (!listed) {
             // Bound elsewhere: the list is told it is online but lists it only on its next return.
