@@ -1,6 +1,7 @@
 #include "platform/NavigationController.h"
 
 #include "platform/Animator.h"
+#include "platform/InteractionBlock.h"
 #include "platform/Log.h"
 #include "platform/MainScreen.h"
 #include "platform/NavigationBar.h"
@@ -343,18 +344,25 @@ void NavigationController::changeStack(
     const bool forward = direction == Direction::Forward;
     View *inView = newTop->view();
     View *outView = oldTop->view();
-    if (forward)
-        inView->raise();
-    else
-        outView->raise();
+    View *above = forward ? inView : outView;
+    above->raise();
+    // At rest a screen is seen over this controller's background, and so it is while it slides: a
+    // screen whose own view leaves parts clear never shows the one under it through them.
+    QPointer<View> backdrop = new View(view());
+    backdrop->setBackgroundColor(static_cast<View *>(view())->backgroundColor());
+    backdrop->setUserInteractionEnabled(false);
+    backdrop->setGeometry(above->geometry());
+    backdrop->stackUnder(above);
+    backdrop->show();
     m_bar->raise();
     const int w = view()->width();
     QPointer<View> guardIn = inView;
     QPointer<View> guardOut = outView;
+    QPointer<View> guardAbove = above;
     QPointer<NavigationBar> bar = m_bar;
     m_transition = Animator::run(
         this, kSlideSeconds,
-        [guardIn, guardOut, bar, forward, w](qreal p) {
+        [guardIn, guardOut, guardAbove, backdrop, bar, forward, w](qreal p) {
             if (bar)
                 bar->setFadeProgress(p);
             if (forward) {
@@ -368,6 +376,13 @@ void NavigationController::changeStack(
                 if (guardIn)
                     guardIn->move(qRound(-(1 - p) * w * 0.3), guardIn->y());
             }
+            if (backdrop && guardAbove)
+                backdrop->setGeometry(guardAbove->geometry());
         },
-        done, QEasingCurve::OutCubic);
+        [backdrop, done] {
+            delete backdrop.data();
+            done();
+        },
+        QEasingCurve::OutCubic);
+    InteractionBlock::during(m_transition, view());
 }

@@ -1,6 +1,7 @@
 #include "platform/Presentation.h"
 
 #include "platform/Animator.h"
+#include "platform/InteractionBlock.h"
 #include "platform/Log.h"
 #include "platform/View.h"
 #include "platform/ViewController.h"
@@ -104,13 +105,15 @@ void Presentation::present(
     }
     QPointer<View> guardView = view;
     QPointer<QWidget> guardHost = host;
-    context->m_presentationAnimation = Animator::run(
+    Animator *animation = Animator::run(
         context, kSlideSeconds,
         [guardView, guardHost, fade](qreal p) {
             if (guardView && guardHost)
                 place(guardView, guardHost, p, fade);
         },
         done, QEasingCurve::OutCubic);
+    context->m_presentationAnimation = animation;
+    InteractionBlock::during(animation, host);
 }
 
 void Presentation::dismiss(ViewController *from, bool animated, std::function<void()> completion)
@@ -181,11 +184,13 @@ void Presentation::dismiss(ViewController *from, bool animated, std::function<vo
     QPointer<View> topView = top->view();
     QPointer<QWidget> guardHost = host;
     const bool fade = top->modalTransition() == ViewController::ModalTransition::CrossDissolve;
-    presenter->m_presentationAnimation = Animator::run(
+    Animator *animation = Animator::run(
         presenter, kSlideSeconds,
         [topView, guardHost, fade](qreal p) {
             if (topView && guardHost)
                 place(topView, guardHost, 1.0 - p, fade);
         },
         done, QEasingCurve::InCubic);
+    presenter->m_presentationAnimation = animation;
+    InteractionBlock::during(animation, host);
 }

@@ -1,3 +1,5 @@
+#include "AnimationClock.h"
+
 #include "platform/Application.h"
 #include "platform/BarButtonItem.h"
 #include "platform/Button.h"
@@ -107,6 +109,24 @@ QStringList barViews(NavigationBar *bar)
     for (QWidget *view : bar->shownViews())
         out << (view == bar->backButton() ? bar->backButton()->title() : view->objectName());
     return out;
+}
+
+void tap(QWidget *widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+// A button on B that pushes a new screen (D1, D2, ...) at each tap.
+Button *pusher(Fixture &f, bool animated)
+{
+    auto *button = new Button(QRectF(0, 100, 100, 40), f.b->view());
+    button->show();
+    auto pushed = std::make_shared<int>(0);
+    QObject::connect(button, &Button::touchUpInside, f.nav, [&f, animated, pushed] {
+        f.nav->pushViewController(
+            f.make(QStringLiteral("D%1").arg(++*pushed).toLatin1().constData()), animated);
+    });
+    return button;
 }
 
 } // namespace
@@ -381,6 +401,60 @@ private Q_SLOTS:
         Q_EMIT oldBack->touchUpInside();
         QTRY_VERIFY(!f.nav->isInTransition());
         QCOMPARE(names(f.nav->viewControllers()), (QStringList {"A", "B", "C"}));
+    }
+
+    // The phone takes no tap while screens slide: the second tap of a double tap comes while the
+    // first one's move runs and does nothing; once the move is over a tap is taken again.
+    void aTapWhileScreensSlideIsNotTaken_data()
+    {
+        QTest::addColumn<bool>("animatedPush"); // what the button on B does
+        QTest::addColumn<Step>("first");
+        QTest::addColumn<Step>("second"); // 80 ms later
+        QTest::addColumn<QStringList>("stack");
+        QTest::addColumn<Step>("later"); // once the move is over
+        QTest::addColumn<QStringList>("stackLater");
+        const Step back = [](Fixture &f) { tap(f.nav->navigationBar()->backButton()); };
+        const Step push = [](Fixture &f) { tap(f.b->view()->findChild<Button *>(QStringLiteral("pusher"))); };
+        QTest::newRow("a button that pushes")
+            << true << push << push << QStringList {"A", "B", "D1"} << back << QStringList {"A", "B"};
+        QTest::newRow("the back button") << true << Step([back](Fixture &f) {
+            f.nav->pushViewController(f.c, false);
+            back(f);
+        }) << back << QStringList {"A", "B"}
+                                         << back << QStringList {"A"};
+        QTest::newRow("a push without animation takes both")
+            << false << push << push << QStringList {"A", "B", "D1", "D2"} << back
+            << QStringList {"A", "B", "D1"};
+        // The screen under one that slides up over the stack takes no tap meanwhile.
+        QTest::newRow("under a screen being presented") << false << Step([](Fixture &f) {
+            f.nav->presentViewController(f.make("P"), true);
+        }) << push << QStringList {"A", "B"} << Step([push](Fixture &f) {
+            f.nav->dismissViewController(false);
+            push(f);
+        }) << QStringList {"A", "B", "D1"};
+    }
+    void aTapWhileScreensSlideIsNotTaken()
+    {
+        QFETCH(bool, animatedPush);
+        QFETCH(Step, first);
+        QFETCH(Step, second);
+        QFETCH(QStringList, stack);
+        QFETCH(Step, later);
+        QFETCH(QStringList, stackLater);
+        Fixture f;
+        pusher(f, animatedPush)->setObjectName(QStringLiteral("pusher"));
+        QTest::qWait(20); // B's push has settled
+        {
+            // The moves stay where they are until the clock moves them on.
+            AnimationClock clock;
+            first(f);
+            QTest::qWait(80);
+            second(f);
+            clock.step(1000);
+            QCOMPARE(names(f.nav->viewControllers()), stack);
+        }
+        later(f);
+        QTRY_COMPARE(names(f.nav->viewControllers()), stackLater);
     }
 
     void barHidesAndShows_data()

@@ -618,6 +618,7 @@ private Q_SLOTS:
         QCOMPARE(f.stateOf(b), QStringLiteral("111"));
 
         const int asked = f.sent(QStringLiteral("A001"), a);
+        QTRY_VERIFY(!f.navigation->isInTransition()); // a tap while the list slides back is not taken
         ShownOverlays shown;
         tapRow(list, a);
         QTRY_VERIFY(shown.over(list->view()).contains(QStringLiteral("toast:") + toast));
