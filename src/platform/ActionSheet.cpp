@@ -125,6 +125,8 @@ void ActionSheet::pressed(int index)
 {
     if (m_dismissing)
         return;
+    if (auto *window = qobject_cast<Window *>(m_window.data()))
+        window->setClosing();
     if (ActionSheetDelegate *d = m_delegate.get())
         d->actionSheetClickedButtonAtIndex(this, index);
     dismissWithClickedButtonIndex(index, true);
@@ -136,6 +138,8 @@ void ActionSheet::dismissWithClickedButtonIndex(int buttonIndex, bool animated)
     if (m_dismissing)
         return;
     m_dismissing = true;
+    if (auto *window = qobject_cast<Window *>(m_window.data()))
+        window->setClosing();
     if (m_window)
         m_window->hide();
     // Removal waits until the press that got here has unwound.

@@ -233,6 +233,8 @@ void AlertView::pressed(int index)
 {
     if (m_dismissing)
         return;
+    if (auto *window = qobject_cast<Window *>(m_window.data()))
+        window->setClosing();
     if (AlertViewDelegate *d = m_delegate.get())
         d->alertViewClickedButtonAtIndex(this, index);
     dismissWithClickedButtonIndex(index, true);
@@ -244,6 +246,8 @@ void AlertView::dismissWithClickedButtonIndex(int buttonIndex, bool animated)
     if (m_dismissing)
         return;
     m_dismissing = true;
+    if (auto *window = qobject_cast<Window *>(m_window.data()))
+        window->setClosing();
     if (AlertViewDelegate *d = m_delegate.get())
         d->alertViewWillDismiss(this, buttonIndex);
     if (m_window)

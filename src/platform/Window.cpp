@@ -129,7 +129,7 @@ QList<Window *> Window::windows()
 {
     QList<Window *> out;
     for (const QPointer<Window> &w : allWindows()) {
-        if (w)
+        if (w && !w->isClosing())
             out.append(w);
     }
     return out;

@@ -32,10 +32,15 @@ public:
     // The status strip of a main window (none for alert windows).
     StatusBar *statusBar() const { return m_statusBar; }
 
+    // An alert window whose answer is being handled: it goes once that has unwound, so what is
+    // shown from the answer (a toast, a new screen) belongs in a window that stays.
+    void setClosing() { m_closing = true; }
+    bool isClosing() const { return m_closing; }
+
     // The window that shows `widget` (none when it is in no window).
     static Window *windowOf(const QWidget *widget);
     static Window *keyWindow();
-    // Every live window, oldest first.
+    // Every live window, oldest first, but those closing.
     static QList<Window *> windows();
 
 Q_SIGNALS:
@@ -59,6 +64,7 @@ private:
 
     QPointer<ViewController> m_root;
     bool m_overlay = false;
+    bool m_closing = false;
     bool m_away = true;
     StatusBar *m_statusBar = nullptr;
     bool m_raisePending = false;

@@ -18,6 +18,7 @@
 #include "platform/ProgressHud.h"
 #include "platform/Storyboard.h"
 #include "platform/TextField.h"
+#include "platform/Window.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -413,11 +414,22 @@ private Q_SLOTS:
         AlertView *alert = AlertView::visibleAlerts().first();
         QCOMPARE(alert->textFieldAtIndex(0)->text(), *o.f->app->machineApp()->name());
         alert->textFieldAtIndex(0)->setText(text);
+        QPointer<Window> alertWindow = Window::windowOf(alert);
+        QVERIFY(alertWindow && alertWindow != o.f->window.get());
+        TimeSource::setScale(1.0); // the new list's toast stays its 1.5 s
         press(alert->buttons().at(1));
         QTRY_VERIFY(o.f->navigation->presentedViewController());
         QCOMPARE(storedName(a), text);
         QVERIFY(storedName(b) != text);
         QVERIFY(o.f->sim.cloud()->isBound(a, o.f->app->appId()));
+        // The new list's toast is on the list's window, which stays, not on the alert's, which goes.
+        QTRY_VERIFY(!alertWindow);
+        QPointer<ProgressHud> toast = o.f->app->HUD();
+        QVERIFY(toast);
+        QCOMPARE(toast->labelText(), QStringLiteral("长按可改名、换图标或删除"));
+        QCOMPARE(Window::windowOf(toast), o.f->window.get());
+        QVERIFY(toast->isShowing());
+        QVERIFY(toast->isVisible());
     }
 
     void deleteFromTheMenu_data()
