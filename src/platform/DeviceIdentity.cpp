@@ -1,5 +1,6 @@
 #include "platform/DeviceIdentity.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/DiskWriter.h"
 #include "platform/Log.h"
 
@@ -9,7 +10,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QNetworkInterface>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -35,13 +35,8 @@ QUuid readStored(const QString &path)
 bool store(const QString &path, const QUuid &id)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        file.write(id.toByteArray(QUuid::WithoutBraces));
-        if (file.commit())
-            return true;
-    }
+    if (AtomicFile::write(path, id.toByteArray(QUuid::WithoutBraces)))
+        return true;
     Log::warn(QStringLiteral("identifierForVendor could not be stored"));
     return false;
 }

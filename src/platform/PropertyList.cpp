@@ -1,5 +1,6 @@
 #include "platform/PropertyList.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/BinaryPropertyListTable.h"
 #include "platform/PropertyListBounds.h"
 
@@ -8,9 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTimeZone>
-#include <limits>
 #include <memory>
 #include <plist/plist.h>
 
@@ -77,41 +76,42 @@ std::optional<QVariant> toVariant(plist_t node)
         return QVariant(
             QDateTime::fromMSecsSinceEpoch((kEpochOffset + sec) * 1000 + usec / 1000, QTimeZone::utc()));
     }
+    // Both containers are walked with the library's iterators: an array its binary parser built
+    // has no index, so fetching item i walks i items and a large array would read in square time.
     case PLIST_ARRAY: {
         QVariantList list;
-        const uint32_t n = plist_array_get_size(node);
-        for (uint32_t i = 0; i < n; ++i) {
-            auto item = toVariant(plist_array_get_item(node, i));
+        list.reserve(qsizetype(plist_array_get_size(node)));
+        plist_array_iter it = nullptr;
+        plist_array_new_iter(node, &it);
+        std::unique_ptr<void, decltype(&free)> iterOwner(it, &free);
+        for (;;) {
+            plist_t child = nullptr;
+            plist_array_next_item(node, it, &child);
+            if (!child)
+                return QVariant(list);
+            auto item = toVariant(child);
             if (!item)
                 return std::nullopt;
             list.append(*item);
         }
-        return QVariant(list);
     }
     case PLIST_DICT: {
         QVariantMap map;
         plist_dict_iter it = nullptr;
         plist_dict_new_iter(node, &it);
-        bool ok = true;
-        while (ok) {
+        std::unique_ptr<void, decltype(&free)> iterOwner(it, &free);
+        for (;;) {
             char *key = nullptr;
             plist_t value = nullptr;
             plist_dict_next_item(node, it, &key, &value);
-            if (!value) {
-                free(key);
-                break;
-            }
+            std::unique_ptr<char, decltype(&free)> keyOwner(key, &free);
+            if (!value)
+                return QVariant(map);
             auto item = toVariant(value);
-            if (item)
-                map.insert(QString::fromUtf8(key ? key : ""), *item);
-            else
-                ok = false;
-            free(key);
+            if (!item)
+                return std::nullopt;
+            map.insert(QString::fromUtf8(key ? key : ""), *item);
         }
-        free(it);
-        if (!ok)
-            return std::nullopt;
-        return QVariant(map);
     }
     default:
         return std::nullopt;
@@ -212,8 +212,7 @@ bool holdsNul(const QByteArray &data)
 std::optional<QVariant> PropertyList::fromData(const QByteArray &data)
 {
     // The library parses and frees by recursion: the bounds come first, or a deep list ends the app.
-    if (data.isEmpty() || data.size() > std::numeric_limits<int32_t>::max()
-        || !PropertyListBounds::within(data, kMaxDepth) || holdsNul(data))
+    if (data.isEmpty() || data.size() > kMaxBytes || !PropertyListBounds::within(data, kMaxDepth) || holdsNul(data))
         return std::nullopt;
     plist_t root = nullptr;
     plist_from_memory(data.constData(), static_cast<uint32_t>(data.size()), &root);
@@ -224,9 +223,10 @@ std::optional<QVariant> PropertyList::fromData(const QByteArray &data)
 std::optional<QVariant> PropertyList::read(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxBytes)
         return std::nullopt;
-    return fromData(file.readAll());
+    // Read one byte past the bound: a file that grew since its size was asked is refused too.
+    return fromData(file.read(kMaxBytes + 1));
 }
 
 QByteArray PropertyList::toXml(const QVariant &value)
@@ -247,21 +247,13 @@ bool PropertyList::write(const QString &path, const QVariant &value)
     const QByteArray xml = toXml(value);
     if (xml.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // The lists the app writes hold its owner's data (purifier passes among them).
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(xml) != xml.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // Owner-only: the lists the app writes hold its owner's data (purifier passes among them).
+    return AtomicFile::write(path, xml);
 }
 
 QStringList PropertyList::removeLeftoverWrites(const QString &path)
 {
-    // QSaveFile's temporary name: the file's own name and six random characters.
+    // AtomicFile's temporary name: the file's own name and six random characters.
     const QFileInfo target(path);
     const QRegularExpression pattern(
         QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(target.fileName())));

@@ -17,17 +17,23 @@ public:
     // How many levels below the root a value may lie in a list read or written (the root's own
     // entries lie one level below it); a deeper list is refused whole.
     static constexpr int kMaxDepth = 64;
+    // The largest list read, refused before it is parsed. The largest the app writes, 3,000
+    // purifiers, is about 600 KB; the bound leaves room for that to grow several times, and keeps
+    // the library's slowest parses of what fits under it (XML full of character references, a
+    // dictionary of many keys) well under a second.
+    static constexpr qsizetype kMaxBytes = 4 * 1024 * 1024;
 
-    // Nothing when the bytes are no property list, one with U+0000 in a text or key, one nested
+    // Nothing when the bytes are no property list, more than kMaxBytes, one with U+0000 in a text or key, one nested
     // deeper than kMaxDepth, or a binary one that stands for more values than it has bytes.
     static std::optional<QVariant> fromData(const QByteArray &data);
-    // Nothing when the file is missing, unreadable or no property list (resources ":/..." too).
+    // Nothing when the file is missing, unreadable, larger than kMaxBytes (found out before it is
+    // read) or no property list (resources ":/..." too).
     static std::optional<QVariant> read(const QString &path);
 
     // The XML form; empty when the value holds something a property list cannot carry.
     static QByteArray toXml(const QVariant &value);
-    // Writes the XML form atomically, readable by the owner only: the old file stays whole until
-    // the new one is complete.
+    // Writes the XML form atomically (AtomicFile), readable by the owner only: the old file stays
+    // whole unless the new one is on the disk whole.
     static bool write(const QString &path, const QVariant &value);
     // Removes what writes of this path left when the process was killed before they were done:
     // the temporary files beside it, "<name>.XXXXXX" with six letters or digits. Nothing else in

@@ -1,6 +1,7 @@
 #include "platform/UserDefaults.h"
 
 #include "platform/AppDataLocation.h"
+#include "platform/AtomicFile.h"
 #include "platform/DiskWriter.h"
 #include "platform/Log.h"
 
@@ -12,7 +13,10 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSettings>
+#include <fcntl.h>
 #include <optional>
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,11 +26,9 @@ QString g_path;
 // the file, which the disk writer's thread may be rewriting (QSettings holds a file's lock while
 // it flushes it).
 std::optional<QMap<QString, QVariant>> g_values;
-// Changed, not yet handed to the disk writer: a value, or none for a removed key.
-QMap<QString, std::optional<QVariant>> g_pending;
+// Changed since the values were last handed to the disk writer.
+bool g_changed = false;
 bool g_flushQueued = false;
-
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 QString pathLocked()
 {
@@ -49,36 +51,70 @@ QMap<QString, QVariant> &valuesLocked()
     return *g_values;
 }
 
-// The file is made owner-only before the first value lands in it, and kept so after each rewrite.
-void prepare(const QString &path)
+// What the INI form gives back: numbers and truth values as their text, a one-text list as the
+// text, an empty list as nothing, a list of values as a list of texts.
+bool readsBackAs(const QVariant &read, const QVariant &meant)
 {
-    const QFileInfo info(path);
-    QDir().mkpath(info.absolutePath());
-    if (!info.exists()) {
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.close();
-    }
-    QFile::setPermissions(path, kOwnerOnly);
+    return read == meant
+        || (read.toString() == meant.toString() && read.toStringList() == meant.toStringList());
 }
 
-// On the disk writer's thread: one rewrite of the file for the whole batch.
-bool writeBatch(const QString &path, const QMap<QString, std::optional<QVariant>> &changes)
+// Whether the file at `path` holds exactly `values`; read under a name QSettings has not seen, so
+// that what it reads is what is on the disk, not what it remembers having written.
+bool holds(const QString &path, const QMap<QString, QVariant> &values)
 {
-    prepare(path);
     QSettings settings(path, QSettings::IniFormat);
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
-        if (it.value())
-            settings.setValue(it.key(), *it.value());
-        else
-            settings.remove(it.key());
+    if (settings.status() != QSettings::NoError || settings.allKeys().size() != values.size())
+        return false;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (!settings.contains(it.key()) || !readsBackAs(settings.value(it.key()), it.value()))
+            return false;
     }
-    settings.sync();
-    QFile::setPermissions(path, kOwnerOnly);
-    if (settings.status() == QSettings::NoError)
-        return true;
-    Log::warn(QStringLiteral("user defaults could not be written to %1").arg(path));
-    return false;
+    return true;
+}
+
+// The file's bytes for `values`, in QSettings' own INI form, made in a scratch file beside the
+// file (QSettings can write nowhere else); empty when they could not be made.
+QByteArray iniBytes(const QString &path, const QMap<QString, QVariant> &values)
+{
+    QByteArray scratch = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = ::mkostemp(scratch.data(), O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    const QString scratchPath = QFile::decodeName(scratch);
+    QByteArray bytes;
+    {
+        QSettings settings(scratchPath, QSettings::IniFormat);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            settings.setValue(it.key(), it.value());
+        settings.sync();
+        QFile file(scratchPath);
+        if (settings.status() == QSettings::NoError && file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+    }
+    QFile::remove(scratchPath);
+    return bytes;
+}
+
+// On the disk writer's thread: one rewrite of the file with every value. QSettings' own atomic
+// write cannot be trusted with the file (on a full disk it reports success and leaves it empty),
+// so its bytes are written by AtomicFile, and the new file takes the old one's place only when it
+// reads back as the values meant.
+bool writeValues(const QString &path, const QMap<QString, QVariant> &values)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QByteArray bytes = values.isEmpty() ? QByteArray() : iniBytes(path, values);
+    const bool written = (values.isEmpty() || !bytes.isEmpty())
+        && AtomicFile::write(path, bytes, [&values](const QString &temporary) {
+               if (holds(temporary, values))
+                   return true;
+               Log::warn(QStringLiteral("user defaults: the new file does not read back as written"));
+               return false;
+           });
+    if (!written)
+        Log::warn(QStringLiteral("user defaults could not be written to %1").arg(path));
+    return written;
 }
 
 // Hands what is pending to the disk writer.
@@ -86,12 +122,14 @@ void flush()
 {
     QMutexLocker lock(&g_mutex);
     g_flushQueued = false;
-    if (g_pending.isEmpty())
+    if (!g_changed)
         return;
     const QString path = pathLocked();
-    const QMap<QString, std::optional<QVariant>> changes = std::exchange(g_pending, {});
+    g_changed = false;
+    // The whole file, as it will hold: each write replaces the file with every value.
+    const QMap<QString, QVariant> values = valuesLocked();
     lock.unlock();
-    DiskWriter::write([path, changes] { return writeBatch(path, changes); });
+    DiskWriter::write([path, values] { return writeValues(path, values); });
 }
 
 void change(const QString &key, const std::optional<QVariant> &value)
@@ -101,7 +139,7 @@ void change(const QString &key, const std::optional<QVariant> &value)
         valuesLocked().insert(key, *value);
     else
         valuesLocked().remove(key);
-    g_pending.insert(key, value);
+    g_changed = true;
     QCoreApplication *app = QCoreApplication::instance();
     if (!app) {
         lock.unlock();

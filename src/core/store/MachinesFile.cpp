@@ -1,11 +1,14 @@
 #include "core/store/MachinesFile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QMultiHash>
 #include <QVariantMap>
+#include <algorithm>
 
 const QString MachinesFile::kId = QStringLiteral("machine_id");
 const QString MachinesFile::kName = QStringLiteral("machine_name");
@@ -36,14 +39,81 @@ QString entryDamage(qsizetype index, const QStringList &damage)
     return QStringLiteral("entry %1: ").arg(index) + damage.join(QStringLiteral(", "));
 }
 
-// Moves the file to "<name>.<why>-<time>"; the move is logged either way.
-void keepAside(const QString &path, const QString &why, const QString &what)
+// A name for the copy that no file has yet: the time to the millisecond, and a count when a copy
+// of the same millisecond exists. The move never replaces a file (QFile::rename refuses to), so
+// a copy is never lost under another.
+bool keepAside(const QString &path, const QString &why, const QString &what)
 {
-    const QString aside = path + QLatin1Char('.') + why + QLatin1Char('-')
+    const QString stem = path + QLatin1Char('.') + why + QLatin1Char('-')
         + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    const bool moved = QFile::rename(path, aside);
-    Log::warn(QStringLiteral("machines.plist %1, kept as %2 (%3)")
-                  .arg(what, aside, moved ? QStringLiteral("moved") : QStringLiteral("move failed")));
+    constexpr int kTries = 1000;
+    for (int n = 0; n < kTries; ++n) {
+        const QString aside = n == 0 ? stem : stem + QLatin1Char('-') + QString::number(n);
+        if (QFile::exists(aside))
+            continue;
+        if (QFile::rename(path, aside)) {
+            Log::warn(QStringLiteral("machines.plist %1, kept as %2 (moved)").arg(what, aside));
+            return true;
+        }
+        if (!QFile::exists(aside))
+            break;
+    }
+    Log::warn(QStringLiteral("machines.plist %1, not kept aside (move failed): not rewritten").arg(what));
+    return false;
+}
+
+// Equal entries hash alike (values of one type, as the reader makes them, compared by value), so
+// each damaged entry is looked up among the written ones in constant time. Entries of other types
+// that compare equal may hash apart: then a copy is kept that was not needed, never one lost.
+size_t entryHash(const QVariant &value, size_t seed = 0)
+{
+    seed = qHashMulti(seed, value.typeId());
+    switch (value.typeId()) {
+    case QMetaType::QVariantMap: {
+        const QVariantMap map = value.toMap();
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+            seed = entryHash(it.value(), qHash(it.key(), seed));
+        return seed;
+    }
+    case QMetaType::QVariantList: {
+        for (const QVariant &item : value.toList())
+            seed = entryHash(item, seed);
+        return seed;
+    }
+    case QMetaType::QString:
+        return qHash(value.toString(), seed);
+    case QMetaType::QByteArray:
+        return qHash(value.toByteArray(), seed);
+    case QMetaType::LongLong:
+        return qHash(value.toLongLong(), seed);
+    case QMetaType::Bool:
+        return qHash(value.toBool(), seed);
+    case QMetaType::Double:
+        return qHash(value.toDouble(), seed);
+    case QMetaType::QDateTime:
+        return qHash(value.toDateTime(), seed);
+    default:
+        return seed;
+    }
+}
+
+// What of the old entries that the app's records cannot carry the new list drops or changes.
+QStringList lostDamage(const QVariantList &old, const QVariantList &written)
+{
+    QMultiHash<size_t, qsizetype> index;
+    index.reserve(written.size());
+    for (qsizetype i = 0; i < written.size(); ++i)
+        index.insert(entryHash(written.at(i)), i);
+    QStringList lost;
+    for (qsizetype i = 0; i < old.size(); ++i) {
+        const QStringList damage = damageOf(old.at(i));
+        if (damage.isEmpty())
+            continue;
+        const auto [first, end] = index.equal_range(entryHash(old.at(i)));
+        if (std::none_of(first, end, [&](qsizetype at) { return written.at(at) == old.at(i); }))
+            lost.append(entryDamage(i, damage));
+    }
+    return lost;
 }
 
 } // namespace
@@ -60,26 +130,31 @@ std::optional<QVariantList> MachinesFile::read(const QString &path)
 
 bool MachinesFile::write(const QString &path, const QVariantList &entries)
 {
+    const QByteArray xml = PropertyList::toXml(entries);
+    if (xml.isEmpty())
+        return false;
+    // The old file is moved aside only once the new one is on the disk whole, just before it takes
+    // the old one's place: a write that fails leaves the old file where it was.
+    QString keep;
+    QString why;
     if (QFile::exists(path)) {
         const auto old = read(path);
         if (!old) {
-            keepAside(path, QStringLiteral("unreadable"), QStringLiteral("unreadable"));
+            keep = QStringLiteral("unreadable");
+            why = keep;
         } else {
             // A damaged entry survives only when the new file will read back with it unchanged.
-            const QVariantList written
-                = PropertyList::fromData(PropertyList::toXml(entries)).value_or(QVariant()).toList();
-            QStringList lost;
-            for (qsizetype i = 0; i < old->size(); ++i) {
-                const QStringList damage = damageOf(old->at(i));
-                if (!damage.isEmpty() && !written.contains(old->at(i)))
-                    lost.append(entryDamage(i, damage));
+            const QStringList lost
+                = lostDamage(*old, PropertyList::fromData(xml).value_or(QVariant()).toList());
+            if (!lost.isEmpty()) {
+                keep = QStringLiteral("damaged");
+                why = QStringLiteral("rewrite drops or changes ") + lost.join(QStringLiteral("; "));
             }
-            if (!lost.isEmpty())
-                keepAside(path, QStringLiteral("damaged"),
-                    QStringLiteral("rewrite drops or changes ") + lost.join(QStringLiteral("; ")));
         }
     }
-    return PropertyList::write(path, entries);
+    return AtomicFile::write(path, xml, [&](const QString &) {
+        return keep.isEmpty() || keepAside(path, keep, why);
+    });
 }
 
 void MachinesFile::removeLeftoverWrites(const QString &path)
