@@ -212,7 +212,8 @@ bool holdsNul(const QByteArray &data)
 std::optional<QVariant> PropertyList::fromData(const QByteArray &data)
 {
     // The library parses and frees by recursion: the bounds come first, or a deep list ends the app.
-    if (data.isEmpty() || data.size() > kMaxBytes || !PropertyListBounds::within(data, kMaxDepth) || holdsNul(data))
+    if (data.isEmpty() || data.size() > kMaxBytes || !PropertyListBounds::within(data, kMaxDepth)
+        || holdsNul(data))
         return std::nullopt;
     plist_t root = nullptr;
     plist_from_memory(data.constData(), static_cast<uint32_t>(data.size()), &root);

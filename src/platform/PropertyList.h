@@ -18,13 +18,13 @@ public:
     // entries lie one level below it); a deeper list is refused whole.
     static constexpr int kMaxDepth = 64;
     // The largest list read, refused before it is parsed. The largest the app writes, 3,000
-    // purifiers, is about 600 KB; the bound leaves room for that to grow several times, and keeps
-    // the library's slowest parses of what fits under it (XML full of character references, a
-    // dictionary of many keys) well under a second.
-    static constexpr qsizetype kMaxBytes = 4 * 1024 * 1024;
+    // purifiers, is 600 to 750 KB; the bound leaves room for about three times as many, and keeps
+    // the slowest list that fits under it (once PropertyListBounds has refused the library's
+    // slowest shapes) to a fraction of a second.
+    static constexpr qsizetype kMaxBytes = 2 * 1024 * 1024;
 
-    // Nothing when the bytes are no property list, more than kMaxBytes, one with U+0000 in a text or key, one nested
-    // deeper than kMaxDepth, or a binary one that stands for more values than it has bytes.
+    // Nothing when the bytes are no property list, more than kMaxBytes, one with U+0000 in a text or key, one
+    // nested deeper than kMaxDepth, or a binary one that stands for more values than it has bytes.
     static std::optional<QVariant> fromData(const QByteArray &data);
     // Nothing when the file is missing, unreadable, larger than kMaxBytes (found out before it is
     // read) or no property list (resources ":/..." too).

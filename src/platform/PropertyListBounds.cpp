@@ -53,16 +53,36 @@ bool xmlWithin(QByteArrayView data, int maxDepth)
         return false;
     int open = 0;
     int afterRoot = 0;
-    while ((at = data.indexOf('<', at)) >= 0) {
+    // Keys so far of each element open, outermost first.
+    std::vector<qsizetype> keys;
+    // The text since the last tag (comments and CDATA sections do not end it): its references
+    // and its length; and the references' work over the list so far.
+    quint64 references = 0;
+    quint64 textLength = 0;
+    quint64 work = 0;
+    const auto endText = [&] {
+        work += references * textLength;
+        references = textLength = 0;
+        return work <= PropertyListBounds::kMaxReferenceWork;
+    };
+    qsizetype from = at;
+    for (; (at = data.indexOf('<', from)) >= 0; from = at) {
+        const QByteArrayView text = data.sliced(from, at - from);
+        references += quint64(text.count('&'));
+        textLength += quint64(text.size());
         const QByteArrayView rest = data.sliced(at);
         if (rest.startsWith("<!--") || rest.startsWith("<![CDATA[")) {
             const bool comment = rest.startsWith("<!--");
             const qsizetype end = data.indexOf(comment ? "-->" : "]]>", at + (comment ? 4 : 9));
             if (end < 0)
                 return false;
+            if (!comment)
+                textLength += quint64(end - at - 9);
             at = end + 3;
             continue;
         }
+        if (!endText())
+            return false;
         const qsizetype end = tagEnd(data, at);
         if (end < 0)
             return false;
@@ -79,18 +99,26 @@ bool xmlWithin(QByteArrayView data, int maxDepth)
         if (closing) {
             if (open == 0)
                 return false;
+            keys.pop_back();
             if (--open == 0)
                 afterRoot = 1;
             continue;
         }
         if (open + afterRoot > maxDepth)
             return false;
-        if (!selfClosing)
+        if (name == "key" && open > 0 && ++keys.back() > PropertyListBounds::kMaxKeys)
+            return false;
+        if (!selfClosing) {
             ++open;
-        else if (open == 0)
+            keys.push_back(0);
+        } else if (open == 0) {
             afterRoot = 1;
+        }
     }
-    return true;
+    const QByteArrayView trailing = data.sliced(from);
+    references += quint64(trailing.count('&'));
+    textLength += quint64(trailing.size());
+    return endText();
 }
 
 // The binary form, walked from the top object through the references with a path of its own in
@@ -166,7 +194,7 @@ private:
             return finish(index, 0, 1);
         const auto length = m_table.length(*marker);
         const quint64 perEntry = type == 0xD ? 2 : 1;
-        if (!length
+        if (!length || (type == 0xD && length->first > quint64(PropertyListBounds::kMaxKeys))
             || length->first > quint64(m_table.objectsEnd() - length->second)
                     / (perEntry * quint64(m_table.referenceSize())))
             return false;

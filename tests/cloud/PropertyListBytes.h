@@ -27,6 +27,8 @@ public:
         return add(counted(0xD0, keys.size()) + references(keys) + references(values));
     }
     int ascii(const QByteArray &text) { return add(counted(0x50, text.size()) + text); }
+    // The index the next object gets.
+    int count() const { return int(m_objects.size()); }
 
     QByteArray bytes(int top = 0) const
     {

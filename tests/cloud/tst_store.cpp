@@ -8,10 +8,12 @@
 #include "platform/DiskWriter.h"
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
+#include "platform/PropertyListBounds.h"
 
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <numeric>
 #include <plist/plist.h>
 
 namespace {
@@ -234,6 +236,25 @@ private Q_SLOTS:
         QTest::newRow("XML, a raw byte in a key") << head
                 + QByteArray("<key>machine@id</key><string>AAAABBBBCCCC1111</string>").replace('@', '\0')
                 + tail;
+        // Lists the reader refuses before the library parses them: the parse would take seconds.
+        QTest::newRow("larger than any list the app writes") << head
+                + "<key>machine_id</key><string>AAAABBBBCCCC1111</string><!--"
+                + QByteArray(PropertyList::kMaxBytes, ' ') + "-->" + tail;
+        QTest::newRow("XML, a text of 50,000 references") << head + "<key>machine_id</key><string>"
+                + QByteArray("&#65;").repeated(50000) + "</string>" + tail;
+        QByteArray keys;
+        for (int n = 0; n <= PropertyListBounds::kMaxKeys; ++n)
+            keys += "<key>" + QByteArray::number(n) + "</key><string>x</string>";
+        QTest::newRow("XML, a dictionary of more keys than an entry holds") << head + keys + tail;
+        PropertyListBytes::Binary wide;
+        QList<int> keyIndexes(PropertyListBounds::kMaxKeys + 1), values(PropertyListBounds::kMaxKeys + 1, 2);
+        wide.array({1});
+        std::iota(keyIndexes.begin(), keyIndexes.end(), 3);
+        wide.dict(keyIndexes, values);
+        wide.ascii("x");
+        for (int n = 0; n <= PropertyListBounds::kMaxKeys; ++n)
+            wide.ascii(QByteArray::number(n));
+        QTest::newRow("binary, a dictionary of more keys than an entry holds") << wide.bytes();
     }
     void unreadableListIsKeptAside()
     {
@@ -252,6 +273,34 @@ private Q_SLOTS:
         writeListFile("garbage");
         AppTools::updateMachines(std::make_shared<MachineList>());
         QCOMPARE(keptAside(QStringLiteral("unreadable")).size(), 2);
+    }
+
+    // Copies kept aside before hold every name of the coming seconds: the new copy takes a name of
+    // its own, and none of them is replaced.
+    void keptAsideCopyReplacesNoOther()
+    {
+        StoreFixture store;
+        writeListFile("garbage");
+        constexpr int kWindowMs = 5000;
+        const QDateTime start = QDateTime::currentDateTimeUtc();
+        const QString stem = AppTools::machinesFilePath() + QStringLiteral(".unreadable-");
+        for (int ms = 0; ms < kWindowMs; ++ms) {
+            QFile decoy(stem + start.addMSecs(ms).toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
+            QVERIFY(decoy.open(QIODevice::WriteOnly) && decoy.write("decoy") == 5);
+        }
+        AppTools::addMachineToLocal(machine("AAAABBBBCCCC1111"));
+        QCOMPARE(storedEntries().size(), 1);
+        if (start.msecsTo(QDateTime::currentDateTimeUtc()) >= kWindowMs)
+            QSKIP("the write came after the names made for it (a very slow machine)");
+        QStringList garbage;
+        for (const QString &path : keptAside(QStringLiteral("unreadable"))) {
+            const QByteArray bytes = listFileBytes(path);
+            QVERIFY2(bytes == "decoy" || bytes == "garbage", qPrintable(path));
+            if (bytes == "garbage")
+                garbage.append(path);
+        }
+        QCOMPARE(garbage.size(), 1);
+        QCOMPARE(keptAside(QStringLiteral("unreadable")).size(), kWindowMs + 1);
     }
 
     // What the app's records cannot carry survives a rewrite verbatim, or the old file is kept aside.

@@ -147,14 +147,18 @@ bool MachinesFile::write(const QString &path, const QVariantList &entries)
             const QStringList lost
                 = lostDamage(*old, PropertyList::fromData(xml).value_or(QVariant()).toList());
             if (!lost.isEmpty()) {
+                // The first few, so that the line stays short however much of the list is damaged.
+                constexpr qsizetype kShown = 8;
                 keep = QStringLiteral("damaged");
-                why = QStringLiteral("rewrite drops or changes ") + lost.join(QStringLiteral("; "));
+                why = QStringLiteral("rewrite drops or changes ")
+                    + lost.first(std::min(kShown, lost.size())).join(QStringLiteral("; "));
+                if (lost.size() > kShown)
+                    why += QStringLiteral("; and %1 more damaged entries").arg(lost.size() - kShown);
             }
         }
     }
-    return AtomicFile::write(path, xml, [&](const QString &) {
-        return keep.isEmpty() || keepAside(path, keep, why);
-    });
+    return AtomicFile::write(
+        path, xml, [&](const QString &) { return keep.isEmpty() || keepAside(path, keep, why); });
 }
 
 void MachinesFile::removeLeftoverWrites(const QString &path)

@@ -1,0 +1,83 @@
+// Reads and rewrites of large purifier lists take time in proportion to the list: each is timed
+// beside a list of the same size that the reader or writer handles in linear time in any case,
+// in the same run, with room for a loaded machine; work in the square of the list is hundreds of
+// times slower at these sizes.
+#include "PropertyListBytes.h"
+#include "StoreFixture.h"
+
+#include "core/store/MachinesFile.h"
+#include "platform/PropertyList.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+namespace {
+
+// A generous multiple of the baseline, and a floor for a machine that stalls for a moment.
+constexpr qint64 kTimesBaseline = 10;
+constexpr qint64 kSlackMs = 2000;
+
+qint64 msOf(const std::function<void()> &work)
+{
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    return clock.elapsed();
+}
+
+} // namespace
+
+class TestListSpeed : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // A binary list whose top array holds 100,000 references to one small value: the library
+    // builds such arrays without an index, so fetching them item by item is quadratic.
+    void sharedReferencesReadInLinearTime()
+    {
+        constexpr int kEntries = 100000;
+        PropertyListBytes::Binary shared;
+        shared.array(QList<int>(kEntries, 1));
+        shared.ascii("x");
+        const QByteArray references = shared.bytes();
+        QVERIFY(references.size() < PropertyList::kMaxBytes);
+        const QByteArray xml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><array>"
+            + QByteArray("<string>x</string>").repeated(kEntries) + "</array></plist>";
+
+        std::optional<QVariant> read, baseline;
+        const qint64 baselineMs = msOf([&] { baseline = PropertyList::fromData(xml); });
+        const qint64 readMs = msOf([&] { read = PropertyList::fromData(references); });
+        QVERIFY(read && baseline);
+        QCOMPARE(read->toList().size(), kEntries);
+        QCOMPARE(*read, *baseline);
+        QVERIFY2(readMs <= kTimesBaseline * baselineMs + kSlackMs,
+            qPrintable(QStringLiteral("%1 ms, the XML list %2 ms").arg(readMs).arg(baselineMs)));
+    }
+
+    // Each damaged entry of the old list is looked up among the new list's entries.
+    void damagedListIsRewrittenInLinearTime()
+    {
+        constexpr int kEntries = 20000;
+        StoreFixture store;
+        QVariantList sound, damaged;
+        for (int n = 0; n < kEntries; ++n) {
+            sound.append(QVariantMap {{MachinesFile::kId, QString::number(n)}});
+            damaged.append(QVariantMap {{MachinesFile::kId, QString::number(n)}, {"note", "x"}});
+        }
+        const QString soundPath = store.path() + QStringLiteral("/sound.plist");
+        const QString damagedPath = store.path() + QStringLiteral("/damaged.plist");
+        QVERIFY(PropertyList::write(soundPath, sound));
+        QVERIFY(PropertyList::write(damagedPath, damaged));
+
+        const qint64 baselineMs = msOf([&] { QVERIFY(MachinesFile::write(soundPath, sound)); });
+        const qint64 rewriteMs = msOf([&] { QVERIFY(MachinesFile::write(damagedPath, sound)); });
+        QCOMPARE(PropertyList::read(damagedPath), QVariant(sound));
+        QCOMPARE(QDir(store.path()).entryList({QStringLiteral("damaged.plist.damaged-*")}).size(), 1);
+        QVERIFY2(rewriteMs <= kTimesBaseline * baselineMs + kSlackMs,
+            qPrintable(QStringLiteral("%1 ms, the sound list %2 ms").arg(rewriteMs).arg(baselineMs)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestListSpeed)
+#include "tst_list_speed.moc"
