@@ -82,9 +82,9 @@ MachineList mergedList(const MachineList &stored, const MachineList &cloud)
             entry->setIcon(slots.at(old)->icon());
             slots[old] = nullptr;
         }
-        // A stored entry without a name or icon (the access-point pages store the id alone) gets
-        // them as a new one does.
-        if (!hasText(entry->name())) {
+        // The access-point pages store the id alone: such an entry is named as a new one is. A name
+        // the user gave stays, the empty one too; naming that afresh would move the rows.
+        if (!entry->name()) {
             entry->setName(names.next());
             names.add(entry->name());
         }

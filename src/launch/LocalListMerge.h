@@ -4,8 +4,8 @@
 
 // Stores the cloud's purifiers in the local list the way adding them one by one does (a stored
 // purifier, matched on its first 12 id characters, keeps its name and icon and moves to the end; a
-// new one, or a stored one without them, gets the next free default name and the first icon), but
-// reads and writes the file once.
+// new one, or a stored one without them, gets the next free default name and the first icon; an
+// empty name is one the user gave and stays), but reads and writes the file once.
 // One by one, a list of n purifiers costs n whole-file reads and writes: minutes for a thousand.
 class LocalListMerge
 {

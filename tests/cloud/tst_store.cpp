@@ -150,12 +150,19 @@ private Q_SLOTS:
                    QVariantMap {{"machine_id", "AAAABBBBCCCC1111"},
                        {"machine_name", QStringLiteral("沁澜宝-2")}, {"machine_icon", icon1},
                        {"machine_loc", QStringLiteral("广州")}}};
-        QTest::newRow("stored empty name, icon kept")
+        // A name the user cleared is the name the user gave: bound again, it stays empty.
+        QTest::newRow("stored empty name, name and icon kept")
             << QVariantList {entry("AAAABBBBCCCC1111", "", "device_list_purifier_icon_3")}
             << "AAAABBBBCCCC1111"
-            << QVariantList {QVariantMap {{"machine_id", "AAAABBBBCCCC1111"},
-                   {"machine_name", QStringLiteral("沁澜宝-1")},
+            << QVariantList {QVariantMap {{"machine_id", "AAAABBBBCCCC1111"}, {"machine_name", ""},
                    {"machine_icon", "device_list_purifier_icon_3"}, {"machine_loc", QStringLiteral("广州")}}};
+        QTest::newRow("stored id alone beside a cleared name")
+            << QVariantList {entry("111111111111aaaa", ""), QVariantMap {{"machine_id", "AAAABBBBCCCC1111"}}}
+            << "AAAABBBBCCCC1111"
+            << QVariantList {entry("111111111111aaaa", ""),
+                   QVariantMap {{"machine_id", "AAAABBBBCCCC1111"},
+                       {"machine_name", QStringLiteral("沁澜宝-1")}, {"machine_icon", icon1},
+                       {"machine_loc", QStringLiteral("广州")}}};
     }
 
     void addMachine()

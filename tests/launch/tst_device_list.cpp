@@ -683,14 +683,20 @@ private Q_SLOTS:
         const MachineListPtr rows = list->machines();
         const QString stamp = listFileStamp();
 
+        // To the control screen and back, until the list has asked the cloud again.
+        const auto goAndReturn = [&f, list, &listAsked] {
+            const int asked = listAsked;
+            NewMainViewController *control = openControlScreen(f, a);
+            if (!control)
+                return false;
+            control->backClick();
+            return QTest::qWaitFor(
+                [&] { return f.navigation->topViewController() == list && listAsked > asked; }, 5000);
+        };
+
         // Nothing new: no toast, nothing stored, the rows as they were.
         ShownOverlays shown;
-        int asked = listAsked;
-        NewMainViewController *control = openControlScreen(f, a);
-        QVERIFY(control);
-        control->backClick();
-        QTRY_COMPARE(f.navigation->topViewController(), static_cast<ViewController *>(list));
-        QTRY_VERIFY(listAsked > asked);
+        QVERIFY(goAndReturn());
         QTest::qWait(300); // the reply lands
         QCOMPARE(shown.over(list->view()), QStringList());
         QCOMPARE(listFileStamp(), stamp);
@@ -698,19 +704,42 @@ private Q_SLOTS:
         QCOMPARE(f.stateOf(a), QStringLiteral("111"));
         QCOMPARE(statePictureOf(list, b), QStringLiteral("device_list_online_icon"));
 
-        // A purifier bound elsewhere meanwhile appears on the next return, with the toast.
+        // A name the user cleared is a name the user gave: it is nothing new, and the rows stay
+        // where the user's finger expects them.
+        const auto order = [list] {
+            QStringList ids;
+            for (const MachinePtr &m : *list->machines())
+                ids.append(m->machineUUID().value_or(QString()));
+            return ids;
+        };
+        list->updateMachineName(list->machines()->at(rowOf(list, a)), QStringLiteral(""));
+        const QString cleared = listFileStamp();
+        const QStringList rowOrder = order();
+        QVERIFY(goAndReturn());
+        QTest::qWait(300); // the reply lands
+        QCOMPARE(shown.over(list->view()), QStringList());
+        QCOMPARE(listFileStamp(), cleared);
+        QCOMPARE(list->machines(), rows);
+        QCOMPARE(order(), rowOrder);
+        QCOMPARE(list->machines()->at(rowOf(list, a))->name(), std::optional<QString>(QStringLiteral("")));
+
+        // A purifier bound elsewhere meanwhile appears on the next return, with the toast, and takes
+        // the first free default name; the cleared one stays empty through that merge.
         f.sim.addPurifier(c, QStringLiteral("广州"));
         f.sim.bindToApp(c, f.app->appId());
-        asked = listAsked;
-        control = openControlScreen(f, a);
-        QVERIFY(control);
-        control->backClick();
-        QTRY_VERIFY(listAsked > asked);
+        QVERIFY(goAndReturn());
         QTRY_COMPARE(list->machines()->size(), 3);
         QTRY_VERIFY(shown.over(list->view()).contains(canEdit));
-        QVERIFY(listFileStamp() != stamp);
+        QVERIFY(listFileStamp() != cleared);
         const MachinePtr added = list->machines()->at(rowOf(list, c));
-        QCOMPARE(added->name(), std::optional<QString>(QStringLiteral("沁澜宝-3")));
+        QCOMPARE(added->name(), std::optional<QString>(QStringLiteral("沁澜宝-1")));
+        QCOMPARE(list->machines()->at(rowOf(list, a))->name(), std::optional<QString>(QStringLiteral("")));
+        const MachineListPtr stored = AppTools::getMachineToLocal();
+        QCOMPARE(stored->size(), 3);
+        for (const MachinePtr &m : *stored) {
+            if (m->machineUUID() == a)
+                QCOMPARE(m->name(), std::optional<QString>(QStringLiteral("")));
+        }
         QCOMPARE(f.stateOf(a), QStringLiteral("111"));
     }
 

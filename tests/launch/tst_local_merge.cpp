@@ -109,11 +109,18 @@ private Q_SLOTS:
             << QStringList {"CCCCCCCCCCCC0003|沁澜宝-1|" + icon1 + "|旧址",
                    "AAAAAAAAAAAA0001|沁澜宝-2|" + icon3 + "|广州",
                    "BBBBBBBBBBBB0002|沁澜宝-3|" + icon1 + "|广州"};
+        // An empty name is the one the user gave by clearing it: it stays, and takes no number.
         QTest::newRow("a stored entry with an empty name or icon")
             << QStringList {"AAAAAAAAAAAA0001||" + icon3, "BBBBBBBBBBBB0002|书房|"}
             << QStringList {"BBBBBBBBBBBB0002", "AAAAAAAAAAAA0001"}
-            << QStringList {"BBBBBBBBBBBB0002|书房|" + icon1 + "|广州",
-                   "AAAAAAAAAAAA0001|沁澜宝-1|" + icon3 + "|广州"};
+            << QStringList {
+                   "BBBBBBBBBBBB0002|书房|" + icon1 + "|广州", "AAAAAAAAAAAA0001||" + icon3 + "|广州"};
+        QTest::newRow("a cleared name beside one stored without a name")
+            << QStringList {"AAAAAAAAAAAA0001||" + icon3, "BBBBBBBBBBBB0002|-|"}
+            << QStringList {"AAAAAAAAAAAA0001", "BBBBBBBBBBBB0002", "CCCCCCCCCCCC0003"}
+            << QStringList {"AAAAAAAAAAAA0001||" + icon3 + "|广州",
+                   "BBBBBBBBBBBB0002|沁澜宝-1|" + icon1 + "|广州",
+                   "CCCCCCCCCCCC0003|沁澜宝-2|" + icon1 + "|广州"};
         QTest::newRow("the same purifier twice in the cloud's list")
             << QStringList {} << QStringList {"AAAAAAAAAAAA0001", "AAAAAAAAAAAA0002"}
             << QStringList {"AAAAAAAAAAAA0002|沁澜宝-1|" + icon1 + "|广州"};
@@ -169,6 +176,9 @@ private Q_SLOTS:
             << QStringList {a + "|客厅" + icon1 + "-"} << QStringList {a + "|-"} << false;
         QTest::newRow("a stored entry without a name")
             << QStringList {a + "|-" + icon1 + "广州"} << QStringList {a + "|广州"} << true;
+        QTest::newRow("a name the user cleared")
+            << QStringList {a + "|" + icon1 + "广州", b + "|卧室" + icon1 + "广州"}
+            << QStringList {b + "|广州", a + "|广州"} << false;
         QTest::newRow("a stored entry without an icon")
             << QStringList {a + "|客厅|-|广州"} << QStringList {a + "|广州"} << true;
         // Merged in turn, the second record takes the place of the first.

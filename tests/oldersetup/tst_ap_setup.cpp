@@ -427,6 +427,16 @@ void TstApSetup::endToEnd()
 {
     ApFixture f;
     QVERIFY(f.start());
+    // A purifier bound before, whose name the user cleared: the list's merge meets it beside the
+    // new one and leaves its name as the user gave it.
+    const QString cleared = QStringLiteral("ZVCL00000002PASC");
+    f.sim.addPurifier(cleared, QStringLiteral("广州"));
+    QVERIFY(f.sim.bindToApp(cleared, f.appId));
+    auto kept = std::make_shared<Machine>();
+    kept->setMachineUUID(cleared);
+    kept->setName(QStringLiteral(""));
+    kept->setIcon(QStringLiteral("device_list_purifier_icon_3"));
+    AppTools::updateMachines(std::make_shared<MachineList>(MachineList {kept}));
     QStringList lines;
     connect(f.ap.data(), &SimAccessPoint::lineReceived, this,
         [&lines](const QString &l) { lines << l.mid(12, 4); });
@@ -458,16 +468,23 @@ void TstApSetup::endToEnd()
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<NewMainViewController *>(home->topViewController()), 10000);
 
     // The page stored the id alone; bound, the purifier is named as any new one is, in the store and
-    // on its row.
-    const MachineListPtr stored = AppTools::getMachineToLocal();
-    QCOMPARE(stored->size(), 1);
-    QCOMPARE(stored->first()->machineUUID(), std::optional<QString>(ApFixture::kMachineId));
-    QCOMPARE(stored->first()->name(), std::optional<QString>(QStringLiteral("沁澜宝-1")));
-    QCOMPARE(stored->first()->icon(), std::optional<QString>(QStringLiteral("device_list_purifier_icon_1")));
+    // on its row, and the cleared name stays empty.
+    const auto describe = [](const MachineList &machines) {
+        QStringList out;
+        for (const MachinePtr &m : machines)
+            out << m->machineUUID().value_or(QString()) + QLatin1Char('|')
+                    + m->name().value_or(QStringLiteral("-")) + QLatin1Char('|')
+                    + m->icon().value_or(QStringLiteral("-"));
+        out.sort();
+        return out;
+    };
+    const QStringList expected {
+        ApFixture::kMachineId + QStringLiteral("|沁澜宝-1|device_list_purifier_icon_1"),
+        cleared + QStringLiteral("||device_list_purifier_icon_3")};
+    QCOMPARE(describe(*AppTools::getMachineToLocal()), expected);
     auto *list = qobject_cast<MachineListViewController *>(home->viewControllers().first());
     QVERIFY(list);
-    QCOMPARE(list->machines()->size(), 1);
-    QCOMPARE(list->machines()->first()->name(), std::optional<QString>(QStringLiteral("沁澜宝-1")));
+    QCOMPARE(describe(*list->machines()), expected);
 }
 
 QTEST_MAIN(TstApSetup)

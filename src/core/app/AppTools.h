@@ -55,8 +55,8 @@ public:
     static MachineListPtr getMachineToLocal();
     static void updateMachines(const MachineListPtr &machines);
     // Adds the purifier at the end; one already listed (same first 12 id characters) moves
-    // there and keeps the name and icon it had. A new one, and a listed one without a name or
-    // icon, gets the next free default name and the first icon.
+    // there and keeps the name and icon it had, an empty name too. A new one, and a listed one
+    // stored without a name or icon, gets the next free default name and the first icon.
     static void addMachineToLocal(const MachinePtr &machine);
     // The access-point pages' own save: a record holding only "machine_id" is appended unless one
     // with exactly that 16-character id is there (another pass of the same purifier is a new record).

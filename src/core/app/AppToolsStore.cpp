@@ -219,8 +219,8 @@ void AppTools::addMachineToLocal(const MachinePtr &machine)
     QVariantMap entry;
     if (found) {
         // An entry without a name or icon (the access-point pages store the id alone) gets them
-        // as a new one does; what the user gave it stays.
-        if (!hasText(machine->name()))
+        // as a new one does; what the user gave it stays, an empty name too.
+        if (!machine->name())
             machine->setName(getCreateMachineSoleName(entries));
         if (!hasText(machine->icon()))
             machine->setIcon(getImageIconForIndex(0));
