@@ -122,7 +122,7 @@ void FilterInfoViewController::onResult(int type, const QVariantMap &value)
         const QString text = value.value(QStringLiteral("data")).toString();
         const CommandData packet(text);
         if (TimerPacketFilter::isGoneCode(packet))
-            machineOffline(packet.machineId.value_or(QString()), packet.controlCMD.value_or(QString()));
+            machineOffline(packet.machineId.value_or(QString()));
         if (TimerPacketFilter::isFullRecordFor(packet, text, m_machineId)) {
             Log::write(QStringLiteral("滤网信息更新 ===> %1==%2==%3")
                            .arg(packet.liveness.value_or(QString()), packet.heap.value_or(QString()),
@@ -140,9 +140,9 @@ void FilterInfoViewController::onResult(int type, const QVariantMap &value)
     }
 }
 
-void FilterInfoViewController::machineOffline(const QString &machineId, const QString &state)
+void FilterInfoViewController::machineOffline(const QString &machineId)
 {
-    TimerNavigation::leaveIfSamePurifier(this, machineId, m_machineId, state);
+    TimerNavigation::leaveIfSamePurifier(this, machineId, m_machineId);
 }
 
 void FilterInfoViewController::backClick()

@@ -38,8 +38,8 @@ public:
     void initData();
 
     void onResult(int type, const QVariantMap &value) override;
-    // The packet's purifier id and its code ("000", "222" or "333").
-    void machineOffline(const QString &machineId, const QString &state);
+    // The purifier id of a packet with the code "000", "222" or "333".
+    void machineOffline(const QString &machineId);
 
     void backClick();
     void menuClick();

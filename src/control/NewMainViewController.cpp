@@ -204,7 +204,7 @@ void NewMainViewController::onResult(int type, const QVariantMap &value)
         if (TimerPacketFilter::isFullRecordFor(data, packet, m_machineId))
             setContentView(data);
         if (TimerPacketFilter::isGoneCode(data))
-            machineOffline(data.machineId.value_or(QString()), data.controlCMD.value_or(QString()));
+            machineOffline(data.machineId.value_or(QString()));
         break;
     }
     default:

@@ -116,8 +116,8 @@ public:
     void backClick();
     void menuClick();
     void handleSwipeFrom(SwipeGestureRecognizer *recognizer);
-    // The packet's purifier id and its code ("000", "222" or "333").
-    void machineOffline(const QString &machineId, const QString &state);
+    // The purifier id of a packet with the code "000", "222" or "333".
+    void machineOffline(const QString &machineId);
     void touchesMoved(const QPointF &point) override;
 
     // --- Place, outdoor air quality and firmware (NewMainViewControllerOutdoor.cpp)

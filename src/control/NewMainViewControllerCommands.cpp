@@ -5,7 +5,6 @@
 
 #include "core/app/AppDelegate.h"
 #include "core/model/Machine.h"
-#include "core/model/ReportedStates.h"
 #include "core/protocol/Codes.h"
 #include "platform/Log.h"
 #include "platform/MainScreen.h"
@@ -231,14 +230,13 @@ void NewMainViewController::handleSwipeFrom(SwipeGestureRecognizer *recognizer)
     }
 }
 
-void NewMainViewController::machineOffline(const QString &machineId, const QString &state)
+void NewMainViewController::machineOffline(const QString &machineId)
 {
     const std::optional<QString> ours = m_machine ? m_machine->getMachineID12() : std::nullopt;
     if (!ours || machineId.left(12) != *ours)
         return;
-    // The device list below took none of this screen's link events: it shows this state when
-    // it is back.
-    ReportedStates::record(machineId, state);
+    // The device list below shows the state the server reported (the link keeps it), not this
+    // packet's: a purifier's own "000" leaves the relay holding it online.
     leaveToScreenBelow();
 }
 

@@ -3,7 +3,6 @@
 #include "control/TimerPacketFilter.h"
 #include "core/app/AppDelegate.h"
 #include "core/link/SocketResultDelegate.h"
-#include "core/model/ReportedStates.h"
 #include "core/protocol/CommandService.h"
 #include "platform/Bundle.h"
 #include "platform/Log.h"
@@ -44,11 +43,10 @@ void TimerNavigation::leaveForList(ViewController *screen)
 }
 
 void TimerNavigation::leaveIfSamePurifier(
-    ViewController *screen, const QString &packetId, const QString &machineId, const QString &state)
+    ViewController *screen, const QString &packetId, const QString &machineId)
 {
     if (!TimerPacketFilter::samePurifier(packetId, machineId))
         return;
-    ReportedStates::record(packetId, state);
     leaveForList(screen);
 }
 

@@ -20,10 +20,10 @@ public:
     // navigation stack's view (the screen's own view when it is on none).
     static void showDisconnectedToast(ViewController *screen);
     static void showDisconnectedToastOn(QWidget *host);
-    // leaveForList() when the packet's purifier is the screen's (first 12 characters); the device
-    // list, which took none of the link's events meanwhile, then shows the packet's state.
+    // leaveForList() when the packet's purifier is the screen's (first 12 characters). The device
+    // list then shows the state the server last reported, which the link keeps for it.
     static void leaveIfSamePurifier(
-        ViewController *screen, const QString &packetId, const QString &machineId, const QString &state);
+        ViewController *screen, const QString &packetId, const QString &machineId);
     static constexpr double kBackPushSeconds = 0.3;
 
     // Pops the screen; a screen at the root of a presented stack is dismissed with it instead.

@@ -262,7 +262,7 @@ void TimerViewController::onResult(int type, const QVariantMap &value)
     const QString text = value.value(QStringLiteral("data")).toString();
     const CommandData packet(text);
     if (TimerPacketFilter::isGoneCode(packet))
-        machineOffline(packet.machineId.value_or(QString()), packet.controlCMD.value_or(QString()));
+        machineOffline(packet.machineId.value_or(QString()));
     if (TimerPacketFilter::isFullRecordFor(packet, text, m_machineId))
         applyRecord(packet.timerClose.value_or(QString()));
 }
@@ -289,9 +289,9 @@ void TimerViewController::applyRecord(const QString &timerClose)
     }
 }
 
-void TimerViewController::machineOffline(const QString &machineId, const QString &state)
+void TimerViewController::machineOffline(const QString &machineId)
 {
-    TimerNavigation::leaveIfSamePurifier(this, machineId, m_machineId, state);
+    TimerNavigation::leaveIfSamePurifier(this, machineId, m_machineId);
 }
 
 void TimerViewController::backClick()

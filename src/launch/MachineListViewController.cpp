@@ -5,6 +5,7 @@
 #include "core/cloud/GetBindMachinesService.h"
 #include "core/link/SocketResultDelegate.h"
 #include "core/model/Machine.h"
+#include "core/model/ReportedStates.h"
 #include "core/protocol/Codes.h"
 #include "core/protocol/CommandData.h"
 #include "core/protocol/CommandService.h"
@@ -562,7 +563,7 @@ void MachineListViewController::onResult(int type, const QVariantMap &value)
             sendPacket(QString(CMD_UPGRADE_ANSWER));
         }
         const CommandData packet(text);
-        if (packet.controlCMDType == CMD_TYPE_SERVER && packet.controlCMD) {
+        if (ReportedStates::isServerReport(packet)) {
             Log::writeRecord(QStringLiteral("机器状态 %1").arg(*packet.controlCMD));
             // The relay's "online" message brings a record for every purifier at once: each
             // redraws only its own rows' pictures.

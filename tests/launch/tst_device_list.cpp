@@ -564,32 +564,38 @@ private Q_SLOTS:
     }
 
     // The purifier goes while a screen above the list takes the link's events: the list the user
-    // comes back to shows at once what that screen was told, and a tap on the row does what a tap
-    // on such a purifier does.
+    // comes back to shows at once what the server reported, and a tap on the row does what a tap
+    // on such a purifier does. The screens leave on a purifier's own packet with such a code too,
+    // but that is no report of its state: the row stays online and opens.
     void goneWhileCovered_data()
     {
         QTest::addColumn<QString>("cover"); // the screen on top: "control", "timer" or "filter"
+        QTest::addColumn<QString>("family"); // "S" the server's report, "A" the purifier's packet
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("picture");
-        QTest::addColumn<QString>("toast");
+        QTest::addColumn<QString>("toast"); // "": the tap opens the control screen
         const QString offline = QStringLiteral("净化器处于离线状态，请稍后再试!");
-        QTest::newRow("offline under the control screen") << "control"
-                                                          << "000"
-                                                          << "device_list_offline_icon" << offline;
-        QTest::newRow("upgrading under the control screen") << "control"
-                                                            << "222"
-                                                            << "update_ing"
-                                                            << "机器正在升级中，请稍候！";
-        QTest::newRow("offline under the timer screen") << "timer"
-                                                        << "000"
-                                                        << "device_list_offline_icon" << offline;
-        QTest::newRow("offline under the filter screen") << "filter"
-                                                         << "000"
-                                                         << "device_list_offline_icon" << offline;
+        const QString upgrading = QStringLiteral("机器正在升级中，请稍候！");
+        const QString online = QStringLiteral("device_list_online_icon");
+        const QString server = QStringLiteral("S"), purifier = QStringLiteral("A");
+        const QString gone = QStringLiteral("000");
+        for (const QString &cover :
+            {QStringLiteral("control"), QStringLiteral("timer"), QStringLiteral("filter")}) {
+            const QByteArray under = " under the " + cover.toLatin1() + " screen";
+            QTest::newRow(QByteArray("S000 offline" + under).constData())
+                << cover << server << gone << QStringLiteral("device_list_offline_icon") << offline;
+            for (const QString &code : {gone, QStringLiteral("222"), QStringLiteral("333")})
+                QTest::newRow(QByteArray("A" + code.toLatin1() + " from the purifier" + under).constData())
+                    << cover << purifier << code << online << QString();
+        }
+        QTest::newRow("S222 upgrading under the control screen")
+            << QStringLiteral("control") << server << QStringLiteral("222") << QStringLiteral("update_ing")
+            << upgrading;
     }
     void goneWhileCovered()
     {
         QFETCH(QString, cover);
+        QFETCH(QString, family);
         QFETCH(QString, code);
         QFETCH(QString, picture);
         QFETCH(QString, toast);
@@ -608,12 +614,14 @@ private Q_SLOTS:
         }
         QTest::qWait(100); // the screen on top has come on screen and takes the link's events
 
-        if (code == QLatin1String("000"))
+        if (family == QLatin1String("A"))
+            f.sim.sendRawOnRelay(SimPacket::purifierAnswer(code, a, f.app->appId()).toLatin1());
+        else if (code == QLatin1String("000"))
             f.sim.setOnline(a, false);
         else
             f.sim.pushServerState(a, code);
         QTRY_COMPARE(f.navigation->topViewController(), static_cast<ViewController *>(list));
-        QCOMPARE(f.stateOf(a), code);
+        QCOMPARE(f.stateOf(a), family == QLatin1String("S") ? code : QStringLiteral("111"));
         QCOMPARE(statePictureOf(list, a), picture);
         QCOMPARE(f.stateOf(b), QStringLiteral("111"));
 
@@ -621,6 +629,11 @@ private Q_SLOTS:
         QTRY_VERIFY(!f.navigation->isInTransition()); // a tap while the list slides back is not taken
         ShownOverlays shown;
         tapRow(list, a);
+        if (toast.isEmpty()) {
+            QTRY_VERIFY(qobject_cast<NewMainViewController *>(f.navigation->topViewController()));
+            QTRY_VERIFY(f.sent(QStringLiteral("A001"), a) > asked);
+            return;
+        }
         QTRY_VERIFY(shown.over(list->view()).contains(QStringLiteral("toast:") + toast));
         QTest::qWait(100);
         QCOMPARE(f.navigation->viewControllers().size(), 1);

@@ -28,11 +28,8 @@ void SocketManager::sendBroadcase(Link link, const std::optional<QString> &text)
 {
     // Only the screen on top is told, and a control screen heeds its own purifier alone: the
     // states of the others are kept here so that the device list shows them when it is back.
-    if (link == Link::Relay && text) {
-        const CommandData packet(*text);
-        if (packet.controlCMDType == CMD_TYPE_SERVER && packet.controlCMD && packet.machineId)
-            ReportedStates::record(*packet.machineId, *packet.controlCMD);
-    }
+    if (link == Link::Relay && text)
+        ReportedStates::record(CommandData(*text));
     QVariantMap value;
     if (text)
         value.insert(QStringLiteral("data"), *text);

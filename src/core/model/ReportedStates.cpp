@@ -1,5 +1,6 @@
 #include "core/model/ReportedStates.h"
 
+#include "core/protocol/BaseData.h"
 #include "core/protocol/Codes.h"
 
 #include <QHash>
@@ -13,6 +14,17 @@ QHash<QString, QString> &states()
     return byIdentity;
 }
 } // namespace
+
+bool ReportedStates::isServerReport(const BaseData &packet)
+{
+    return packet.controlCMDType == CMD_TYPE_SERVER && packet.controlCMD;
+}
+
+void ReportedStates::record(const BaseData &packet)
+{
+    if (isServerReport(packet) && packet.machineId)
+        record(*packet.machineId, *packet.controlCMD);
+}
 
 void ReportedStates::record(const QString &machineId, const QString &state)
 {
