@@ -11,7 +11,14 @@
 
 namespace {
 constexpr int kPollMs = 100;
+
+// The scenes that ask for the weather of the phone's city as they load. The forecast screen shows
+// a record handed to it, not the city's, so it has nothing to wait for either.
+bool showsCityWeather(const QString &scene)
+{
+    return scene == QStringLiteral("MainViewController");
 }
+} // namespace
 
 ScenePreview::ScenePreview(AppDelegate *app, const QString &scene, QObject *parent)
     : QObject(parent)
@@ -45,11 +52,12 @@ void ScenePreview::poll()
     }
     if (!m_listShown.isValid())
         m_listShown.start();
-    if (!m_app->city() && m_listShown.elapsed() < TimeSource::seconds(kCityWaitSeconds)) {
+    const bool waits = showsCityWeather(m_scene) && !m_app->city();
+    if (waits && m_listShown.elapsed() < TimeSource::seconds(kCityWaitSeconds)) {
         QTimer::singleShot(kPollMs, this, &ScenePreview::poll);
         return;
     }
-    if (!m_app->city())
+    if (waits)
         Log::write(QStringLiteral("no city found yet: scene %1 opens without one").arg(m_scene));
     Storyboard *board = Storyboard::storyboardWithName(QStringLiteral("MainStoryboard"));
     ViewController *scene = board ? board->instantiateViewControllerWithIdentifier(m_scene) : nullptr;

@@ -9,10 +9,11 @@ class AppDelegate;
 // Opens one storyboard scene by name over the device list once the list is on screen, for the
 // scenes no screen of the app opens (the older add-device pages, the access-point set-up, the
 // earlier control screen): `purifier --scene NAME`.
-// These scenes use the phone's city as they load (the earlier control screen asks for its weather,
-// the access-point set-up binds with it), and a scene opened before the launch's position step has
-// found one would go without it for good. So the scene waits for the city too, but not for ever: a
-// phone that finds no position still gets its scene kCityWaitSeconds after the list is up.
+// The earlier control screen asks for the weather of the phone's city as it loads, and opened
+// before the launch's position step has found one it would go without it for good. So that scene
+// waits for the city too, but not for ever: a phone that finds no position still gets it
+// kCityWaitSeconds after the list is up. The other scenes open as soon as the list is up (the
+// access-point set-up reads the city only when it binds, long after).
 class ScenePreview : public QObject
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
-// The demo's scene road: `purifier --scene NAME` opens a storyboard scene over the device list once
-// the launch's position step has found the phone's city, so that the earlier control screen asks for
-// the city's weather as it loads; without a city the scene still opens, a few seconds after the list.
+// The demo's scene road: `purifier --scene NAME` opens a storyboard scene over the device list. The
+// earlier control screen waits for the launch's position step to find the phone's city, so that it
+// asks for the city's weather as it loads; without a city it still opens, a few seconds after the
+// list. The scenes that show no city's weather open at once.
 #include "ListFixture.h"
 
 #include "ScenePreview.h"
@@ -28,6 +29,8 @@ private Q_SLOTS:
     void earlierControlScreenWaitsForTheCity_data();
     void earlierControlScreenWaitsForTheCity();
     void withoutACityTheSceneStillOpens();
+    void onlyTheWeatherSceneWaits_data();
+    void onlyTheWeatherSceneWaits();
 };
 
 void TstScenePreview::earlierControlScreenWaitsForTheCity_data()
@@ -74,6 +77,39 @@ void TstScenePreview::withoutACityTheSceneStillOpens()
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<MainViewController *>(f.navigation->topViewController()), 10000);
     QVERIFY(since.elapsed() >= TimeSource::seconds(ScenePreview::kCityWaitSeconds));
     QVERIFY(!f.app->city());
+}
+
+void TstScenePreview::onlyTheWeatherSceneWaits_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<bool>("waits");
+    QTest::newRow("earlier control screen") << "MainViewController" << true;
+    QTest::newRow("access-point set-up") << "CreateMachineViewController" << false;
+    QTest::newRow("older add-device chooser") << "PromptAddMachineViewController" << false;
+    QTest::newRow("forecast screen") << "DetailWeatherViewController" << false;
+    QTest::newRow("air-quality screen") << "AirQualityViewController" << false;
+}
+
+void TstScenePreview::onlyTheWeatherSceneWaits()
+{
+    QFETCH(QString, scene);
+    QFETCH(bool, waits);
+    ListFixture f;
+    QVERIFY(f.launch());
+    // No position is played, and the wait for a city outlasts the test by far: a scene that opens
+    // here without one did not wait.
+    TimeSource::setScale(100.0);
+    new ScenePreview(f.app.get(), scene, f.app.get());
+    const auto opened = [&f, &scene] {
+        return QString::fromLatin1(f.navigation->topViewController()->metaObject()->className()) == scene;
+    };
+    if (waits) {
+        QTest::qWait(500);
+        QCOMPARE(f.navigation->topViewController(), f.list);
+        setCity(f.app.get(), QStringLiteral("广州市"));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(opened(), 20000);
+    QCOMPARE(f.app->city() != nullptr, waits);
 }
 
 QTEST_MAIN(TstScenePreview)
