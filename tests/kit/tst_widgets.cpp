@@ -6,16 +6,19 @@
 #include "platform/LongPressGestureRecognizer.h"
 #include "platform/SwipeGestureRecognizer.h"
 #include "platform/TableView.h"
+#include "platform/TableViewCell.h"
 #include "platform/TapGestureRecognizer.h"
 #include "platform/TextField.h"
 #include "platform/TimeSource.h"
 #include "platform/Transition.h"
 #include "platform/Window.h"
 
+#include <QGlyphRun>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextLayout>
 
 #include <functional>
 
@@ -542,6 +545,47 @@ private Q_SLOTS:
         QCOMPARE(field.text(), QStringLiteral("123"));
         QCOMPARE(rule.asked,
             (QStringList {QStringLiteral("2,0,3"), QStringLiteral("3,0,x"), QStringLiteral("3,0,\n")}));
+    }
+
+    // A purifier name with emoji, drawn in a list row's name label: every character comes from a
+    // face that has it, and the emoji do not draw as the box of a character no face has.
+    void namesWithEmojiDraw_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("room and plant") << QStringLiteral("客厅🌿");
+        QTest::newRow("room and animals") << QStringLiteral("书房🐱🐶");
+    }
+    void namesWithEmojiDraw()
+    {
+        QFETCH(QString, name);
+        TableViewCell cell(TableViewCell::Style::Subtitle);
+        Label *label = cell.textLabel();
+        label->setFrame(QRectF(0, 0, 240, 30));
+
+        QTextLayout layout(name, label->font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        QStringList boxes;
+        for (const QGlyphRun &run : layout.glyphRuns()) {
+            if (run.glyphIndexes().contains(0u))
+                boxes << run.rawFont().familyName();
+        }
+        QVERIFY2(boxes.isEmpty(), qPrintable(QStringLiteral("missing glyphs from ") + boxes.join(u',')));
+
+        const auto drawn = [label](const QString &text) {
+            label->setText(text);
+            return label->grab().toImage();
+        };
+        // The same name with each emoji put out of every face's reach (the last private-use code).
+        QString unknown;
+        for (const uint code : name.toUcs4()) {
+            const char32_t shown = code >= 0x1f000 ? 0x10fffd : code;
+            unknown += QString::fromUcs4(&shown, 1);
+        }
+        const QImage boxed = drawn(unknown);
+        QVERIFY(boxed != drawn(name.left(2)));
+        QVERIFY(drawn(name) != boxed);
     }
 
     void fadeRunsOverScreensPresentedMeanwhile()
