@@ -1,6 +1,7 @@
 #include "ScenePreview.h"
 #include "core/app/AppDelegate.h"
 #include "platform/Application.h"
+#include "platform/QuitSignals.h"
 #include "platform/Window.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
 {
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("purifier"));
+    QuitSignals::install();
     Window window;
     AppDelegate delegate;
     delegate.setWindow(&window);

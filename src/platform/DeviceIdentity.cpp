@@ -53,7 +53,7 @@ QUuid DeviceIdentity::identifierForVendor()
     if (g_cached.isNull()) {
         g_cached = QUuid::createUuid();
         if (!path.isEmpty())
-            DiskWriter::write([path, id = g_cached] { return store(path, id); });
+            DiskWriter::writeFile(path, [path, id = g_cached] { return store(path, id); });
     }
     return g_cached;
 }

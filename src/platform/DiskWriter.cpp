@@ -2,40 +2,49 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
-struct Job
+// Who is told how a write went: `done`, unless it was bound to a context that is gone.
+struct Answer
 {
-    std::function<bool()> work;
     std::function<void(bool)> done;
     QPointer<QObject> context;
     bool bound = false; // a context was given: `done` lives no longer than it
 };
 
-// Hands the answer to the main thread, where `done` runs if its context is still there.
+struct Job
+{
+    std::function<bool()> work;
+    QString file; // the whole file `work` writes, or empty: a later write of it takes this one's place
+    std::vector<Answer> answers;
+};
+
+// Hands the answer to the main thread, where each `done` runs if its context is still there.
 void report(Job &job, bool written)
 {
-    if (!job.done)
+    std::erase_if(job.answers, [](const Answer &answer) { return !answer.done; });
+    if (job.answers.empty())
         return;
+    auto tell = [answers = std::move(job.answers), written] {
+        for (const Answer &answer : answers) {
+            if (!answer.bound || answer.context)
+                answer.done(written);
+        }
+    };
     QCoreApplication *app = QCoreApplication::instance();
     if (!app) {
-        if (!job.bound || job.context)
-            job.done(written);
+        tell();
         return;
     }
-    QMetaObject::invokeMethod(
-        app,
-        [done = std::move(job.done), context = job.context, bound = job.bound, written] {
-            if (!bound || context)
-                done(written);
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(app, std::move(tell), Qt::QueuedConnection);
 }
 
 class Writer
@@ -49,10 +58,14 @@ public:
             return false;
         if (!m_thread.joinable())
             m_thread = std::thread([this] { run(); });
+        Job replaced = takeWaiting(job.file);
+        // The answers of the replaced write come first, as its write would have.
+        job.answers.insert(job.answers.begin(), std::make_move_iterator(replaced.answers.begin()),
+            std::make_move_iterator(replaced.answers.end()));
         m_jobs.push_back(std::move(job));
         lock.unlock();
         m_wake.notify_one();
-        return true;
+        return true; // `replaced` and the content it held go here, outside the lock
     }
 
     void drain()
@@ -77,6 +90,20 @@ public:
     }
 
 private:
+    // The write of `file` still waiting, taken out of the queue (there is at most one); none for no file.
+    Job takeWaiting(const QString &file)
+    {
+        if (file.isEmpty())
+            return {};
+        const auto waiting = std::find_if(
+            m_jobs.begin(), m_jobs.end(), [&file](const Job &queued) { return queued.file == file; });
+        if (waiting == m_jobs.end())
+            return {};
+        Job taken = std::move(*waiting);
+        m_jobs.erase(waiting);
+        return taken;
+    }
+
     void run()
     {
         std::unique_lock lock(m_mutex);
@@ -129,7 +156,14 @@ void stopWithTheApplication()
 
 void DiskWriter::write(std::function<bool()> work, QObject *context, std::function<void(bool)> done)
 {
-    Job job {std::move(work), std::move(done), context, context != nullptr};
+    writeFile(QString(), std::move(work), context, std::move(done));
+}
+
+void DiskWriter::writeFile(
+    const QString &file, std::function<bool()> work, QObject *context, std::function<void(bool)> done)
+{
+    Job job {std::move(work), file, {}};
+    job.answers.push_back(Answer {std::move(done), context, context != nullptr});
     if (QCoreApplication::instance()) {
         static const bool registered = [] {
             qAddPostRoutine(stopWithTheApplication);

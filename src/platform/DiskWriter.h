@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <functional>
 
 // The app's file writes, made on a thread of their own so that the main thread never waits for the
@@ -13,6 +14,11 @@
 // the file still holds what came before: whoever hands a value over answers its reads from memory
 // until then.
 //
+// A write of a whole file that has not started yet is dropped when a later one of the same file is
+// handed over: the file gets the later content only, once, in the later write's turn. The write
+// under way is never stopped. So a burst of changes costs one write and sync per file, not one per
+// change, and the queue holds at most one content of each file.
+//
 // The writer runs what it was handed before the application object is gone (QCoreApplication's
 // post routines) and before the process ends normally (exit, return from main). After that, and in
 // a process without an application object, a write runs on the calling thread before write()
@@ -24,6 +30,11 @@ public:
     // that answer on the main thread, unless a `context` was given and is gone by then.
     static void write(
         std::function<bool()> work, QObject *context = nullptr, std::function<void(bool written)> done = {});
+
+    // The same for `work` that writes the whole of `file`: it takes the place of a write of that file
+    // still waiting, whose `done` then gets this write's answer (before this one's own `done`).
+    static void writeFile(const QString &file, std::function<bool()> work, QObject *context = nullptr,
+        std::function<void(bool written)> done = {});
 
     // Waits until every write handed over so far has run (the app's end; tests that read the files).
     static void drain();

@@ -126,10 +126,11 @@ void flush()
         return;
     const QString path = pathLocked();
     g_changed = false;
-    // The whole file, as it will hold: each write replaces the file with every value.
+    // The whole file, as it will hold: each write replaces the file with every value, so a later
+    // write may take the place of one still waiting.
     const QMap<QString, QVariant> values = valuesLocked();
     lock.unlock();
-    DiskWriter::write([path, values] { return writeValues(path, values); });
+    DiskWriter::writeFile(path, [path, values] { return writeValues(path, values); });
 }
 
 void change(const QString &key, const std::optional<QVariant> &value)

@@ -8,6 +8,7 @@
 #include "platform/DiskWriter.h"
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
+#include "platform/QuitSignals.h"
 
 #include <QDir>
 #include <QProcess>
@@ -17,6 +18,7 @@
 #include <QThread>
 #include <QtTest>
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -118,20 +120,52 @@ int writeUntilKilled(int argc, char **argv)
     return app.exec();
 }
 
-// Hands writes behind a slow one and returns from main at once: the application's end must wait
-// for all of them.
-int writeAndEnd(int argc, char **argv)
+// Hands a list and a user default over behind a slow write, in the data folder `folder`: the
+// writes that the process's end must wait for.
+void handChangesBehindASlowWrite(const char *folder)
 {
-    QCoreApplication app(argc, argv);
-    AppDataLocation::setPath(QString::fromLocal8Bit(argv[2]));
-    UserDefaults::setFilePath(QString::fromLocal8Bit(argv[2]) + QStringLiteral("/defaults.ini"));
+    AppDataLocation::setPath(QString::fromLocal8Bit(folder));
+    UserDefaults::setFilePath(QString::fromLocal8Bit(folder) + QStringLiteral("/defaults.ini"));
     DiskWriter::write([] {
         QThread::msleep(300);
         return true;
     });
     AppTools::updateMachines(machines(3, QStringLiteral("kept")));
     UserDefaults::setValue(QStringLiteral("app_id"), QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+}
+
+// What handChangesBehindASlowWrite() handed over, as it is on disk in `folder`.
+void checkChangesLanded(const QString &folder)
+{
+    AppDataLocation::setPath(folder);
+    const auto list = MachinesFile::read(AppTools::machinesFilePath());
+    AppDataLocation::setPath(QString());
+    QVERIFY(list);
+    QCOMPARE(list->size(), 3);
+    QCOMPARE(QSettings(folder + QStringLiteral("/defaults.ini"), QSettings::IniFormat)
+                 .value(QStringLiteral("app_id"))
+                 .toString(),
+        QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+}
+
+// Returns from main at once: the application's end must wait for the writes.
+int writeAndEnd(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    handChangesBehindASlowWrite(argv[2]);
     return 0;
+}
+
+// As a person's last change before the session ends: says so on standard output, then waits for a
+// signal to end it.
+int changeUntilSignalled(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QuitSignals::install();
+    handChangesBehindASlowWrite(argv[2]);
+    std::printf("changed\n");
+    std::fflush(stdout);
+    return app.exec();
 }
 
 } // namespace
@@ -195,8 +229,8 @@ private Q_SLOTS:
         QCOMPARE(answered, 10);
     }
 
-    // Until a write is on disk its value answers from memory; a later value handed over for the
-    // same key or file keeps answering when an earlier write lands.
+    // Until a write is on disk its value answers from memory, and the file keeps what an earlier
+    // write left there.
     void readsSeeWhatIsNotOnDiskYet()
     {
         StoreFixture store;
@@ -205,19 +239,16 @@ private Q_SLOTS:
         UserDefaults::setValue(key, QStringLiteral("first"));
         UserDefaults::synchronize();
         AppTools::updateMachines(machines(2, QStringLiteral("first")));
+        QVERIFY(!onDisk(key).isValid());
+        QVERIFY(!QFile::exists(AppTools::machinesFilePath()));
         WriterGate second;
+        // The first writes land.
+        first->release();
+        QVERIFY(second.reached());
         UserDefaults::setValue(key, QStringLiteral("second"));
         UserDefaults::synchronize();
         AppTools::updateMachines(machines(3, QStringLiteral("second")));
 
-        QCOMPARE(UserDefaults::value(key), QVariant(QStringLiteral("second")));
-        QCOMPARE(AppTools::getMachineToLocal()->size(), 3);
-        QVERIFY(!onDisk(key).isValid());
-        QVERIFY(!QFile::exists(AppTools::machinesFilePath()));
-
-        // The first writes land; the second ones still wait.
-        first->release();
-        QVERIFY(second.reached());
         QCOMPARE(onDisk(key), QVariant(QStringLiteral("first")));
         QCOMPARE(MachinesFile::read(AppTools::machinesFilePath())->size(), 2);
         QCOMPARE(UserDefaults::value(key), QVariant(QStringLiteral("second")));
@@ -228,6 +259,96 @@ private Q_SLOTS:
         QCOMPARE(onDisk(key), QVariant(QStringLiteral("second")));
         QCOMPARE(MachinesFile::read(AppTools::machinesFilePath())->size(), 3);
         QCOMPARE(namesOf(AppTools::getMachineToLocal()), QStringList(3, QStringLiteral("second")));
+    }
+
+    // Writes of one whole file handed over while the writer is busy are one write, of the last
+    // content, in the last one's turn; each caller still hears how the file's write went, in the
+    // order of handing. The write under way is never dropped, and other files' writes all run.
+    void waitingWritesOfAFileAreOne_data()
+    {
+        QTest::addColumn<QString>("running"); // the file of the write under way
+        QTest::addColumn<bool>("lastWritten"); // what the last write of "a" answers
+        QTest::newRow("behind a write of another file") << QStringLiteral("other") << true;
+        QTest::newRow("behind a write of the same file") << QStringLiteral("a") << true;
+        QTest::newRow("the last one refused") << QStringLiteral("a") << false;
+    }
+    void waitingWritesOfAFileAreOne()
+    {
+        QFETCH(QString, running);
+        QFETCH(bool, lastWritten);
+        constexpr int kBurst = 50;
+        QStringList ran; // written only on the writer's thread, read once it is drained
+        QSemaphore entered;
+        QSemaphore open;
+        DiskWriter::writeFile(running, [&] {
+            entered.release();
+            open.acquire();
+            ran.append(QStringLiteral("running"));
+            return true;
+        });
+        QVERIFY(entered.tryAcquire(1, 5000));
+        QObject context;
+        QList<std::pair<int, bool>> answers;
+        for (int n = 0; n < kBurst; ++n) {
+            DiskWriter::writeFile(
+                QStringLiteral("a"),
+                [&, n] {
+                    ran.append(QStringLiteral("a%1").arg(n));
+                    return n < kBurst - 1 || lastWritten;
+                },
+                &context,
+                [&, n](bool written) {
+                    answers.append({n, written});
+                });
+            if (n == 10)
+                DiskWriter::writeFile(QStringLiteral("b"), [&] {
+                    ran.append(QStringLiteral("b"));
+                    return true;
+                });
+            if (n == 20)
+                DiskWriter::write([&] {
+                    ran.append(QStringLiteral("any"));
+                    return true;
+                });
+        }
+        open.release();
+        DiskWriter::drain();
+        QCOMPARE(ran,
+            (QStringList {QStringLiteral("running"), QStringLiteral("b"), QStringLiteral("any"),
+                QStringLiteral("a%1").arg(kBurst - 1)}));
+        QTRY_COMPARE(answers.size(), kBurst);
+        for (int n = 0; n < kBurst; ++n)
+            QCOMPARE(answers.at(n), std::make_pair(n, lastWritten));
+    }
+
+    // A burst of list and user-default changes behind a busy writer leaves the last list and every
+    // change of every batch on disk.
+    void aBurstLandsWhole()
+    {
+        StoreFixture store;
+        {
+            WriterGate gate;
+            QVERIFY(gate.reached());
+            UserDefaults::setValue(QStringLiteral("only-first"), QStringLiteral("kept"));
+            for (int n = 0; n < 100; ++n) {
+                AppTools::updateMachines(machines(n % 7 + 1, QStringLiteral("burst-%1").arg(n)));
+                UserDefaults::setValue(QStringLiteral("key-%1").arg(n % 10), n);
+                UserDefaults::synchronize();
+            }
+            UserDefaults::remove(QStringLiteral("key-3"));
+            UserDefaults::synchronize();
+        }
+        DiskWriter::drain();
+        const auto list = MachinesFile::read(AppTools::machinesFilePath());
+        QVERIFY(list);
+        QStringList names;
+        for (const QVariant &entry : *list)
+            names.append(entry.toMap().value(MachinesFile::kName).toString());
+        QCOMPARE(names, QStringList(99 % 7 + 1, QStringLiteral("burst-99")));
+        QCOMPARE(onDisk(QStringLiteral("only-first")), QVariant(QStringLiteral("kept")));
+        for (int k = 0; k < 10; ++k)
+            QCOMPARE(onDisk(QStringLiteral("key-%1").arg(k)).toInt(), k == 3 ? 0 : 90 + k);
+        QVERIFY(!onDisk(QStringLiteral("key-3")).isValid());
     }
 
     void vendorIdentifierAnswersBeforeItIsStored()
@@ -283,13 +404,33 @@ private Q_SLOTS:
         QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
-        AppDataLocation::setPath(dir.path());
-        QCOMPARE(MachinesFile::read(AppTools::machinesFilePath())->size(), 3);
-        AppDataLocation::setPath(QString());
-        QCOMPARE(QSettings(dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat)
-                     .value(QStringLiteral("app_id"))
-                     .toString(),
-            QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+        checkChangesLanded(dir.path());
+    }
+
+    // The signals that end a session end the app as closing its window does: what it handed to the
+    // disk writer is on disk when the process has ended, and it ends normally.
+    void aQuitSignalEndsTheAppAfterItsWrites_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void aQuitSignalEndsTheAppAfterItsWrites()
+    {
+        QFETCH(int, number);
+        QTemporaryDir dir;
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--change-until-signalled"), dir.path()});
+        QVERIFY(child.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(child.canReadLine(), 30000);
+        QCOMPARE(child.readLine(), QByteArray("changed\n"));
+        QCOMPARE(::kill(pid_t(child.processId()), number), 0);
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        checkChangesLanded(dir.path());
     }
 
     // Killed at any moment while it writes, the process leaves a whole list, at least as long as
@@ -338,6 +479,8 @@ int main(int argc, char **argv)
         return writeUntilKilled(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], "--write-and-end") == 0)
         return writeAndEnd(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--change-until-signalled") == 0)
+        return changeUntilSignalled(argc, argv);
     QCoreApplication app(argc, argv);
     TestStoreWriter test;
     return QTest::qExec(&test, argc, argv);

@@ -41,7 +41,8 @@ void MachinesStore::write(
         write = ++g_writes;
         g_handed.insert(path, Handed {entries, write});
     }
-    DiskWriter::write(
+    DiskWriter::writeFile(
+        path,
         [path, entries, write] {
             const bool written = MachinesFile::write(path, entries);
             QMutexLocker lock(&g_mutex);
