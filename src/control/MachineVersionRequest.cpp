@@ -37,7 +37,7 @@ MachineVersionRequest::Reply MachineVersionRequest::read(const HttpClient::Resul
         return reply;
     const QJsonObject object = document.object();
     Log::write(QStringLiteral("机器版本信息")
-        + QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+        + Log::excerpt(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact))));
 
     // A "d" or "deivce" of the wrong kind (null, a list) is read as missing, never looked into.
     const QJsonValue data = object.value(QStringLiteral("d"));

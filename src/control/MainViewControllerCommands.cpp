@@ -307,7 +307,7 @@ void MainViewController::testHttpRegisterAppService()
         [self](const std::shared_ptr<RegisterAppService> &done, const QString &message) {
             if (!self)
                 return;
-            Log::write(QStringLiteral("RegisterAppService ==> %1").arg(message));
+            Log::write(QStringLiteral("RegisterAppService ==> %1").arg(Log::excerpt(message)));
             ProgressHud::hideHud(self->view(), true);
             if (AppDelegate *app = AppDelegate::GetAppDelegate())
                 app->showProgressWithText(self->view(),
@@ -317,7 +317,7 @@ void MainViewController::testHttpRegisterAppService()
             if (!self)
                 return;
             const QString text = message.value_or(QString());
-            Log::warn(QStringLiteral("请求失败... ==> %1").arg(text));
+            Log::warn(QStringLiteral("请求失败... ==> %1").arg(Log::excerpt(text)));
             ProgressHud *hud = ProgressHud::showHud(self->view(), true);
             hud->setMode(ProgressHud::Mode::Text);
             hud->setLabelText(text);

@@ -138,14 +138,15 @@ void maskBareIds(QString &text)
 
 // A character that a reader of the log would not see as itself: the C0 and C1 controls and DEL (a
 // NUL, a terminal's escape sequence, a line break or a tab from a datagram or a cloud field), the line
-// and paragraph separators, and the bidirectional controls, which reorder what a viewer shows of the
-// rest of the line. Printable text of any script stays as it is.
+// and paragraph separators, and the bidirectional controls and marks (the marks are invisible and
+// reorder what a viewer shows of the rest of the line as the controls do). Printable text of any
+// script stays as it is.
 bool isControl(char16_t c)
 {
     if (c >= 0x20 && c < 0x7f)
         return false;
-    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x2028 || c == 0x2029 || (c >= 0x202a && c <= 0x202e)
-        || (c >= 0x2066 && c <= 0x2069);
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x061c || c == 0x200e || c == 0x200f || c == 0x2028
+        || c == 0x2029 || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
 }
 
 // One entry, one line of plain text: control characters inside a message (a packet's line feed, a

@@ -197,8 +197,9 @@ void CreateMachineViewController::bindMachine()
         [self](int, const std::optional<QString> &message) {
             if (!self || self->m_isTimeDaoLe)
                 return;
-            QTimer::singleShot(TimeSource::seconds(kTestBindRetrySeconds), self, [self] { self->bindMachine(); });
-            Log::warn(QStringLiteral("OnError = %1").arg(message.value_or(QString())));
+            QTimer::singleShot(
+                TimeSource::seconds(kTestBindRetrySeconds), self, [self] { self->bindMachine(); });
+            Log::warn(QStringLiteral("OnError = %1").arg(Log::excerpt(message.value_or(QString()))));
         })
         ->start(this);
 }

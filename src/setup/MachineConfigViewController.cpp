@@ -324,7 +324,8 @@ void MachineConfigViewController::bindJoined()
     };
     policy.onMismatch = again;
     policy.onError = [again](int code, const std::optional<QString> &message) {
-        Log::warn(QStringLiteral("OnError = %1 (%2)").arg(message.value_or(QString())).arg(code));
+        Log::warn(
+            QStringLiteral("OnError = %1 (%2)").arg(Log::excerpt(message.value_or(QString()))).arg(code));
         again();
     };
     if (!m_binder->startBindMachineAction(m_machineId, policy))

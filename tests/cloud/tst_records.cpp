@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 #include <QtTest>
 
@@ -100,6 +101,31 @@ private Q_SLOTS:
         QCOMPARE(m->icon(), std::nullopt);
         QCOMPARE(m->machineState(), std::nullopt);
         QVERIFY(!m->isBind());
+    }
+
+    // A purifier record's fields come from the cloud: its log line shows an excerpt of each.
+    void recordLineHoldsExcerpts_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("name") << QStringLiteral("n");
+        QTest::newRow("address") << QStringLiteral("ip");
+        QTest::newRow("version") << QStringLiteral("icVer");
+    }
+    void recordLineHoldsExcerpts()
+    {
+        QFETCH(QString, field);
+        QJsonObject record {{QStringLiteral("uc"), QStringLiteral("ZVAB12345678")},
+            {QStringLiteral("pw"), QStringLiteral("PASS")}};
+        record.insert(field, QString(200000, QLatin1Char('x')));
+        QStringList lines;
+        Log::setSink([&](const QString &line) { lines.append(line); });
+        QVERIFY(Machine::machineWithDictionay(record));
+        Log::setSink({});
+        const QStringList recordLines = lines.filter(QStringLiteral("machine id => "));
+        QCOMPARE(recordLines.size(), 1);
+        QVERIFY2(
+            recordLines.first().size() < 6 * 1024, qPrintable(QString::number(recordLines.first().size())));
+        QVERIFY(recordLines.first().contains(QStringLiteral("(200000 characters)")));
     }
 
     void noObjectNoRecord()

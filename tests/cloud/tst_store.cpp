@@ -580,6 +580,49 @@ private Q_SLOTS:
         CacheManager::getInstance()->setAppId(QString());
     }
 
+    // The list's read and write lines show the list within a few KiB, however long it is, and say
+    // what they left out; a short list is shown whole.
+    void listLinesAreBounded_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("nameLength");
+        QTest::addColumn<QString>("leftOut"); // what the lines say they left out, or empty
+        QTest::newRow("short list whole") << 3 << 8 << QString();
+        QTest::newRow("50,000 entries") << 50000 << 8 << QStringLiteral(" of 50000 entries shown)");
+        QTest::newRow("a name of 200,000 characters") << 2 << 200000 << QStringLiteral("characters)");
+    }
+    void listLinesAreBounded()
+    {
+        QFETCH(int, count);
+        QFETCH(int, nameLength);
+        QFETCH(QString, leftOut);
+        constexpr qsizetype kLineBound = 6 * 1024;
+        StoreFixture store;
+        auto list = std::make_shared<MachineList>();
+        for (int n = 0; n < count; ++n) {
+            MachinePtr m = machine(QStringLiteral("ZV%1PASS").arg(n, 10, 10, QLatin1Char('0')));
+            m->setName(QString(nameLength, QLatin1Char('n')));
+            list->append(m);
+        }
+        QStringList lines;
+        Log::setSink([&](const QString &line) { lines.append(line); });
+        AppTools::updateMachines(list);
+        DiskWriter::drain();
+        QTRY_COMPARE(lines.filter(QStringLiteral("保存localMachines = ")).size(), 1);
+        QCOMPARE(AppTools::getMachineToLocal()->size(), count);
+        Log::setSink({});
+        const QStringList listLines = lines.filter(QStringLiteral("localMachines = "));
+        QCOMPARE(listLines.size(), 2);
+        for (const QString &line : listLines) {
+            QVERIFY2(line.size() < kLineBound, qPrintable(QString::number(line.size())));
+            QVERIFY2(line.contains(QStringLiteral("ZV0000000000****")), qPrintable(line.left(200)));
+            if (leftOut.isEmpty())
+                QCOMPARE(line.count(QStringLiteral("ZV")), count);
+            else
+                QVERIFY2(line.contains(leftOut), qPrintable(line.right(200)));
+        }
+    }
+
     // How deep a list may nest is found before the library builds it, in both forms, and the
     // markup the XML form may hold besides its values moves no level.
     void nesting_data()

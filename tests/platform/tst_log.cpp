@@ -272,6 +272,10 @@ private Q_SLOTS:
         QTest::newRow("bidirectional override")
             << QStringLiteral("id ") + QChar(0x202e) + QStringLiteral("cba") + QChar(0x2066)
             << QStringLiteral("id \\u202ecba\\u2066");
+        QTest::newRow("left-to-right and right-to-left marks")
+            << QChar(0x200e) + QStringLiteral("abc") + QChar(0x200f) << QStringLiteral("\\u200eabc\\u200f");
+        QTest::newRow("Arabic letter mark")
+            << QStringLiteral("名") + QChar(0x061c) + QStringLiteral("字") << QStringLiteral("名\\u061c字");
         QTest::newRow("NUL beside an id, which is still masked")
             << QChar(0) + QStringLiteral("ZVAB12345678PASS") << QStringLiteral("\\x00ZVAB12345678****");
         QTest::newRow("printable text of any script kept")

@@ -34,7 +34,8 @@ void AppDelegate::geocoded(double latitude, double longitude, const QList<Placem
     m_city = city;
     AppTools::save(QString::number(city->cityCode()), QStringLiteral("cityCode"));
     AppTools::save(city->cityName(), QStringLiteral("cityName"));
-    Log::write(QStringLiteral("定位城市 ==> %1 || %2").arg(city->cityCode()).arg(city->cityName()));
+    Log::write(
+        QStringLiteral("定位城市 ==> %1 || %2").arg(city->cityCode()).arg(Log::excerpt(city->cityName())));
     Q_EMIT notificationPosted(QString::fromLatin1(ACTION_MY_LOCATION_SUCCESS),
         {{QString::fromLatin1(KEY_LOCATION), QVariant::fromValue(location)}});
     if (m_currentLoaction)
@@ -57,5 +58,6 @@ void AppDelegate::initCity()
     city->setCityName(name);
     city->setCityCode(AppTools::get(QStringLiteral("cityCode")).toString().toInt());
     m_city = city;
-    Log::write(QStringLiteral("内存城市 ==> %1 || %2").arg(city->cityCode()).arg(city->cityName()));
+    Log::write(
+        QStringLiteral("内存城市 ==> %1 || %2").arg(city->cityCode()).arg(Log::excerpt(city->cityName())));
 }

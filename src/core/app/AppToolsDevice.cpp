@@ -17,8 +17,8 @@ std::optional<QString> AppTools::getWifiName()
         QVariantMap info = WifiInfo::currentNetworkInfo(interface);
         info.remove(QStringLiteral("SSIDDATA"));
         Log::write(QStringLiteral("network info -> ")
-            + QString::fromUtf8(
-                QJsonDocument(QJsonObject::fromVariantMap(info)).toJson(QJsonDocument::Compact)));
+            + Log::excerpt(QString::fromUtf8(
+                QJsonDocument(QJsonObject::fromVariantMap(info)).toJson(QJsonDocument::Compact))));
         if (!info.isEmpty())
             ssid = info.value(QStringLiteral("SSID")).toString();
     }

@@ -31,10 +31,32 @@ const QString &kLoc = MachinesFile::kLoc;
 const QString kIconPrefix = QStringLiteral("device_list_purifier_icon_");
 constexpr int kIconCount = 5;
 
+// The list as its log lines show it: the entries that fit in a few KiB, and how many were left
+// out, so that a line costs as much for 50,000 purifiers as for 5, and an entry's outsized field
+// is cut as any long outside text is.
 QString describe(const QVariantList &entries)
 {
-    return QString::fromUtf8(
-        QJsonDocument(QJsonArray::fromVariantList(entries)).toJson(QJsonDocument::Compact));
+    constexpr qsizetype kShown = 2048;
+    QString shown;
+    qsizetype count = 0;
+    for (; count < entries.size() && shown.size() < kShown; ++count) {
+        const QByteArray item = QJsonDocument(QJsonArray {QJsonValue::fromVariant(entries.at(count))})
+                                    .toJson(QJsonDocument::Compact);
+        if (count > 0)
+            shown += QLatin1Char(',');
+        shown += QString::fromUtf8(item.sliced(1, item.size() - 2)); // without the array's brackets
+    }
+    QString text = QLatin1Char('[') + Log::excerpt(shown) + QLatin1Char(']');
+    if (count < entries.size())
+        text += QStringLiteral(" (%1 of %2 entries shown)").arg(count).arg(entries.size());
+    return text;
+}
+
+// What a write's answer logs of the list it wrote; made when the list is handed over, so that the
+// answer, which may wait behind other writes, holds a short line rather than the list.
+QString savedLine(const QVariantList &entries)
+{
+    return Log::keeps() ? QStringLiteral("保存localMachines = %1").arg(describe(entries)) : QString();
 }
 
 std::optional<QString> textOf(const QVariantMap &entry, const QString &key)
@@ -184,13 +206,13 @@ void AppTools::updateMachines(const MachineListPtr &machines)
         putText(entry, kLoc, machine->loc());
         entries.append(entry);
     }
-    writeEntries(entries, [entries](bool written) {
+    writeEntries(entries, [saved = savedLine(entries)](bool written) {
         if (written)
             Log::write(QStringLiteral("write data flag = 1"));
         else
             Log::warn(QStringLiteral("write data flag = 0"));
-        if (Log::keeps())
-            Log::write(QStringLiteral("保存localMachines = %1").arg(describe(entries)));
+        if (!saved.isEmpty())
+            Log::write(saved);
     });
 }
 
@@ -233,13 +255,13 @@ void AppTools::addMachineToLocal(const MachinePtr &machine)
     putText(entry, kId, machine->machineUUID());
     putText(entry, kLoc, machine->loc());
     entries.append(entry);
-    writeEntries(entries, [entries](bool written) {
+    writeEntries(entries, [saved = savedLine(entries)](bool written) {
         if (written)
             Log::write(QStringLiteral("Write success!!!!"));
         else
             Log::warn(QStringLiteral("machines.plist not written"));
-        if (Log::keeps())
-            Log::write(QStringLiteral("保存localMachines = %1").arg(describe(entries)));
+        if (!saved.isEmpty())
+            Log::write(saved);
     });
 }
 

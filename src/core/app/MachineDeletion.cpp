@@ -43,7 +43,8 @@ void MachineDeletion::start(QWidget *screenView, const QString &appId, const QSt
                 onDeleted();
         },
         [overlay, owner, view, onFailed](int code, const std::optional<QString> &message) {
-            Log::warn(QStringLiteral("删除失败 %1 %2").arg(code).arg(message.value_or(QString())));
+            Log::warn(
+                QStringLiteral("删除失败 %1 %2").arg(code).arg(Log::excerpt(message.value_or(QString()))));
             hideOverlay(overlay);
             if (view) {
                 if (AppDelegate *app = AppDelegate::GetAppDelegate())
