@@ -5,11 +5,15 @@
 # libslow_sync.so preloaded (every fsync and fdatasync of the process waits PURIFIER_SLOW_SYNC_MS,
 # 1000 by default) and once without. Prints each run, the medians with their ranges, and, run by
 # run, the difference slow - quick and the ratio slow / quick.
-#   bench/launch/slow_disk.sh [BUILD_DIR] [RUNS]
+# With "quit" it times the app's end instead: its window closed AFTER_MS in (2000 by default), the
+# time from the close to the end of the process, once the disk writer has run what it was handed.
+#   bench/launch/slow_disk.sh [BUILD_DIR] [RUNS] [quit]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/rel}
 runs=${2:-5}
+mode=${3:-rows}
+after=${AFTER_MS:-2000}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 unset DBUS_SESSION_BUS_ADDRESS PURIFIER_PRIVATE_KEYRING
 shim=$build/bench/launch/libslow_sync.so
@@ -25,11 +29,17 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
 . "$root/bench/launch/first_launch.sh"
 
 first_launch_setup slowdisk "$build"
-# Milliseconds of one first launch until the rows' paint, the preload given ("" for none).
+# Milliseconds of one first launch until the rows' paint, or from the window's close to the end, the
+# preload given ("" for none).
 run() {
   local ms
-  read -r ms _ < <(first_launch env LD_PRELOAD="$1" "$build/bench/launch/bench_launch_startup" 3)
-  echo "$ms"
+  if [ "$mode" = quit ]; then
+    read -r ms _ < <(first_launch env LD_PRELOAD="$1" "$build/bench/launch/bench_launch_quit" "$after")
+    echo $((ms - after))
+  else
+    read -r ms _ < <(first_launch env LD_PRELOAD="$1" "$build/bench/launch/bench_launch_startup" 3)
+    echo "$ms"
+  fi
 }
 
 run "" >/dev/null # warms the file cache: the first run of all would pay for it alone
@@ -41,8 +51,14 @@ for _ in $(seq "$runs"); do
   difference+=($((slow - quick)))
   time_ratio+=("$(ratio "$slow" "$quick")")
 done
+what="rows painted"
+[ "$mode" = quit ] && what="window closed ${after} ms in, close to end"
 echo "first launches without a session bus, $runs runs in turn; every sync on the slow disk takes ${PURIFIER_SLOW_SYNC_MS:-1000} ms"
-echo "slow disk, rows painted (ms):  ${slow_ms[*]}  median $(summary "${slow_ms[@]}")"
-echo "quick disk, rows painted (ms): ${quick_ms[*]}  median $(summary "${quick_ms[@]}")"
-echo "difference slow - quick (ms), median of the runs' differences: $(summary "${difference[@]}") (goal at most 500)"
+echo "slow disk, $what (ms):  ${slow_ms[*]}  median $(summary "${slow_ms[@]}")"
+echo "quick disk, $what (ms): ${quick_ms[*]}  median $(summary "${quick_ms[@]}")"
+if [ "$mode" = quit ]; then
+  echo "difference slow - quick (ms), median of the runs' differences: $(summary "${difference[@]}")"
+else
+  echo "difference slow - quick (ms), median of the runs' differences: $(summary "${difference[@]}") (goal at most 500)"
+fi
 echo "ratio slow / quick, median of the runs' ratios: $(summary "${time_ratio[@]}")"

@@ -1,6 +1,8 @@
 // A disk whose every flush takes a while: preloaded into a process (LD_PRELOAD), it makes each
 // fsync() and fdatasync() wait PURIFIER_SLOW_SYNC_MS milliseconds (1000 by default) before the
-// real call, on whichever thread made it. bench/launch/slow_disk.sh starts the app with it.
+// real call, on whichever thread made it. bench/launch/slow_disk.sh starts the app with it. A
+// benchmark that declares purifier_sync_count() weak learns from it how many syncs the process made.
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -23,6 +25,8 @@ void waitForTheDisk()
     while (nanosleep(&left, &left) != 0 && errno == EINTR) { }
 }
 
+std::atomic<long> g_syncs {0};
+
 using SyncCall = int (*)(int);
 
 SyncCall next(const char *name)
@@ -33,6 +37,7 @@ SyncCall next(const char *name)
 int slowed(SyncCall real, int fd)
 {
     const int saved = errno;
+    ++g_syncs;
     waitForTheDisk();
     errno = saved;
     if (!real) {
@@ -45,6 +50,11 @@ int slowed(SyncCall real, int fd)
 } // namespace
 
 extern "C" {
+
+long purifier_sync_count()
+{
+    return g_syncs.load();
+}
 
 int fsync(int fd)
 {
