@@ -1,3 +1,4 @@
+#include "HttpServer.h"
 #include "SimCloud.h"
 #include "core/app/AppTools.h"
 #include "core/model/City.h"
@@ -11,6 +12,7 @@
 
 #include <QChildEvent>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -261,10 +263,21 @@ private Q_SLOTS:
         ListFixture f;
         f.sim.addPurifier(kNew);
         QVERIFY(f.launch());
-        f.sim.setHttpReplyDelay(100);
+        f.sim.setHttpReplyDelay(2000);
         BindProbe *probe = pushProbe(f);
+        QSignalSpy received(f.sim.http(), &HttpServer::requestReceived);
         QVERIFY(probe->binder->startBindMachineAction(kNew, probe->policy(true, true)));
         QVERIFY(overlayUp(probe->view()));
+        // Given up only once the cloud has the request, which it then carries out: the reply it
+        // holds back is what comes late. The spy's wait returns before the held reply can leave.
+        const auto bindArrived = [&received] {
+            for (const QList<QVariant> &call : std::as_const(received))
+                if (call.first().value<HttpRequest>().path == QLatin1String("/zever/user/addApparatus.do"))
+                    return true;
+            return false;
+        };
+        while (!bindArrived())
+            QVERIFY(received.wait(10000));
         if (cancel) {
             probe->binder->cancel();
             QVERIFY(!probe->binder->isBinding());
