@@ -19,6 +19,6 @@ int main(int argc, char *argv[])
     AppDelegate delegate;
     delegate.setWindow(&window);
     Application::sharedApplication()->launch(&delegate, &window);
-    QTimer::singleShot(after, &window, [&window] { window.close(); });
+    QTimer::singleShot(after, Qt::PreciseTimer, &window, [&window] { window.close(); });
     return qtApp.exec();
 }

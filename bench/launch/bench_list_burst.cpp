@@ -1,9 +1,9 @@
 // A burst of purifier-list changes, as the disk writer takes them: N changes of a list of M rows
 // handed over in one turn of the event loop (`bench_list_burst [N=1000] [M=1000]`), beside one
 // change of the same list, from the first change handed over to the last write on disk. Prints
-// both times and their ratio, the peak memory after each, and, with libslow_sync.so preloaded
-// (bench/launch/list_burst.sh), the syncs each made. Checks that the last change is what the file
-// holds.
+// both times, the burst's from its last change on beside the single write as a ratio, the peak
+// memory after each, and, with libslow_sync.so preloaded (bench/launch/list_burst.sh), the syncs
+// each made. Checks that the last change is what the file holds.
 #include "core/app/AppTools.h"
 #include "core/model/Machine.h"
 #include "core/store/MachinesFile.h"
@@ -50,7 +50,8 @@ MachineListPtr list(int rows, int change)
 
 struct Figures
 {
-    qint64 ms = 0;
+    qint64 handedMs = 0; // the changes handed over
+    qint64 ms = 0; // the last write on disk
     long syncs = 0;
 };
 
@@ -63,8 +64,9 @@ Figures burst(int changes, int rows, int first)
     clock.start();
     for (int k = 0; k < changes; ++k)
         AppTools::updateMachines(list(rows, first + k));
+    const qint64 handed = clock.elapsed();
     DiskWriter::drain();
-    Figures figures {clock.elapsed(), syncs() - before};
+    Figures figures {handed, clock.elapsed(), syncs() - before};
     QCoreApplication::processEvents(); // the answers of the writes
     return figures;
 }
@@ -100,11 +102,15 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the last change of the burst is not on disk\n");
         return 1;
     }
-    std::printf("%d changes of %d rows: %lld ms to the last write, %ld syncs, peak %ld KB\n", changes, rows,
-        static_cast<long long>(many.ms), many.syncs, manyPeak);
+    std::printf("%d changes of %d rows: handed over in %lld ms, %lld ms to the last write (%lld ms after the "
+                "last change), %ld syncs, peak %ld KB\n",
+        changes, rows, static_cast<long long>(many.handedMs), static_cast<long long>(many.ms),
+        static_cast<long long>(many.ms - many.handedMs), many.syncs, manyPeak);
     std::printf("1 change of %d rows:  %lld ms to the write, %ld syncs, peak %ld KB\n", rows,
         static_cast<long long>(one.ms), one.syncs, onePeak);
-    std::printf("ratio burst / single: time %.3f, syncs %s\n", one.ms > 0 ? double(many.ms) / one.ms : 0.0,
+    const qint64 after = many.ms - many.handedMs;
+    std::printf("ratio burst / single: time after the last change %.3f, syncs %s\n",
+        one.ms > 0 ? double(after) / one.ms : 0.0,
         one.syncs > 0 ? qPrintable(QString::number(double(many.syncs) / one.syncs, 'f', 3)) : "n/a");
     return 0;
 }
