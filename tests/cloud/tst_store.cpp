@@ -588,7 +588,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("nameLength");
         QTest::addColumn<QString>("leftOut"); // what the lines say they left out, or empty
         QTest::newRow("short list whole") << 3 << 8 << QString();
-        QTest::newRow("50,000 entries") << 50000 << 8 << QStringLiteral(" of 50000 entries shown)");
+        // As many as a list may hold that is still read back (the file's size bound).
+        QTest::newRow("5,000 entries") << 5000 << 8 << QStringLiteral(" of 5000 entries shown)");
         QTest::newRow("a name of 200,000 characters") << 2 << 200000 << QStringLiteral("characters)");
     }
     void listLinesAreBounded()
