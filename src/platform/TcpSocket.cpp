@@ -6,10 +6,8 @@
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
-#include <linux/sockios.h>
 #include <linux/tcp.h>
 #include <netinet/in.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,12 +19,6 @@ namespace {
 // The sizes of this many of a connection's newest writes are kept to tell which of them the peer
 // never acknowledged; when it has not acknowledged more than these, every write counts.
 constexpr qsizetype kRecentWrites = 1024;
-
-#ifdef Q_OS_LINUX
-// The connection state of a connection that is gone (TCP_CLOSE, which the system's own headers name
-// only beside a tcp_info without the counters read here).
-constexpr int kStateClosed = 7;
-#endif
 
 } // namespace
 
@@ -67,17 +59,14 @@ bool TcpSocket::connectToHost(const QString &host, quint16 port, int timeoutMs, 
     connect(m_socket, &QTcpSocket::connected, this, &TcpSocket::onConnected);
     connect(m_socket, &QTcpSocket::readyRead, this, &TcpSocket::deliverRead);
     connect(m_socket, &QTcpSocket::bytesWritten, this, &TcpSocket::onBytesWritten);
-    // Qt reports a reset by the peer as the peer's close, too.
-    connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
-        fail(m_socket ? m_socket->errorString() : QString(),
-            error == QAbstractSocket::RemoteHostClosedError ? End::Peer : End::Lost);
-    });
+    connect(m_socket, &QTcpSocket::errorOccurred, this,
+        [this] { fail(m_socket ? m_socket->errorString() : QString()); });
     // A close without an error (seldom seen, but possible) is still the link lost.
     connect(m_socket, &QTcpSocket::disconnected, this,
-        [this] { fail(QStringLiteral("Socket closed by remote peer"), End::Peer); });
+        [this] { fail(QStringLiteral("Socket closed by remote peer")); });
     m_writeCount = 0;
+    m_bytesWritten = 0;
     m_recentWrites.clear();
-    m_bytesTaken = 0;
     m_state = State::Connecting;
     if (timeoutMs > 0)
         m_connectTimer.start(timeoutMs);
@@ -108,6 +97,7 @@ void TcpSocket::writeData(const QByteArray &bytes, int tag)
         return;
     Write write {bytes, bytes.size(), tag};
     ++m_writeCount;
+    m_bytesWritten += bytes.size();
     m_recentWrites.append(bytes.size());
     if (m_recentWrites.size() > kRecentWrites)
         m_recentWrites.removeFirst();
@@ -230,7 +220,6 @@ void TcpSocket::deliverRead()
     // What the bounded buffer holds, no more; reading it lets the socket take the next bytes from the
     // system.
     const QByteArray bytes = m_socket->readAll();
-    m_bytesTaken += bytes.size();
     Q_EMIT didRead(bytes, tag);
 }
 
@@ -243,36 +232,51 @@ void TcpSocket::fail(const QString &error, End end)
     Q_EMIT didDisconnect();
 }
 
-// What the end of the connection shows the peer never read, from the system's counters of it.
-int TcpSocket::countUnread(End end) const
+int TcpSocket::unacknowledgedWrites() const
+{
+    switch (m_state) {
+    case State::Idle:
+        return m_unacknowledgedWrites;
+    case State::Connecting:
+        return m_writeCount;
+    case State::Connected:
+        break;
+    }
+    return qMax(countUnsent(), countUnacknowledged());
+}
+
+// Counted from the newest write back: those the peer's system has not acknowledged to their last byte.
+int TcpSocket::countUnacknowledged() const
 {
 #ifdef Q_OS_LINUX
-    if (m_probe < 0 || !m_socket)
-        return 0;
+    if (m_probe < 0)
+        return -1;
     tcp_info info {};
     socklen_t length = sizeof info;
-    int unacknowledged = 0;
-    int unreadHere = 0;
     if (::getsockopt(m_probe, IPPROTO_TCP, TCP_INFO, &info, &length) != 0
-        || length < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received
-        || ::ioctl(m_probe, SIOCOUTQ, &unacknowledged) != 0 || ::ioctl(m_probe, SIOCINQ, &unreadHere) != 0)
-        return 0;
-    // The peer's orderly close takes one place in the count of what came from it, beyond its bytes.
-    const qint64 received = m_bytesTaken + m_socket->bytesAvailable() + unreadHere;
-    const bool closedInOrder = qint64(info.tcpi_bytes_received) > received;
-    if (end == End::Peer && !closedInOrder && info.tcpi_state == kStateClosed)
-        return m_writeCount;
-    // Counted from the newest write back: the bytes the peer never acknowledged, and those that never
-    // reached the system.
-    qint64 left = qint64(unacknowledged) + m_socket->bytesToWrite();
+        || length < offsetof(tcp_info, tcpi_bytes_acked) + sizeof info.tcpi_bytes_acked)
+        return -1;
+    // Our own close is never acknowledged before this is read: every acknowledged byte is a written one.
+    qint64 left = m_bytesWritten - qMin(m_bytesWritten, qint64(info.tcpi_bytes_acked));
     int count = 0;
     for (auto it = m_recentWrites.crbegin(); it != m_recentWrites.crend() && left > 0; ++it, ++count)
         left -= *it;
     return left > 0 ? m_writeCount : count;
 #else
-    Q_UNUSED(end);
-    return 0;
+    return -1;
 #endif
+}
+
+// Counted from the newest write back: those whose bytes are not all with the system yet.
+int TcpSocket::countUnsent() const
+{
+    int count = int(m_waiting.size());
+    qint64 unsent = m_socket ? m_socket->bytesToWrite() : 0;
+    for (auto it = m_inFlight.crbegin(); it != m_inFlight.crend() && unsent > 0; ++it) {
+        ++count;
+        unsent -= it->bytes.size();
+    }
+    return count;
 }
 
 void TcpSocket::closeProbe()
@@ -286,15 +290,9 @@ void TcpSocket::closeProbe()
 
 void TcpSocket::teardown(End end)
 {
-    // Counted from the newest write back: what the socket still buffers never reached the system.
-    m_droppedWrites = int(m_waiting.size());
-    qint64 unsent = m_socket ? m_socket->bytesToWrite() : 0;
-    for (auto it = m_inFlight.crbegin(); it != m_inFlight.crend() && unsent > 0; ++it) {
-        ++m_droppedWrites;
-        unsent -= it->bytes.size();
-    }
     // A close of our own shows nothing of the peer: the system still sends what it holds.
-    m_unreadWrites = qMax(m_droppedWrites, end == End::Local ? 0 : countUnread(end));
+    const int unsent = countUnsent();
+    m_unacknowledgedWrites = end == End::Local ? unsent : qMax(unsent, countUnacknowledged());
     m_state = State::Idle;
     m_connectTimer.stop();
     m_waiting.clear();

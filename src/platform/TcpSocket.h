@@ -57,17 +57,14 @@ public:
     };
     void setLiveness(const Liveness &liveness) { m_liveness = liveness; }
 
-    // While didFail() and didDisconnect() are reported: how many of the connection's last writes had not
-    // all been handed to the system and were dropped with it (their didWrite() never comes). The writes
-    // before them did go out, even when their didWrite() had not been reported yet.
-    int droppedWrites() const { return m_droppedWrites; }
-    // While they are reported: how many of the connection's last writes the peer is shown never to have
-    // read, at least droppedWrites(). Those it never acknowledged count (it closed before they came, or
-    // the path died under them). A peer that read all it got closes in order; one that closes with bytes
-    // it never read resets the connection, and TCP does not say which bytes those were, so after a reset
-    // every write of the connection counts. A close of our own shows nothing of the peer, and neither
-    // does a system without counters of the connection: then only the dropped writes count.
-    int unreadWrites() const { return m_unreadWrites; }
+    // How many of the connection's newest writes the peer's system has not acknowledged in full: while
+    // connected, as of now; while didFail() and didDisconnect() are reported, as the connection ended.
+    // The writes never handed to the system count, and so do those it sent that the peer's system never
+    // confirmed (it closed before they came, or the path died under them). What the peer's system
+    // acknowledged has reached its host, however the connection then ends: a reset says only that the
+    // peer left something unread, not what. A close of our own counts only the writes never handed to
+    // the system (it still sends the rest), as does a system without counters of the connection.
+    int unacknowledgedWrites() const;
 
     // Bytes taken from the system that no read has handed over yet; never more than kReadBufferBytes.
     qint64 heldBytes() const;
@@ -102,12 +99,14 @@ private:
     void onBytesWritten(qint64 count);
     void flush();
     void deliverRead();
-    // Who ended the connection: this side, nobody (a time-out, a dead path, a refusal), or the peer
-    // (closed or reset).
-    enum class End { Local, Lost, Peer };
+    // Who ended the connection: this side, or not (the peer closed or reset it, a time-out, a dead path,
+    // a refusal).
+    enum class End { Local, Lost };
     void fail(const QString &error, End end = End::Lost);
     void teardown(End end);
-    int countUnread(End end) const;
+    // -1 where the system does not tell.
+    int countUnacknowledged() const;
+    int countUnsent() const;
     void closeProbe();
 
     State m_state = State::Idle;
@@ -118,14 +117,13 @@ private:
     QList<int> m_readTags;
     bool m_flushing = false;
     Liveness m_liveness;
-    int m_droppedWrites = 0;
-    int m_unreadWrites = 0;
-    // The connection's writes so far, and the sizes of the newest of them, oldest first.
+    // As the last connection ended.
+    int m_unacknowledgedWrites = 0;
+    // The connection's writes so far, their bytes, and the sizes of the newest of them, oldest first.
     int m_writeCount = 0;
+    qint64 m_bytesWritten = 0;
     QList<qint64> m_recentWrites;
-    // Bytes taken from the system for the reads of this connection.
-    qint64 m_bytesTaken = 0;
     // A second descriptor of the connection: QTcpSocket closes its own before it reports the peer's
-    // close, and how the peer closed is read from the system afterwards through this one.
+    // close, and what the peer acknowledged is read from the system afterwards through this one.
     int m_probe = -1;
 };

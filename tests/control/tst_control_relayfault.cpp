@@ -1,7 +1,7 @@
 // The control screen's keys while the relay closes every new link: one that closes it at once, before
-// it reads, has the presses once it is back; one that reads the link, carries its commands to the
-// purifier and closes it without a word has them already. Either way each press reaches the purifier
-// once and in order.
+// it reads, and one that reads what first comes on the link (its heartbeat), carries it and closes it
+// without a word. Neither link lives long enough to be handed the presses that wait, so each press
+// reaches the purifier once the relay is back, once and in order.
 #include "ControlDisplay.h"
 #include "ControlFixture.h"
 
@@ -88,8 +88,7 @@ void TstControlRelayFault::keysPressedWhileEveryLinkIsClosed()
     }
     const int closed = relay->closedByFault();
     QTRY_VERIFY_WITH_TIMEOUT(relay->closedByFault() >= closed + 2, 10000);
-    // Only the relay that reads before it closes has carried anything yet.
-    QCOMPARE(f.sentCodes(), fault == QLatin1String("read-close") ? codes : QStringList());
+    QCOMPARE(f.sentCodes(), QStringList());
 
     QVERIFY(f.sim.setFaults({{QStringLiteral("relay"), QStringLiteral("none")}}, &error));
     QTRY_COMPARE_WITH_TIMEOUT(f.sentCodes(), codes, 10000);

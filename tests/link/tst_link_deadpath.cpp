@@ -7,9 +7,7 @@
 // nft must be installed. Where neither is possible the suite says why in one line and is skipped, or
 // fails where PURIFIER_REQUIRE_NETNS=1 says it must run (CI).
 #include "LoopbackServer.h"
-#include "ResultRecorder.h"
-#include "core/app/AppDelegate.h"
-#include "core/link/SocketManager.h"
+#include "ManagerUnderTest.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/TimeSource.h"
@@ -119,38 +117,27 @@ void undrop()
 
 } // namespace
 
-class TestDeadPath : public QObject
+class TestDeadPath : public QObject, ManagerUnderTest
 {
     Q_OBJECT
-
-    std::unique_ptr<AppDelegate> app;
-    std::unique_ptr<SocketManager> manager;
-    ResultRecorder recorder;
 
 private Q_SLOTS:
     void init()
     {
         Log::setSink([](const QString &) {});
-        Settings::setOverride(QStringLiteral("cloud/server"), QStringLiteral("127.0.0.1"));
         // Small on purpose, so that the system gives up within seconds even on a loaded machine.
         Settings::setOverride(QStringLiteral("relay/keepAliveIdle"), 1);
         Settings::setOverride(QStringLiteral("relay/keepAliveInterval"), 1);
         Settings::setOverride(QStringLiteral("relay/keepAliveCount"), 2);
         Settings::setOverride(QStringLiteral("relay/userTimeout"), 1.5);
         TimeSource::setScale(0.2); // the heartbeat every second, the retry 0.6 s after a failure
-        app = std::make_unique<AppDelegate>();
-        app->setAppId(kAppId);
-        manager = std::make_unique<SocketManager>(app.get());
-        recorder = ResultRecorder();
-        manager->setSocketDelegate(&recorder);
+        start(kAppId);
     }
 
     void cleanup()
     {
         undrop();
-        manager.reset();
-        app.reset();
-        Settings::clearOverrides();
+        stop();
         TimeSource::setScale(1.0);
         Log::setSink({});
     }

@@ -1,6 +1,6 @@
 #include "LogCapture.h"
 #include "LoopbackServer.h"
-#include "ResultRecorder.h"
+#include "ManagerUnderTest.h"
 #include "StalledListener.h"
 #include "core/app/AppDelegate.h"
 #include "core/link/SocketManager.h"
@@ -44,13 +44,9 @@ int heartbeatsIn(const QByteArray &bytes)
 
 } // namespace
 
-class TestSocketManager : public QObject
+class TestSocketManager : public QObject, ManagerUnderTest
 {
     Q_OBJECT
-
-    std::unique_ptr<AppDelegate> app;
-    std::unique_ptr<SocketManager> manager;
-    ResultRecorder recorder;
 
     void useRelayPort(quint16 port) { Settings::setOverride(QStringLiteral("cloud/relayPort"), port); }
     void useAccessPointPort(quint16 port) { Settings::setOverride(QStringLiteral("accessPoint/port"), port); }
@@ -66,23 +62,16 @@ class TestSocketManager : public QObject
 private Q_SLOTS:
     void init()
     {
-        Settings::setOverride(QStringLiteral("cloud/server"), QStringLiteral("127.0.0.1"));
         Settings::setOverride(QStringLiteral("accessPoint/host"), QStringLiteral("127.0.0.1"));
         TimeSource::setScale(1.0);
-        app = std::make_unique<AppDelegate>();
-        app->setAppId(kAppId);
-        manager = std::make_unique<SocketManager>(app.get());
-        recorder = ResultRecorder();
-        manager->setSocketDelegate(&recorder);
+        start(kAppId);
         // Received messages are counted by their log lines, which are record lines.
         QLoggingCategory::setFilterRules(QStringLiteral("*.records.debug=true"));
     }
     void cleanup()
     {
         QLoggingCategory::setFilterRules(QString());
-        manager.reset();
-        app.reset();
-        Settings::clearOverrides();
+        stop();
         TimeSource::setScale(1.0);
     }
 
@@ -260,7 +249,7 @@ private Q_SLOTS:
         const QByteArray blob = QByteArray(8 * 1024 * 1024, 'x') + '\n'; // more than the system buffers
         QVERIFY(manager->sendData(blob));
         QVERIFY(manager->sendString(command(1)));
-        QTest::qWait(200);
+        QTRY_COMPARE(manager->backlogSize(), 0); // the link has lived long enough to take them
         manager->connectSocket(); // the screen restarts the link
         QVERIFY(server.waitForConnection(2));
         const QByteArray expected = blob + command(1).toLatin1();
@@ -269,49 +258,34 @@ private Q_SLOTS:
         QTRY_COMPARE(manager->backlogSize(), 0);
     }
 
-    // Written is not read: a relay may close a link before it reads what came. What the link wrote goes
-    // out again on the next link, once and in order, only where the way the link ended shows the relay
-    // left it unread, and never once the relay has spoken on the link. A relay that read the commands
-    // and closed without a word has them: a second copy would undo a toggle.
-    void whatALinkWroteGoesOutAgainOnlyWhenLeftUnread_data()
+    // What a link wrote goes out again on the next link, once and in order, only where the relay's host
+    // never acknowledged it; what it acknowledged has reached the relay, whether or not the relay then
+    // read it or spoke. A second copy would undo a toggle.
+    void whatALinkWroteGoesOutAgainOnlyWhenNeverAcknowledged_data()
     {
         QTest::addColumn<QString>("relay"); // what the relay does with the link before it closes it
         QTest::addColumn<QStringList>("again"); // what the next link carries
         QTest::newRow("reads the commands, closes without a word") << "reads" << QStringList {};
-        QTest::newRow("closes with the commands unread") << "deaf" << QStringList {command(1), command(2)};
         QTest::newRow("reads the first, closes as the second goes out")
             << "crossed" << QStringList {command(2)};
         QTest::newRow("reads the commands, answers, closes") << "answers" << QStringList {};
-        QTest::newRow("speaks, then closes with the commands unread") << "speaks deaf" << QStringList {};
     }
-    void whatALinkWroteGoesOutAgainOnlyWhenLeftUnread()
+    void whatALinkWroteGoesOutAgainOnlyWhenNeverAcknowledged()
     {
         QFETCH(QString, relay);
         QFETCH(QStringList, again);
         TimeSource::setScale(0.05); // the retry after 150 ms
-        const bool deaf = relay.endsWith(QLatin1String("deaf"));
         const bool crossed = relay == QLatin1String("crossed");
         const QByteArray message = R"({"online":["$0SA1"]})";
         LoopbackServer server;
-        if (deaf)
-            server.makeDeaf(0);
         connectRelay(server);
-        QTRY_COMPARE(manager->backlogSize(), 0); // the link's first heartbeat is written
-        manager->stopHeart(); // and no later one crosses the close
-        if (relay.startsWith(QLatin1String("speaks"))) {
-            server.send(message);
-            QTRY_COMPARE(recorder.relay.size(), 2);
-        }
+        QTRY_COMPARE(heartbeatsIn(server.received(0)), 1);
+        manager->stopHeart(); // no later heartbeat crosses the close
         QVERIFY(manager->sendString(command(1)));
         if (!crossed)
             QVERIFY(manager->sendString(command(2)));
-        if (deaf) {
-            QTRY_COMPARE(manager->backlogSize(), 0); // handed to the system, never taken from it
-        } else {
-            const QStringList read
-                = crossed ? QStringList {command(1)} : QStringList {command(1), command(2)};
-            QTRY_COMPARE(commandsIn(server.received(0)), read);
-        }
+        const QStringList read = crossed ? QStringList {command(1)} : QStringList {command(1), command(2)};
+        QTRY_COMPARE(commandsIn(server.received(0)), read);
         if (relay == QLatin1String("answers")) {
             server.send(message);
             QTRY_COMPARE(recorder.relay.size(), 2);
@@ -320,10 +294,10 @@ private Q_SLOTS:
         if (crossed)
             QVERIFY(manager->sendString(command(2))); // the close not yet seen here
         QVERIFY(server.waitForConnection(2));
-        // The next link's first heartbeat goes out behind whatever it carries again.
-        QTRY_COMPARE(heartbeatsIn(server.received(1)), 1);
+        // The next link's second heartbeat comes after it has been handed what waited.
+        QTRY_COMPARE(heartbeatsIn(server.received(1)), 2);
         QCOMPARE(commandsIn(server.received(1)), again);
-        QCOMPARE(manager->backlogSize() + manager->unheardSize(), again.size());
+        QCOMPARE(manager->backlogSize(), 0);
     }
 
     // A connect given 3000 s after a network change would hold every packet until the system gives

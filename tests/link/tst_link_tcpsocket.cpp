@@ -118,52 +118,65 @@ private Q_SLOTS:
         QVERIFY(socket.isDisconnected());
     }
 
-    // How the peer ended the connection shows which writes it never read: one that read all it got
-    // closes in order, and what it had not acknowledged by then came too late; one that closes with bytes
-    // unread resets the connection, which does not say which. A close of our own shows nothing.
-    void theEndShowsWhatThePeerNeverRead_data()
+    // What the peer's system acknowledged has reached its host, however the peer then ends the
+    // connection: in order or with a reset, after reading or with bytes unread. Only what it never
+    // acknowledged counts: a write it had no room for, or one that met the peer's close. A close of our
+    // own shows nothing: the system still sends what it holds.
+    void theEndShowsWhatThePeersHostNeverAcknowledged_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::addColumn<int>("unread");
-        QTest::newRow("read all, closed in order") << "read all" << 0;
-        QTest::newRow("closed with bytes unread") << "unread" << 3;
-        QTest::newRow("closed in order as the last write went out") << "crossed" << 1;
-        QTest::newRow("closed by this side") << "ours" << 0;
+        QTest::addColumn<int>(
+            "before"); // unacknowledged while connected, once the peer's system took all it would
+        QTest::addColumn<int>("after"); // as the connection ended
+        QTest::newRow("read all, closed in order") << "read all" << 0 << 0;
+        QTest::newRow("read all, reset") << "reset" << 0 << 0;
+        QTest::newRow("closed with bytes unread (a reset)") << "unread" << 0 << 0;
+        QTest::newRow("more than the peer's system would take") << "too much" << 1 << 1;
+        QTest::newRow("closed in order as the last write went out") << "crossed" << 0 << 1;
+        QTest::newRow("closed by this side") << "ours" << 0 << 0;
     }
-    void theEndShowsWhatThePeerNeverRead()
+    void theEndShowsWhatThePeersHostNeverAcknowledged()
     {
         QFETCH(QString, how);
-        QFETCH(int, unread);
+        QFETCH(int, before);
+        QFETCH(int, after);
         LoopbackServer server;
-        if (how == QLatin1String("unread"))
+        const bool deaf = how == QLatin1String("unread") || how == QLatin1String("too much");
+        if (deaf)
             server.makeDeaf(0);
         TcpSocket socket;
-        int written = 0;
         int shown = -1;
-        connect(&socket, &TcpSocket::didWrite, this, [&written] { ++written; });
-        connect(&socket, &TcpSocket::didDisconnect, this, [&] { shown = socket.unreadWrites(); });
+        connect(&socket, &TcpSocket::didDisconnect, this, [&] { shown = socket.unacknowledgedWrites(); });
         QVERIFY(socket.connectToHost(QStringLiteral("127.0.0.1"), server.port(), 5000));
         QVERIFY(server.waitForConnection());
         QTRY_VERIFY(socket.isConnected());
         socket.writeData("first;");
         socket.writeData("second;");
-        if (how != QLatin1String("crossed"))
+        if (how == QLatin1String("too much"))
+            socket.writeData(QByteArray(8 * 1024 * 1024, 'x')); // more than the system buffers
+        else if (how != QLatin1String("crossed"))
             socket.writeData("third;");
-        if (how == QLatin1String("unread"))
-            QTRY_COMPARE(written, 3);
-        else if (how == QLatin1String("crossed"))
-            QTRY_COMPARE(server.received(), QByteArray("first;second;"));
-        else
-            QTRY_COMPARE(server.received(), QByteArray("first;second;third;"));
+        if (!deaf) {
+            const QByteArray expected
+                = how == QLatin1String("crossed") ? "first;second;" : "first;second;third;";
+            QTRY_COMPARE(server.received(), expected);
+        }
+        // A deaf peer's system takes what it has room for all the same.
+        QTRY_COMPARE(socket.unacknowledgedWrites(), before);
         if (how == QLatin1String("ours")) {
             socket.disconnectSocket();
+        } else if (how == QLatin1String("reset")) {
+            const linger now {1, 0};
+            ::setsockopt(int(server.peer(0)->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+            server.peer(0)->abort();
         } else {
-            server.peer()->disconnectFromHost();
+            server.peer(0)->disconnectFromHost();
             if (how == QLatin1String("crossed"))
                 socket.writeData("third;"); // before this side has seen the close
         }
         QTRY_VERIFY(socket.isDisconnected());
-        QCOMPARE(shown, unread);
+        QCOMPARE(shown, after);
+        QCOMPARE(socket.unacknowledgedWrites(), after);
     }
 
     void connectTimeOutIsKept()

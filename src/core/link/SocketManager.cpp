@@ -6,10 +6,16 @@
 #include "platform/TcpSocket.h"
 #include "platform/TimeSource.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr double kReconnectDelaySeconds = 3.0;
 constexpr double kReconnectTimeoutSeconds = 5.0;
+// How long a new link must live, the relay silent, before it is handed the packets that waited. A relay
+// that closes every new link at once does so within milliseconds of taking it; a relay that reads a link
+// speaks on it soon (the online states, once a heartbeat names the app) and so hands it over sooner.
+constexpr double kHandOverSeconds = 1.0;
 
 QString hostOf(bool relay)
 {
@@ -43,6 +49,8 @@ SocketManager::SocketManager(AppDelegate *delegate, QObject *parent)
     m_connectionTimer.setSingleShot(true);
     connect(&m_connectionTimer, &QTimer::timeout, this, &SocketManager::reconnect);
     connect(&m_heartTimer, &QTimer::timeout, this, &SocketManager::executeHeart);
+    m_handOverTimer.setSingleShot(true);
+    connect(&m_handOverTimer, &QTimer::timeout, this, &SocketManager::handOver);
 }
 
 SocketManager::~SocketManager()
@@ -92,8 +100,6 @@ TcpSocket *SocketManager::makeSocket(Link link)
         connect(socket, &TcpSocket::didWrite, this, [this](int tag) {
             report(Link::Machine, VALUE_MSG_SENT, {{QStringLiteral("data"), tag}});
         });
-    } else {
-        connect(socket, &TcpSocket::didWrite, this, &SocketManager::onRelayWritten);
     }
     return socket;
 }
@@ -135,7 +141,15 @@ void SocketManager::onConnected(Link link, const QString &host, quint16 port)
         m_isConnected = true;
         m_isConnecting = false;
         m_connectionTimer.stop();
-        flushBacklog();
+        m_handedOver = false;
+        m_handOverTimer.start(TimeSource::seconds(kHandOverSeconds));
+        const auto beat
+            = std::find_if(m_backlog.begin(), m_backlog.end(), [](const Pending &p) { return p.heartbeat; });
+        if (beat != m_backlog.end()) {
+            Pending heartbeat = std::move(*beat);
+            m_backlog.erase(beat);
+            writeOnLink(std::move(heartbeat));
+        }
         // Closed under the first writes: the close has been reported, and the retry is set.
         if (!m_isConnected)
             return;
@@ -159,12 +173,14 @@ void SocketManager::onConnected(Link link, const QString &host, quint16 port)
 
 void SocketManager::onRead(Link link, const QByteArray &bytes)
 {
-    if (link == Link::Relay)
-        heardRelay();
     ReadJoiner &joiner = link == Link::Relay ? m_relayJoiner : m_machineJoiner;
     TcpSocket *socket = link == Link::Relay ? m_relaySocket : m_machineSocket;
     for (const QByteArray &message : joiner.feed(bytes))
         handleMessage(link, message);
+    // The relay has spoken, so it reads the link: the packets that waited go out, those a listener sent
+    // as it was told behind them.
+    if (link == Link::Relay)
+        handOver();
     if (socket->isConnected())
         socket->readData(0);
 }
@@ -188,7 +204,9 @@ void SocketManager::onDisconnected(Link link)
     if (link == Link::Relay) {
         m_isConnected = false;
         m_isConnecting = false;
-        forgetWritten(m_relaySocket->droppedWrites(), m_relaySocket->unreadWrites());
+        m_handedOver = false;
+        m_handOverTimer.stop();
+        takeBackUnacknowledged(m_relaySocket->unacknowledgedWrites());
         m_relayJoiner.reset();
         report(link, VALUE_MSG_CLOSE);
         Log::write(QStringLiteral("relay socket disconnected"));

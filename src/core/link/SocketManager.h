@@ -20,26 +20,27 @@ class TcpSocket;
 // turned into result codes for the one listener (the screen on top, see BaseViewController).
 //
 // The relay stays up for the app's life: a failure is retried 3 s later, for ever, with one
-// reconnect timer. Every relay packet waits, in order, until its socket reports it written: packets
-// sent while the link is down or connecting, and those a link lost before they were written, go out
-// on the next connection. Written is not yet read: a relay may take a link and close it before it
-// reads a byte. So until the first bytes from the relay arrive on a link, the packets that link wrote
-// are kept as well; if the link then ends in a way that shows the relay never read them (the socket
-// tells), they go out again, in order and once, on the next link. A relay that read them, forwarded
-// them and closed without a word has them: they never go out again, and neither does anything once
-// the relay has spoken on the link. A command is a toggle or a step, and a second copy would undo or
-// overshoot the first. Heartbeats are not kept so (each link sends its own). A connect pending longer than
-// the ordinary 5 s (a 3000 s one after a network change) is restarted with 5 s by the next send or heartbeat.
-// A relay whose path has gone dead without a close is found by the system's keep-alive and user time-out
-// (settings "relay/*"), and then takes the ordinary road of a lost link. The access-point link is opened on
-// demand and never retried.
+// reconnect timer. A key is a toggle or a step, so a second copy would undo or overshoot the first: a
+// relay packet must reach the relay once, and none may be lost to a link's end. So every packet waits,
+// in order, until a link takes it, and a packet the link wrote is kept until the relay's host is seen
+// to have acknowledged it. When a link ends, what its host acknowledged has reached the relay, however
+// the link ended (a reset says only that the relay left something unread, not what), and the rest goes
+// out again on the next link, in order. A host acknowledges what reaches it whether or not the relay
+// then reads it: a relay that takes each new link and closes it at once would make every packet the link
+// wrote acknowledged and lost. So a new link is handed the packets that waited only once it has shown
+// that it holds: the relay has spoken on it, or it has lived a short while (longer than a relay that
+// closes at once takes). Heartbeats go out at once and are never kept (each link sends its own). A
+// connect pending longer than the ordinary 5 s (a 3000 s one after a network change) is restarted with
+// 5 s by the next send or heartbeat. A relay whose path has gone dead without a close is found by the
+// system's keep-alive and user time-out (settings "relay/*"), and then takes the ordinary road of a lost
+// link. The access-point link is opened on demand and never retried.
 class SocketManager : public QObject
 {
     Q_OBJECT
 
 public:
-    // Relay packets kept until written, and written ones kept until the relay is heard on their link;
-    // the oldest go first when more arrive.
+    // Relay packets waiting for a link, and written ones kept until the relay's host is seen to have
+    // them; the oldest go first when more arrive.
     static constexpr int kMaxBacklog = 64;
 
     explicit SocketManager(AppDelegate *delegate, QObject *parent = nullptr);
@@ -81,12 +82,12 @@ public:
     QObject *machineDelegate() const { return m_machineDelegate.data(); }
     void setMachineDelegate(QObject *delegate) { m_machineDelegate = delegate; }
 
-    // For tests and the log: the pending reconnect, the heartbeat, the packets waiting, a relay
-    // read held until the rest of its message comes.
+    // For tests and the log: the pending reconnect, the heartbeat, the packets waiting, those written
+    // and not yet seen acknowledged, a relay read held until the rest of its message comes.
     bool isReconnectPending() const { return m_connectionTimer.isActive(); }
     bool isHeartRunning() const { return m_heartTimer.isActive(); }
     int backlogSize() const { return int(m_backlog.size()); }
-    int unheardSize() const { return int(m_unheard.size()); }
+    int unacknowledgedSize() const { return int(m_written.size()); }
     bool isHoldingRead() const { return m_relayJoiner.isHolding(); }
 
     // A packet as the log may show it: a Wi-Fi account packet only as its header.
@@ -95,6 +96,13 @@ public:
 
 private:
     enum class Link { Relay, Machine };
+    struct Pending
+    {
+        QByteArray bytes;
+        bool heartbeat = false;
+        // Its number among the writes of the link that took it.
+        int write = -1;
+    };
 
     TcpSocket *makeSocket(Link link);
     void connectLink(Link link, double timeoutSeconds);
@@ -102,13 +110,14 @@ private:
     void onRead(Link link, const QByteArray &bytes);
     void onFailed(Link link, const QString &error);
     void onDisconnected(Link link);
-    void flushBacklog();
     void keep(const QByteArray &bytes, bool heartbeat);
-    void onRelayWritten(int tag);
-    void forgetWritten(int dropped, int unread);
-    // Writes the backlog's packet at this index on the relay, counted as on the socket.
-    void writeOnLink(qsizetype index);
-    void heardRelay();
+    // The new link holds: the packets that waited go out.
+    void handOver();
+    void flushBacklog();
+    void writeOnLink(Pending packet);
+    // Lets go of the written packets the relay's host has acknowledged.
+    void settleWritten();
+    void takeBackUnacknowledged(int unacknowledged);
     bool isConnectOverdue() const;
 
     // A relay message: its "online" then its "data" packets, or the text itself.
@@ -135,22 +144,14 @@ private:
     RefusalLog *m_relayRefused = new RefusalLog(QStringLiteral("relay messages"), this, Log::coreRecords());
     RefusalLog *m_machineRefused
         = new RefusalLog(QStringLiteral("access-point messages"), this, Log::coreRecords());
-    struct Pending
-    {
-        QByteArray bytes;
-        bool heartbeat = false;
-        // Its number among the writes of the link that last took it.
-        int write = -1;
-    };
-    // The packets not yet written, oldest first; the first m_inFlight of them are on the socket.
+    // The packets waiting for a link, oldest first.
     QList<Pending> m_backlog;
-    int m_inFlight = 0;
-    // Write reports still to come for packets the bound pushed out while they were on the socket.
-    int m_unclaimedWrites = 0;
-    // Written on the current link before the relay was heard on it: nothing shows it read them yet.
-    QList<Pending> m_unheard;
-    bool m_relayHeard = false;
+    // Written on the current link and not yet seen acknowledged, oldest first; never a heartbeat.
+    QList<Pending> m_written;
     // Writes made on the current link.
     int m_linkWrites = 0;
+    // The current link has been handed the backlog: the relay spoke on it, or it lived a while.
+    bool m_handedOver = false;
+    QTimer m_handOverTimer;
     QElapsedTimer m_connectClock;
 };

@@ -8,15 +8,12 @@
 #include "platform/TimeSource.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace {
 
 constexpr double kHeartIntervalSeconds = 5.0;
 constexpr double kSendConnectTimeoutSeconds = 5.0;
 constexpr qsizetype kHeaderLength = 64;
-// The tag of every relay write; its written reports empty the backlog.
-constexpr int kRelayWriteTag = 1;
 
 bool isWifiAccountPacket(const QString &packet)
 {
@@ -59,8 +56,8 @@ bool SocketManager::sendString(const QString &text)
         return true;
     }
     Log::write(QStringLiteral("sendString not connected!!!!"));
-    const bool heartbeatWaiting = std::any_of(
-        m_backlog.cbegin() + m_inFlight, m_backlog.cend(), [](const Pending &p) { return p.heartbeat; });
+    const bool heartbeatWaiting
+        = std::any_of(m_backlog.cbegin(), m_backlog.cend(), [](const Pending &p) { return p.heartbeat; });
     if (!(heartbeat && heartbeatWaiting))
         keep(*bytes, heartbeat);
     // A connect under way will carry the backlog; restarting it would only delay it, unless it has
@@ -78,103 +75,81 @@ bool SocketManager::isConnectOverdue() const
 
 void SocketManager::keep(const QByteArray &bytes, bool heartbeat)
 {
-    if (m_backlog.size() + m_unheard.size() >= kMaxBacklog) {
-        if (!m_unheard.isEmpty()) {
-            m_unheard.removeFirst();
-        } else {
+    const bool linkTakesIt = m_relaySocket && m_isConnected;
+    // A heartbeat says nothing: it goes at once, ahead of what waits for the link to hold, and is
+    // never kept.
+    if (linkTakesIt && heartbeat) {
+        writeOnLink({bytes, heartbeat});
+        return;
+    }
+    if (m_backlog.size() + m_written.size() >= kMaxBacklog)
+        settleWritten();
+    if (m_backlog.size() + m_written.size() >= kMaxBacklog) {
+        if (!m_written.isEmpty())
+            m_written.removeFirst();
+        else
             m_backlog.removeFirst();
-            if (m_inFlight > 0) {
-                --m_inFlight;
-                ++m_unclaimedWrites;
-            }
-        }
         Log::warn(QStringLiteral("sendString: the oldest waiting packet was dropped"));
     }
-    m_backlog.append({bytes, heartbeat});
-    if (m_relaySocket && m_isConnected)
-        writeOnLink(m_backlog.size() - 1);
+    if (linkTakesIt && m_handedOver)
+        writeOnLink({bytes, heartbeat});
+    else
+        m_backlog.append({bytes, heartbeat});
 }
 
-void SocketManager::writeOnLink(qsizetype index)
+void SocketManager::writeOnLink(Pending packet)
 {
-    // Counted before the write: a link that closes under it counts this packet as its own.
-    ++m_inFlight;
-    m_backlog[index].write = m_linkWrites++;
-    const QByteArray bytes = m_backlog.at(index).bytes;
-    m_relaySocket->writeData(bytes, kRelayWriteTag);
+    // Kept before the write: a link that closes under it counts this packet as its own.
+    packet.write = m_linkWrites++;
+    const QByteArray bytes = packet.bytes;
+    if (!packet.heartbeat)
+        m_written.append(std::move(packet));
+    m_relaySocket->writeData(bytes);
 }
 
 void SocketManager::flushBacklog()
 {
-    m_inFlight = 0;
-    m_unclaimedWrites = 0;
-    m_linkWrites = 0;
     // A write can meet a link the relay has already closed; the close, reported from inside the
-    // write, settles the backlog anew.
-    for (qsizetype i = 0, count = m_backlog.size(); i < count; ++i) {
-        writeOnLink(i);
-        if (!m_isConnected)
-            return;
-    }
+    // write, puts back in front what the link did not deliver.
+    while (!m_backlog.isEmpty() && m_isConnected)
+        writeOnLink(m_backlog.takeFirst());
 }
 
-// The link is gone. The packets its socket dropped, the newest, wait for the next link. Those it
-// handed to the system, whether or not their written report had come, are delivered when the relay
-// had been heard on the link, or when the way the link ended does not show the relay left them
-// unread; the others wait too, behind the ones it wrote earlier. Counted from the newest, `unread` of
-// the link's writes were shown unread (the dropped ones among them).
-void SocketManager::forgetWritten(int dropped, int unread)
+void SocketManager::handOver()
 {
-    const int written = qMax(0, m_unclaimedWrites + m_inFlight - dropped);
-    const qsizetype leaving = qMin<qsizetype>(qMax(0, written - m_unclaimedWrites), m_backlog.size());
-    if (m_relayHeard) {
-        m_backlog.remove(0, leaving);
-    } else {
-        const int firstUnread = m_linkWrites - unread;
-        const auto goesAgain = [firstUnread](const Pending &packet) {
-            return !packet.heartbeat && packet.write >= firstUnread;
-        };
-        QList<Pending> again;
-        std::copy_if(m_unheard.cbegin(), m_unheard.cend(), std::back_inserter(again), goesAgain);
-        std::copy_if(m_backlog.cbegin(), m_backlog.cbegin() + leaving, std::back_inserter(again), goesAgain);
-        if (!again.isEmpty()) {
-            Log::write(
-                QStringLiteral("relay link closed before the relay was heard: %1 packet(s) go out again")
-                    .arg(again.size()));
-        }
-        again.append(m_backlog.mid(leaving));
-        m_backlog = std::move(again);
+    if (m_handedOver || !m_isConnected)
+        return;
+    m_handedOver = true;
+    m_handOverTimer.stop();
+    flushBacklog();
+}
+
+void SocketManager::settleWritten()
+{
+    if (!m_relaySocket || !m_isConnected)
+        return;
+    const int firstUnacknowledged = m_linkWrites - m_relaySocket->unacknowledgedWrites();
+    m_written.removeIf([firstUnacknowledged](const Pending &p) { return p.write < firstUnacknowledged; });
+}
+
+// The link is gone. Its newest writes that the relay's host never acknowledged go out again on the next
+// link, in order, ahead of what waited; everything else it wrote has reached the relay.
+void SocketManager::takeBackUnacknowledged(int unacknowledged)
+{
+    const int firstUnacknowledged = m_linkWrites - unacknowledged;
+    QList<Pending> again;
+    for (const Pending &packet : std::as_const(m_written)) {
+        if (packet.write >= firstUnacknowledged)
+            again.append(packet);
     }
-    m_unheard.clear();
-    m_relayHeard = false;
-    m_inFlight = 0;
-    m_unclaimedWrites = 0;
+    if (!again.isEmpty()) {
+        Log::write(QStringLiteral("relay link lost: %1 packet(s) its host never acknowledged go out again")
+                       .arg(again.size()));
+    }
+    again.append(m_backlog);
+    m_backlog = std::move(again);
+    m_written.clear();
     m_linkWrites = 0;
-}
-
-// The relay has spoken on this link, so it has been reading it: what the link wrote is delivered.
-void SocketManager::heardRelay()
-{
-    if (m_relayHeard)
-        return;
-    m_relayHeard = true;
-    m_unheard.clear();
-}
-
-void SocketManager::onRelayWritten(int tag)
-{
-    if (tag != kRelayWriteTag)
-        return;
-    if (m_unclaimedWrites > 0) {
-        --m_unclaimedWrites;
-        return;
-    }
-    if (m_inFlight > 0) {
-        --m_inFlight;
-        Pending packet = m_backlog.takeFirst();
-        if (!m_relayHeard && !packet.heartbeat)
-            m_unheard.append(std::move(packet));
-    }
 }
 
 bool SocketManager::sendData(const QByteArray &bytes)
@@ -225,6 +200,8 @@ void SocketManager::startHeart()
 void SocketManager::executeHeart()
 {
     Log::write(QStringLiteral("executeHeart.................."));
+    // What the link wrote before the last beat has mostly been acknowledged by now.
+    settleWritten();
     const AppDelegate *app = AppDelegate::GetAppDelegate();
     sendString(CommandService::test_buildHeartbeatData(app ? app->appId() : QString()));
 }
