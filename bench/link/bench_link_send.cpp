@@ -111,6 +111,8 @@ int main(int argc, char *argv[])
     }
     manager.stopHeart(); // no heartbeat in the middle of the samples
     spinUntil([&] { return relay.received > 0; });
+    // A silent relay's new link is handed packets only once it has lived a while: not timed.
+    measure(relay, bytes.size(), 1, [&] { manager.sendString(packet); });
 
     const Stats viaManager
         = summarize(measure(relay, bytes.size(), rounds, [&] { manager.sendString(packet); }));
