@@ -69,11 +69,6 @@ bool replyArrived(QNetworkReply *reply)
         || (e >= QNetworkReply::InternalServerError && e <= QNetworkReply::UnknownServerError);
 }
 
-qint64 maxReplyBytes()
-{
-    return qMax<qint64>(0, Settings::integer(QStringLiteral("http/maxReplyBytes"), 1024 * 1024));
-}
-
 bool sameOrigin(const QUrl &a, const QUrl &b)
 {
     return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0
@@ -93,7 +88,7 @@ public:
         , m_request(request)
         , m_form(std::move(form))
         , m_handler(std::move(handler))
-        , m_maxBytes(maxReplyBytes())
+        , m_maxBytes(HttpClient::maxReplyBytes())
     {
         live().append(this);
         // The transfer time-out only counts silence; a reply that trickles must still end in time.
@@ -254,4 +249,9 @@ void HttpClient::postForm(const QUrl &url, const Headers &headers, const QByteAr
     request.setHeader(
         QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     new Exchange(request, form, context, timeoutMs, std::move(handler));
+}
+
+qint64 HttpClient::maxReplyBytes()
+{
+    return qMax<qint64>(0, Settings::integer(QStringLiteral("http/maxReplyBytes"), 1024 * 1024));
 }

@@ -40,4 +40,7 @@ public:
     // The same for a form POST whose body is already form-encoded.
     static void postForm(const QUrl &url, const Headers &headers, const QByteArray &form, int timeoutMs,
         QObject *context, Handler handler);
+
+    // The size cap on a reply body, in bytes.
+    static qint64 maxReplyBytes();
 };

@@ -192,6 +192,36 @@ private Q_SLOTS:
         QCOMPARE(f.stateOf(b), QStringLiteral("000"));
     }
 
+    // The relay names all of them online in one message of about 200 KB, which the app reads in
+    // pieces: every row goes online, and no piece is read as a purifier's record.
+    void everyRowOfThreeThousandGoesOnline()
+    {
+        constexpr int kPurifiers = 3000;
+        ListFixture f;
+        // The cloud's list of 3,000 takes a while on a loaded machine: its request is given its
+        // whole time.
+        TimeSource::setScale(1.0);
+        QStringList ids;
+        for (int n = 0; n < kPurifiers; ++n)
+            ids << QStringLiteral("ZV%1PASS").arg(n, 10, 10, QLatin1Char('0'));
+        f.seed(ids);
+        QStringList dropped;
+        Log::setSink([&dropped](const QString &line) {
+            if (line.contains(QStringLiteral("never came whole")))
+                dropped << line;
+        });
+        const auto restoreLog = qScopeGuard([] { Log::setSink({}); });
+        MachineListViewController *list = f.launch();
+        QVERIFY(list);
+        const auto online = [&] {
+            return std::count_if(list->machines()->cbegin(), list->machines()->cend(),
+                [](const MachinePtr &m) { return m->machineState() == QStringLiteral("111"); });
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(list->machines()->size(), kPurifiers, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(online(), kPurifiers, 30000);
+        QCOMPARE(dropped, QStringList());
+    }
+
     void serverStatus_data()
     {
         QTest::addColumn<QString>("code");

@@ -1,13 +1,49 @@
+#include "OnlineMessage.h"
 #include "core/link/ReadJoiner.h"
+#include "core/link/RelayMessage.h"
 #include "platform/TextEncoding.h"
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <algorithm>
 
 using OptionalText = std::optional<QString>;
 using OptionalBytes = std::optional<QByteArray>;
 Q_DECLARE_METATYPE(OptionalText)
 Q_DECLARE_METATYPE(OptionalBytes)
+
+namespace {
+
+// What the joiner made of the reads, in order, a piece marked with "~".
+QByteArray handedOn(ReadJoiner &joiner, const QList<QByteArray> &reads)
+{
+    QList<QByteArray> out;
+    for (const QByteArray &read : reads) {
+        for (const ReadJoiner::Chunk &chunk : joiner.feed(read))
+            out.append(chunk.isPiece ? "~" + chunk.bytes : chunk.bytes);
+    }
+    return out.join('|');
+}
+
+// Milliseconds the joiner takes over the reads, the best of three.
+double bestOfThree(const QList<QByteArray> &reads, qsizetype maxHeld)
+{
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        ReadJoiner joiner(maxHeld);
+        QElapsedTimer clock;
+        clock.start();
+        qsizetype out = 0;
+        for (const QByteArray &read : reads)
+            out += joiner.feed(read).size();
+        best = std::min(best, double(clock.nsecsElapsed()) / 1e6);
+        if (out != 1)
+            return -1;
+    }
+    return best;
+}
+
+} // namespace
 
 class TestEncoding : public QObject
 {
@@ -55,7 +91,8 @@ private Q_SLOTS:
         QCOMPARE(TextEncoding::decodeNonLossyAscii(bytes), expected);
     }
 
-    // Each row feeds the reads in turn; the expected column is every read handed on, joined by "|".
+    // Each row feeds the reads in turn; the expected column is every read handed on, joined by "|",
+    // a piece of a message that never came whole marked with "~".
     void joiner_data()
     {
         QTest::addColumn<QList<QByteArray>>("reads");
@@ -89,12 +126,12 @@ private Q_SLOTS:
             << QList<QByteArray> {"$0A\n$0B\n{\"data\":[]}"} << QByteArray("$0A\n$0B\n|{\"data\":[]}");
         QTest::newRow("a fragment is let go by bare packets after it")
             << QList<QByteArray> {"{\"online\":[\"$0S1\",", "$0SA000\n", "$0SA111\n"}
-            << QByteArray("{\"online\":[\"$0S1\",|$0SA000\n|$0SA111\n");
+            << QByteArray("~{\"online\":[\"$0S1\",|$0SA000\n|$0SA111\n");
         QTest::newRow("a fragment cut inside a text is let go by a packet's line break")
             << QList<QByteArray> {"{\"online\":[\"$0SA11", "$0SA000\n"}
-            << QByteArray("{\"online\":[\"$0SA11|$0SA000\n");
+            << QByteArray("~{\"online\":[\"$0SA11|$0SA000\n");
         QTest::newRow("a fragment is let go by what closes it into no object")
-            << QList<QByteArray> {"{\"data\":[1,", "2}]}{}"} << QByteArray("{\"data\":[1,|2}]}{}");
+            << QList<QByteArray> {"{\"data\":[1,", "2}]}{}"} << QByteArray("~{\"data\":[1,|2}]}{}");
         QTest::newRow("an unfinished object is held")
             << QList<QByteArray> {"{\"data\":[\"$0"} << QByteArray();
     }
@@ -103,10 +140,97 @@ private Q_SLOTS:
         QFETCH(QList<QByteArray>, reads);
         QFETCH(QByteArray, expected);
         ReadJoiner joiner;
-        QList<QByteArray> out;
+        QCOMPARE(handedOn(joiner, reads), expected);
+    }
+
+    // The relay names every purifier of the app in one message; the socket hands it over in reads of
+    // any size. Joined, it is handed on once and whole, and nothing of it is read on its own.
+    void aLargeMessageIsJoinedWhole_data()
+    {
+        QTest::addColumn<int>("purifiers");
+        QTest::addColumn<QList<qsizetype>>("cuts");
+        const QByteArray three = OnlineMessage::of(3000);
+        QTest::newRow("3,000 purifiers in one read") << 3000 << QList<qsizetype> {};
+        QTest::newRow("3,000 in reads of 128,000, 68,608 and 10,404 bytes")
+            << 3000 << QList<qsizetype> {128000, 128000 + 68608};
+        QTest::newRow("1,000 cut at 66,000 bytes") << 1000 << QList<qsizetype> {66000};
+        QTest::newRow("3,000 in reads of 1 KiB") << 3000 << OnlineMessage::every(1024, three.size());
+        QTest::newRow("3,000 in reads of 7 bytes") << 3000 << OnlineMessage::every(7, three.size());
+        QTest::newRow("3,000, each read opening with a packet")
+            << 3000 << OnlineMessage::beforeEachPacket(three);
+        QTest::newRow("3,000, cut inside an escape") << 3000 << QList<qsizetype> {three.indexOf("\\n") + 1};
+    }
+    void aLargeMessageIsJoinedWhole()
+    {
+        QFETCH(int, purifiers);
+        QFETCH(QList<qsizetype>, cuts);
+        const QByteArray message = OnlineMessage::of(purifiers);
+        ReadJoiner joiner(ReadJoiner::boundForListReply(1024 * 1024));
+        QList<ReadJoiner::Chunk> out;
+        for (const QByteArray &read : OnlineMessage::cut(message, cuts))
+            out += joiner.feed(read);
+        QCOMPARE(out.size(), 1);
+        QVERIFY(!out.first().isPiece);
+        QCOMPARE(out.first().bytes.size(), message.size());
+        QVERIFY(out.first().bytes == message);
+        QVERIFY(!joiner.isHolding());
+        const QList<std::optional<QString>> texts = RelayMessage::texts(message, std::nullopt);
+        QCOMPARE(texts.size(), purifiers);
+        QCOMPARE(texts.last(), std::optional(QString::fromLatin1(OnlineMessage::packet(purifiers - 1))));
+    }
+
+    // A message past the bound is never held whole: it goes as pieces, every byte of it, however it
+    // is cut, and what comes after it is read as ever.
+    void aMessagePastTheBoundGoesAsPieces_data()
+    {
+        QTest::addColumn<QList<qsizetype>>("cuts");
+        QTest::addColumn<QByteArray>("after"); // what the relay sends next, a read of its own
+        const QByteArray message = OnlineMessage::of(100);
+        const QByteArray packet = OnlineMessage::packet(7);
+        const QByteArray next = OnlineMessage::answer(8);
+        QTest::newRow("in one read, a bare packet after it") << QList<qsizetype> {} << packet;
+        QTest::newRow("in one read, a message after it") << QList<qsizetype> {} << next;
+        QTest::newRow("past the bound in its first read") << QList<qsizetype> {5000} << next;
+        QTest::newRow("past the bound in its second read") << QList<qsizetype> {3000} << next;
+        QTest::newRow("in reads of 1 KiB") << OnlineMessage::every(1024, message.size()) << next;
+        QTest::newRow("each read opening with a packet")
+            << OnlineMessage::beforeEachPacket(message) << packet;
+    }
+    void aMessagePastTheBoundGoesAsPieces()
+    {
+        QFETCH(QList<qsizetype>, cuts);
+        QFETCH(QByteArray, after);
+        const QByteArray message = OnlineMessage::of(100);
+        ReadJoiner joiner(4096);
+        QVERIFY(message.size() > joiner.maxHeld());
+        const QList<QByteArray> reads = OnlineMessage::cut(message, cuts) << after;
+        QList<ReadJoiner::Chunk> out;
         for (const QByteArray &read : reads)
             out += joiner.feed(read);
-        QCOMPARE(out.join('|'), expected);
+        QVERIFY(out.size() >= 2);
+        QByteArray pieces;
+        for (qsizetype i = 0; i + 1 < out.size(); ++i) {
+            QVERIFY2(out.at(i).isPiece, qPrintable(QStringLiteral("chunk %1 of %2").arg(i).arg(out.size())));
+            pieces += out.at(i).bytes;
+        }
+        QVERIFY(pieces == message);
+        QVERIFY(!out.last().isPiece);
+        QCOMPARE(out.last().bytes, after);
+        QVERIFY(!joiner.isHolding());
+    }
+
+    // Each byte is walked once: a message in many small reads costs what it costs in one, where
+    // walking the held bytes again for every read made 200 KB in 64-byte reads take seconds.
+    void aMessageInSmallReadsCostsWhatItDoesInOne()
+    {
+        const QByteArray message = OnlineMessage::of(3000);
+        const qsizetype bound = ReadJoiner::boundForListReply(1024 * 1024);
+        const double whole = bestOfThree({message}, bound);
+        const double small
+            = bestOfThree(OnlineMessage::cut(message, OnlineMessage::every(64, message.size())), bound);
+        QVERIFY(whole > 0 && small > 0); // one message came out, each time
+        QVERIFY2(small < 20 * whole + 50,
+            qPrintable(QStringLiteral("in one read %1 ms, in 64-byte reads %2 ms").arg(whole).arg(small)));
     }
 
     // A busy relay's burst in one read: copying the rest of the read per message made 100,000
@@ -120,10 +244,10 @@ private Q_SLOTS:
         ReadJoiner joiner;
         QElapsedTimer clock;
         clock.start();
-        const QList<QByteArray> out = joiner.feed(burst);
+        const QList<ReadJoiner::Chunk> out = joiner.feed(burst);
         const qint64 elapsed = clock.elapsed();
         QCOMPARE(out.size(), kMessages);
-        QCOMPARE(out.last(), message);
+        QCOMPARE(out.last().bytes, message);
         QVERIFY2(elapsed < 10000, qPrintable(QStringLiteral("%1 ms").arg(elapsed)));
     }
 
@@ -133,11 +257,11 @@ private Q_SLOTS:
         QVERIFY(joiner.feed("{\"data\":[\"").isEmpty());
         QVERIFY(joiner.isHolding());
         const QByteArray filler(ReadJoiner::kMaxHeld, 'x');
-        // The held bytes go on as they are; the read that would take them past the bound is its own.
-        const QList<QByteArray> out = joiner.feed(filler);
-        QCOMPARE(out, (QList<QByteArray> {"{\"data\":[\"", filler}));
+        // Neither the held bytes nor the read that takes them past the bound is read, nor is the
+        // rest of that object; a packet after its end is.
+        QCOMPARE(handedOn(joiner, {filler, "yy\"]}", "$0Z\n"}),
+            QByteArray("~{\"data\":[\"|~" + filler + "|~yy\"]}|$0Z\n"));
         QVERIFY(!joiner.isHolding());
-        QCOMPARE(joiner.feed("$0Z\n"), QList<QByteArray> {"$0Z\n"});
     }
 };
 

@@ -1,6 +1,7 @@
 #include "LogCapture.h"
 #include "LoopbackServer.h"
 #include "ManagerUnderTest.h"
+#include "OnlineMessage.h"
 #include "StalledListener.h"
 #include "core/app/AppDelegate.h"
 #include "core/link/SocketManager.h"
@@ -163,9 +164,8 @@ private Q_SLOTS:
         QTest::newRow("the rest opens inside a packet text")
             << QByteArray(R"({"data":[")") << QByteArray(R"($0D1","$0D2"]})")
             << QStringList {"1:$0D1", "1:$0D2"};
-        QTest::newRow("a message cut short does not swallow the next one")
-            << QByteArray(R"({"online":["$0S1",)") << QByteArray(R"({"data":["$0D1"]})")
-            << QStringList {R"(1:{"online":["$0S1",)", "1:$0D1"};
+        QTest::newRow("a message cut short does not swallow the next one, nor is it read") << QByteArray(
+            R"({"online":["$0S1",)") << QByteArray(R"({"data":["$0D1"]})") << QStringList {"1:$0D1"};
     }
     void heldReads()
     {
@@ -179,6 +179,54 @@ private Q_SLOTS:
         QCOMPARE(recorder.relay, QStringList {"2"});
         server.send(second);
         QTRY_COMPARE(recorder.relay.mid(1), expected);
+        QVERIFY(!manager->isHoldingRead());
+    }
+
+    // The relay names every purifier of the app in one message, however long the list: each gives
+    // its packet, in order, from one message. Past the relay's bound (here made small through the
+    // list reply's cap that it follows) the message is dropped, logged, and nothing of it is read.
+    void aLargeOnlineMessage_data()
+    {
+        QTest::addColumn<int>("purifiers");
+        QTest::addColumn<QList<qsizetype>>("writes"); // where the relay's writes are cut
+        QTest::addColumn<qint64>("listReplyBytes");
+        QTest::addColumn<bool>("read");
+        constexpr qint64 oneMiB = 1024 * 1024;
+        QTest::newRow("3,000 purifiers written at once") << 3000 << QList<qsizetype> {} << oneMiB << true;
+        QTest::newRow("3,000 in writes of 128,000, 68,608 and 10,404 bytes")
+            << 3000 << QList<qsizetype> {128000, 128000 + 68608} << oneMiB << true;
+        QTest::newRow("1,000 written as 66,000 bytes and the rest")
+            << 1000 << QList<qsizetype> {66000} << oneMiB << true;
+        QTest::newRow("past the bound of a list reply of 1,000 bytes")
+            << 3000 << QList<qsizetype> {128000, 128000 + 68608} << qint64(1000) << false;
+    }
+    void aLargeOnlineMessage()
+    {
+        QFETCH(int, purifiers);
+        QFETCH(QList<qsizetype>, writes);
+        QFETCH(qint64, listReplyBytes);
+        QFETCH(bool, read);
+        Settings::setOverride(QStringLiteral("http/maxReplyBytes"), listReplyBytes);
+        manager = std::make_unique<SocketManager>(app.get());
+        manager->setSocketDelegate(&recorder);
+        QLoggingCategory::setFilterRules(QString()); // a line per record would drown the output
+        LoopbackServer server;
+        connectRelay(server);
+        LogCapture log;
+        const QByteArray message = OnlineMessage::of(purifiers);
+        for (const QByteArray &part : OnlineMessage::cut(message, writes)) {
+            server.send(part);
+            QTest::qWait(20); // each write a read of its own, as a busy link hands them over
+        }
+        const QByteArray next = OnlineMessage::answer(1);
+        server.send(next);
+        QStringList expected {"2"};
+        for (int n = 0; read && n < purifiers; ++n)
+            expected << QStringLiteral("1:") + QString::fromLatin1(OnlineMessage::packet(n));
+        expected << QStringLiteral("1:") + QString::fromLatin1(OnlineMessage::packet(1));
+        QTRY_COMPARE_WITH_TIMEOUT(recorder.relay.size(), expected.size(), 20000);
+        QCOMPARE(recorder.relay, expected);
+        QCOMPARE(log.anyContains(QStringLiteral("a piece of a message that never came whole")), !read);
         QVERIFY(!manager->isHoldingRead());
     }
 

@@ -1,9 +1,18 @@
 #include "core/link/ReadJoiner.h"
 
+#include "core/protocol/BaseData.h"
+
 #include <QJsonDocument>
 #include <utility>
 
 namespace {
+
+// The shortest record of the cloud's list that the app keeps as a purifier ({"uc":"<12 letters and
+// digits>"}) with the comma after it: a list reply names at most its size over this.
+constexpr qsizetype kShortestListRecord = sizeof(R"({"uc":"ABCDEF123456"},)") - 1;
+// What the relay's "online" message spends on one purifier: its server status packet (a header and
+// its line break, written "\n") in quotes, and the comma.
+constexpr qsizetype kOnlinePerPurifier = BaseData::HEADER_LENGTH + 2 + 3;
 
 bool isSpace(char c)
 {
@@ -18,12 +27,6 @@ qsizetype firstNonSpace(const QByteArray &bytes, qsizetype from = 0)
     return i;
 }
 
-bool beginsObject(const QByteArray &bytes, qsizetype from = 0)
-{
-    const qsizetype i = firstNonSpace(bytes, from);
-    return i < bytes.size() && bytes.at(i) == '{';
-}
-
 bool beginsPacket(const QByteArray &bytes, qsizetype from = 0)
 {
     const qsizetype i = firstNonSpace(bytes, from);
@@ -33,30 +36,6 @@ bool beginsPacket(const QByteArray &bytes, qsizetype from = 0)
 bool isObject(const QByteArray &bytes, qsizetype from, qsizetype end)
 {
     return QJsonDocument::fromJson(QByteArray::fromRawData(bytes.constData() + from, end - from)).isObject();
-}
-
-// Whether the bytes, an object not closed yet, can still become JSON: outside a text only JSON's own
-// characters, inside one no raw control character (a packet's line break never stands in a JSON text).
-bool canBecomeJson(const QByteArray &bytes)
-{
-    static const QByteArray outside = QByteArrayLiteral("{}[],:\"-+.0123456789eEtrufalsn \t\r\n");
-    bool inString = false;
-    for (qsizetype i = firstNonSpace(bytes); i < bytes.size(); ++i) {
-        const char c = bytes.at(i);
-        if (inString) {
-            if (static_cast<unsigned char>(c) < 0x20)
-                return false;
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (!outside.contains(c)) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // A read that opens with a whole relay message of its own. No message of the relay nests an
@@ -69,97 +48,173 @@ bool beginsWholeMessage(const QByteArray &bytes)
 
 } // namespace
 
-qsizetype ReadJoiner::objectEnd(const QByteArray &bytes, qsizetype from)
+qsizetype ReadJoiner::boundForListReply(qint64 listReplyBytes)
 {
-    if (!beginsObject(bytes, from))
-        return -1;
-    int depth = 0;
-    bool inString = false;
-    for (qsizetype i = firstNonSpace(bytes, from); i < bytes.size(); ++i) {
-        const char c = bytes.at(i);
-        if (inString) {
-            if (c == '\\')
-                ++i; // the escaped character cannot end the string
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            ++depth;
-        } else if (c == '}' || c == ']') {
-            if (--depth == 0)
-                return i + 1;
-        }
-    }
-    return -1;
+    // Twice each purifier's share, for a relay that writes more than the bare header (a state
+    // after it, escapes), and the 64 KiB of any link for what the message holds beside the list.
+    // A reply of 1 MiB names up to 47,662 purifiers: about 6.3 MiB, where 3,000 take 207,012 bytes.
+    const qint64 purifiers = qMax<qint64>(0, listReplyBytes) / kShortestListRecord + 1;
+    return kMaxHeld + qsizetype(purifiers) * kOnlinePerPurifier * 2;
 }
 
-QList<QByteArray> ReadJoiner::feed(const QByteArray &bytes)
+ReadJoiner::ReadJoiner(qsizetype maxHeld)
+    : m_maxHeld(maxHeld)
+{ }
+
+void ReadJoiner::reset()
 {
-    QList<QByteArray> out;
-    if (m_held.isEmpty()) {
-        split(bytes, false, out);
-        return out;
-    }
-    bool continues = !beginsWholeMessage(bytes);
-    QByteArray joined;
-    if (continues) {
-        joined = m_held + bytes;
-        const qsizetype end = objectEnd(joined);
-        if (end > 0)
-            continues = isObject(joined, 0, end);
-        else
-            continues = joined.size() <= kMaxHeld && canBecomeJson(joined);
-    }
-    if (!continues) {
-        // Held for ever, the fragment would swallow every message after it up to the bound.
-        out.append(std::exchange(m_held, {}));
-        split(bytes, false, out);
-        return out;
-    }
     m_held.clear();
-    split(joined, true, out);
+    m_scan = {};
+    m_dropping = false;
+}
+
+qsizetype ReadJoiner::objectEnd(const QByteArray &bytes, qsizetype from)
+{
+    const qsizetype start = ObjectScan::objectStart(bytes, from);
+    if (start < 0)
+        return -1;
+    return ObjectScan().walk(bytes, start);
+}
+
+QList<ReadJoiner::Chunk> ReadJoiner::feed(const QByteArray &bytes)
+{
+    QList<Chunk> out;
+    if (m_dropping)
+        continueDropped(bytes, out);
+    else if (!m_held.isEmpty())
+        continueHeld(bytes, out);
+    else
+        split(bytes, 0, out);
     return out;
 }
 
-// Walks the data once, by offsets: a copy of the rest per message would make a burst quadratic.
-void ReadJoiner::split(const QByteArray &data, bool joined, QList<QByteArray> &out)
+// Walks the object that is open on into the read: where it closes in it, -1 when it stays open,
+// or kNoContinuation when the read is not the rest of it.
+qsizetype ReadJoiner::continuation(const QByteArray &bytes, ObjectScan &scan)
 {
-    qsizetype pos = 0;
-    bool first = true;
+    if (beginsWholeMessage(bytes))
+        return kNoContinuation;
+    const qsizetype end = scan.walk(bytes, 0);
+    return scan.canBecomeJson() ? end : kNoContinuation;
+}
+
+void ReadJoiner::giveUpHeld(QList<Chunk> &out)
+{
+    // Held for ever, the piece would swallow every message after it up to the bound.
+    out.append({std::exchange(m_held, {}), true});
+    m_scan = {};
+}
+
+void ReadJoiner::continueHeld(const QByteArray &bytes, QList<Chunk> &out)
+{
+    ObjectScan scan = m_scan;
+    const qsizetype end = continuation(bytes, scan);
+    if (end == kNoContinuation) {
+        giveUpHeld(out);
+        split(bytes, 0, out);
+        return;
+    }
+    if (end < 0) {
+        m_scan = scan;
+        if (m_held.size() + bytes.size() > m_maxHeld) {
+            // Past the bound: the rest of this object goes the same way as it comes.
+            out.append({std::exchange(m_held, {}), true});
+            out.append({bytes, true});
+            m_dropping = true;
+        } else {
+            m_held += bytes;
+        }
+        return;
+    }
+    m_scan = {};
+    const qsizetype heldBefore = m_held.size();
+    if (heldBefore + end > m_maxHeld) {
+        out.append({std::exchange(m_held, {}), true});
+        out.append({bytes.left(end), true});
+        split(bytes, trailing(bytes, end, out), out);
+        return;
+    }
+    m_held.append(bytes.constData(), end);
+    if (!isObject(m_held, 0, m_held.size())) {
+        m_held.truncate(heldBefore);
+        giveUpHeld(out);
+        split(bytes, 0, out);
+        return;
+    }
+    out.append({std::exchange(m_held, {}), false});
+    split(bytes, trailing(bytes, end, out), out);
+}
+
+void ReadJoiner::continueDropped(const QByteArray &bytes, QList<Chunk> &out)
+{
+    ObjectScan scan = m_scan;
+    const qsizetype end = continuation(bytes, scan);
+    if (end == kNoContinuation) {
+        // The object ended unseen, cut short: this read is one of its own.
+        reset();
+        split(bytes, 0, out);
+        return;
+    }
+    if (end < 0) {
+        out.append({bytes, true});
+        m_scan = scan;
+        return;
+    }
+    reset();
+    out.append({bytes.left(end), true});
+    split(bytes, trailing(bytes, end, out), out);
+}
+
+// What follows an object that closed at `end`, the last chunk handed on: white space stays with it;
+// the rest is split from the position returned, or, when it opens no message, is a read of its own.
+qsizetype ReadJoiner::trailing(const QByteArray &data, qsizetype end, QList<Chunk> &out)
+{
+    if (firstNonSpace(data, end) == data.size()) {
+        out.last().bytes.append(data.constData() + end, data.size() - end);
+        return data.size();
+    }
+    if (ObjectScan::objectStart(data, end) >= 0 || beginsPacket(data, end))
+        return end;
+    out.append({data.mid(end), false});
+    return data.size();
+}
+
+// Walks the data once, by offsets: a copy of the rest per message would make a burst quadratic.
+void ReadJoiner::split(const QByteArray &data, qsizetype pos, QList<Chunk> &out)
+{
     while (pos < data.size()) {
-        if (!beginsObject(data, pos)) {
+        const qsizetype start = ObjectScan::objectStart(data, pos);
+        if (start < 0) {
             // Packet text runs to the line break before the next message, or to the end.
             const qsizetype next = data.indexOf("\n{", pos);
             const qsizetype end = next < 0 ? data.size() : next + 1;
-            out.append(data.mid(pos, end - pos));
+            out.append({data.mid(pos, end - pos), false});
             pos = end;
-            first = false;
             continue;
         }
-        const qsizetype end = objectEnd(data, pos);
+        ObjectScan scan;
+        const qsizetype end = scan.walk(data, start);
         if (end < 0) {
-            if (data.size() - pos <= kMaxHeld)
+            m_scan = scan;
+            if (data.size() - pos <= m_maxHeld) {
                 m_held = data.mid(pos);
-            else
-                out.append(data.mid(pos)); // too long to be a message of ours: hand it on as it is
-            return;
-        }
-        if (!beginsObject(data, end) && !beginsPacket(data, end)) {
-            if (joined && first && firstNonSpace(data, end) < data.size()) {
-                // The held message is complete; what follows it was a read of its own.
-                out.append(data.mid(pos, end - pos));
-                out.append(data.mid(end));
             } else {
-                // One message, and whatever trails it that opens no message, exactly as it came.
-                out.append(data.mid(pos));
+                out.append({data.mid(pos), true});
+                m_dropping = true;
             }
             return;
         }
-        out.append(data.mid(pos, end - pos));
+        if (end - pos > m_maxHeld) {
+            out.append({data.mid(pos, end - pos), true});
+            pos = trailing(data, end, out);
+            continue;
+        }
+        if (ObjectScan::objectStart(data, end) < 0 && !beginsPacket(data, end)) {
+            // One message, and whatever trails it that opens no message, exactly as it came.
+            out.append({data.mid(pos), false});
+            return;
+        }
+        out.append({data.mid(pos, end - pos), false});
         pos = end;
-        first = false;
     }
 }

@@ -175,8 +175,12 @@ void SocketManager::onRead(Link link, const QByteArray &bytes)
 {
     ReadJoiner &joiner = link == Link::Relay ? m_relayJoiner : m_machineJoiner;
     TcpSocket *socket = link == Link::Relay ? m_relaySocket : m_machineSocket;
-    for (const QByteArray &message : joiner.feed(bytes))
-        handleMessage(link, message);
+    for (const ReadJoiner::Chunk &chunk : joiner.feed(bytes)) {
+        if (chunk.isPiece)
+            dropPiece(link, chunk.bytes);
+        else
+            handleMessage(link, chunk.bytes);
+    }
     // The relay has spoken, so it reads the link: the packets that waited go out, those a listener sent
     // as it was told behind them.
     if (link == Link::Relay)

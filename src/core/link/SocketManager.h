@@ -120,8 +120,12 @@ private:
     void takeBackUnacknowledged(int unacknowledged);
     bool isConnectOverdue() const;
 
+    // The most the relay's joiner holds: what the relay's largest message needs.
+    static qsizetype relayReadBound();
     // A relay message: its "online" then its "data" packets, or the text itself.
     void handleMessage(Link link, const QByteArray &bytes);
+    // A piece of a message that never came whole: dropped, and logged as refused input.
+    void dropPiece(Link link, const QByteArray &bytes);
     void sendBroadcase(Link link, const std::optional<QString> &text);
     void report(Link link, int code, const QVariantMap &value = {});
     void socketLog(const QString &label, const QString &packet);
@@ -138,12 +142,15 @@ private:
     bool m_isConnecting = false;
     bool m_isMachineConnected = false;
     bool m_isMachineConnecting = false;
-    ReadJoiner m_relayJoiner;
+    ReadJoiner m_relayJoiner {relayReadBound()};
     ReadJoiner m_machineJoiner;
     // Messages that carry no packet, per link: a flood of them must not flood the log.
     RefusalLog *m_relayRefused = new RefusalLog(QStringLiteral("relay messages"), this, Log::coreRecords());
     RefusalLog *m_machineRefused
         = new RefusalLog(QStringLiteral("access-point messages"), this, Log::coreRecords());
+    // Pieces of messages that never came whole, dropped unread, per link.
+    RefusalLog *m_relayPiecesRefused = new RefusalLog(QStringLiteral("relay message pieces"), this);
+    RefusalLog *m_machinePiecesRefused = new RefusalLog(QStringLiteral("access-point message pieces"), this);
     // The packets waiting for a link, oldest first.
     QList<Pending> m_backlog;
     // Written on the current link and not yet seen acknowledged, oldest first; never a heartbeat.

@@ -4,10 +4,56 @@
 #include "core/model/ReportedStates.h"
 #include "core/protocol/Codes.h"
 #include "core/protocol/CommandData.h"
+#include "platform/HttpClient.h"
 #include "platform/Log.h"
 #include "platform/TextEncoding.h"
 
+#include <QByteArrayView>
 #include <algorithm>
+
+namespace {
+
+// What the log shows of a piece: its first bytes from where a packet or an object opens, so that no
+// id is shown torn from the header that marks its pass.
+QString pieceExcerpt(const QByteArray &bytes)
+{
+    constexpr qsizetype kLooked = 4096;
+    constexpr qsizetype kShown = 200;
+    const QByteArrayView head = QByteArrayView(bytes).first(qMin(bytes.size(), kLooked));
+    const qsizetype packet = head.indexOf(QByteArrayView("$0"));
+    const qsizetype object = head.indexOf('{');
+    const qsizetype from = packet < 0 ? object : object < 0 ? packet : qMin(packet, object);
+    if (from < 0)
+        return QStringLiteral("(no packet in its first %1 bytes)").arg(kLooked);
+    QByteArrayView shown = head.sliced(from);
+    if (shown.size() > kShown) {
+        // An id standing at the cut is left out rather than shown in part.
+        shown = shown.first(kShown);
+        const auto isIdCharacter
+            = [](char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); };
+        for (int dropped = 0; !shown.isEmpty() && dropped < 16 && isIdCharacter(shown.back()); ++dropped)
+            shown.chop(1);
+    }
+    return QString::fromLatin1(shown);
+}
+
+} // namespace
+
+qsizetype SocketManager::relayReadBound()
+{
+    // The relay names every purifier of the app in one message, and the app lists as many as the
+    // cloud's list reply can hold.
+    return ReadJoiner::boundForListReply(HttpClient::maxReplyBytes());
+}
+
+void SocketManager::dropPiece(Link link, const QByteArray &bytes)
+{
+    RefusalLog *refused = link == Link::Relay ? m_relayPiecesRefused : m_machinePiecesRefused;
+    if (refused->admit())
+        Log::warn(QStringLiteral("%1 bytes dropped, a piece of a message that never came whole: %2")
+                      .arg(bytes.size())
+                      .arg(pieceExcerpt(bytes)));
+}
 
 void SocketManager::handleMessage(Link link, const QByteArray &bytes)
 {
