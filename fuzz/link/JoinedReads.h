@@ -8,9 +8,10 @@
 // the seed: each message it hands on goes to `message` in order (pieces that never came whole are
 // dropped), and no byte is lost or invented.
 template<typename Message>
-void joinReads(const QByteArray &stream, unsigned seed, int longest, Message message)
+void joinReads(const QByteArray &stream, unsigned seed, int longest, Message message,
+    qsizetype maxHeld = ReadJoiner::kMaxHeld)
 {
-    ReadJoiner joiner;
+    ReadJoiner joiner(maxHeld);
     QByteArray handedOn;
     unsigned state = seed * 2654435761u + 1;
     for (qsizetype at = 0; at < stream.size();) {

@@ -56,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray stream(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
 
     joinReads(stream, seed, 97, checkMessage);
+    // A bound that short inputs reach, so that objects past it are met too.
+    joinReads(stream, seed, 97, checkMessage, 200);
 
     // The same bytes as UTF-16 text, written non-lossily and read back.
     QString text;

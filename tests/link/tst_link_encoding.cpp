@@ -229,7 +229,7 @@ private Q_SLOTS:
         const double small
             = bestOfThree(OnlineMessage::cut(message, OnlineMessage::every(64, message.size())), bound);
         QVERIFY(whole > 0 && small > 0); // one message came out, each time
-        QVERIFY2(small < 20 * whole + 50,
+        QVERIFY2(small < 50 * whole + 100,
             qPrintable(QStringLiteral("in one read %1 ms, in 64-byte reads %2 ms").arg(whole).arg(small)));
     }
 

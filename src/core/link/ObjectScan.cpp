@@ -23,11 +23,17 @@ constexpr std::array<bool, 256> kOutsideText = jsonOutsideText();
 
 } // namespace
 
-qsizetype ObjectScan::objectStart(const QByteArray &bytes, qsizetype from)
+qsizetype ObjectScan::firstNonSpace(const QByteArray &bytes, qsizetype from)
 {
     qsizetype i = from;
     while (i < bytes.size() && isSpace(bytes.at(i)))
         ++i;
+    return i;
+}
+
+qsizetype ObjectScan::objectStart(const QByteArray &bytes, qsizetype from)
+{
+    const qsizetype i = firstNonSpace(bytes, from);
     return i < bytes.size() && bytes.at(i) == '{' ? i : -1;
 }
 

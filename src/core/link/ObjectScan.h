@@ -13,7 +13,9 @@
 class ObjectScan
 {
 public:
-    // Index of the first non-space byte at or after `from` when an object begins there, else -1.
+    // Index of the first byte at or after `from` that is no JSON white space (the size if none).
+    static qsizetype firstNonSpace(const QByteArray &bytes, qsizetype from = 0);
+    // That index when an object begins there, else -1.
     static qsizetype objectStart(const QByteArray &bytes, qsizetype from = 0);
 
     // Walks on from `from` (the object's brace, for a new walk): the index just after its closing

@@ -14,22 +14,9 @@ constexpr qsizetype kShortestListRecord = sizeof(R"({"uc":"ABCDEF123456"},)") - 
 // its line break, written "\n") in quotes, and the comma.
 constexpr qsizetype kOnlinePerPurifier = BaseData::HEADER_LENGTH + 2 + 3;
 
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-qsizetype firstNonSpace(const QByteArray &bytes, qsizetype from = 0)
-{
-    qsizetype i = from;
-    while (i < bytes.size() && isSpace(bytes.at(i)))
-        ++i;
-    return i;
-}
-
 bool beginsPacket(const QByteArray &bytes, qsizetype from = 0)
 {
-    const qsizetype i = firstNonSpace(bytes, from);
+    const qsizetype i = ObjectScan::firstNonSpace(bytes, from);
     return i + 1 < bytes.size() && bytes.at(i) == '$' && bytes.at(i + 1) == '0';
 }
 
@@ -169,7 +156,7 @@ void ReadJoiner::continueDropped(const QByteArray &bytes, QList<Chunk> &out)
 // the rest is split from the position returned, or, when it opens no message, is a read of its own.
 qsizetype ReadJoiner::trailing(const QByteArray &data, qsizetype end, QList<Chunk> &out)
 {
-    if (firstNonSpace(data, end) == data.size()) {
+    if (ObjectScan::firstNonSpace(data, end) == data.size()) {
         out.last().bytes.append(data.constData() + end, data.size() - end);
         return data.size();
     }
