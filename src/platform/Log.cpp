@@ -228,13 +228,12 @@ QString Log::mask(const QString &text)
     return out;
 }
 
-QString Log::excerpt(const QString &text)
+QString Log::excerpt(const QString &text, qsizetype length)
 {
-    constexpr qsizetype kExcerpt = 4096;
     constexpr qsizetype kIdLength = 16;
-    if (text.size() <= kExcerpt)
+    if (text.size() <= length)
         return text;
-    qsizetype end = kExcerpt;
+    qsizetype end = length;
     for (qsizetype dropped = 0; end > 0 && dropped < kIdLength && text.at(end - 1).isLetterOrNumber();
          ++dropped)
         --end;

@@ -43,9 +43,10 @@ QString mask(const QString &text);
 // A purifier id with its pass hidden: the first 12 characters and "****".
 QString maskId(const QString &id);
 
-// A long text (a reply body, a received message) as a log line may carry it: its first few KiB and
-// its whole length; a purifier id standing at the cut is left out rather than shown in part.
-QString excerpt(const QString &text);
+// A long text (a reply body, a received message) as a log line may carry it: its first `length`
+// characters (a few KiB unless told) and its whole length; a purifier id standing at the cut is
+// left out rather than shown in part.
+QString excerpt(const QString &text, qsizetype length = 4096);
 
 // A value (app password, access key) that must never appear in a log line.
 void addSecret(const QString &secret);

@@ -25,16 +25,7 @@ QString pieceExcerpt(const QByteArray &bytes)
     const qsizetype from = packet < 0 ? object : object < 0 ? packet : qMin(packet, object);
     if (from < 0)
         return QStringLiteral("(no packet in its first %1 bytes)").arg(kLooked);
-    QByteArrayView shown = head.sliced(from);
-    if (shown.size() > kShown) {
-        // An id standing at the cut is left out rather than shown in part.
-        shown = shown.first(kShown);
-        const auto isIdCharacter
-            = [](char c) { return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); };
-        for (int dropped = 0; !shown.isEmpty() && dropped < 16 && isIdCharacter(shown.back()); ++dropped)
-            shown.chop(1);
-    }
-    return QString::fromLatin1(shown);
+    return Log::excerpt(QString::fromLatin1(head.sliced(from)), kShown);
 }
 
 } // namespace
