@@ -1,17 +1,25 @@
-// Reading the purifier list at launch, each figure beside reading the largest list the app writes
-// (3,000 purifiers) in the same process, printed as a ratio (medians of pairs measured in turn):
+// Reading the purifier list at launch, each figure beside reading a 3-purifier list in the same
+// process, printed with the difference and the ratio (medians of pairs measured in turn), and the
+// peak memory the read added:
+//   capacity    the largest lists the app writes (MachinesCapacity): as many purifiers as the
+//               list holds with the longest names, and 3,000 purifiers;
 //   references  a binary list whose top array holds N references to one small value;
-//   oversize    16 MiB lists, XML and binary, which are refused before they are parsed;
+//   shared      binary lists whose references share one object (an empty dictionary two million
+//               times, a one-key dictionary 700,000 times, a text as often as fits), and XML of
+//               empty dictionaries filling the size bound: refused, or no more than the list holds;
+//   oversize    lists larger than the size bound, XML and binary, refused before they are parsed;
 //   bound       the slowest lists that fit under the reader's size bound: XML of character
-//               references, an XML and a binary dictionary of as many keys as fit, a binary array
-//               of as many references as fit;
+//               references, an XML and a binary dictionary of as many keys as fit, arrays of as
+//               many values as the list holds;
 //   rewrite     rewriting a list of M entries with one unknown key each (the damaged entries
 //               looked up in the new list, the old file kept aside) beside rewriting M sound
 //               entries; the entries are small so that M of them fit under the size bound.
 // Each figure also says what the read gave (entries, or "refused"), so a read that did no work
-// shows. Run: build/rel/bench/launch/bench_list_read [N=100000] [M=20000] [RUNS=5]
+// shows; a list the app wrote that reads back as anything else fails the run.
+// Run: build/rel/bench/launch/bench_list_read [N=100000] [M=20000] [RUNS=5]
 #include "Paired.h"
 #include "PropertyListBytes.h"
+#include "core/store/MachinesCapacity.h"
 #include "core/store/MachinesFile.h"
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
@@ -24,10 +32,43 @@
 #include <QVariantMap>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
-constexpr qsizetype kSixteenMiB = 16 * 1024 * 1024;
+const PropertyListBounds::Limits &kLimits = MachinesCapacity::kLimits;
+// Past the size bound.
+constexpr qsizetype kOversize = MachinesCapacity::kMaxBytes + 1024 * 1024;
+
+// The process's resident memory now and at its peak since the last reset, in KiB (Linux).
+long statusKiB(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(qsizetype(strlen(key))).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+// Starts the peak anew at what is resident now.
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// The peak memory the work added, in MiB.
+double peakMiBOf(const std::function<void()> &work)
+{
+    resetPeak();
+    const long before = statusKiB("VmRSS:");
+    work();
+    return double(statusKiB("VmHWM:") - before) / 1024;
+}
 
 QVariantMap purifier(int n, bool damaged)
 {
@@ -46,6 +87,35 @@ QVariantList purifiers(int count, bool damaged)
     for (int n = 0; n < count; ++n)
         list.append(purifier(n, damaged));
     return list;
+}
+
+// Purifiers with names of `name`, each with a location the cloud's texts leave room for.
+QVariantList purifiersNamed(qsizetype count, const QString &name)
+{
+    QVariantList list;
+    list.reserve(count);
+    for (qsizetype n = 0; n < count; ++n)
+        list.append(QVariantMap {{MachinesFile::kId, QStringLiteral("AB%1").arg(n, 14, 10, QLatin1Char('0'))},
+            {MachinesFile::kName, name}, {MachinesFile::kIcon, QStringLiteral("device_list_purifier_icon_5")},
+            {MachinesFile::kLoc, QStringLiteral("&&&")}});
+    return list;
+}
+
+// A binary list whose top array holds `count` references to the one object `shared` adds.
+QByteArray sharedReferences(int count, const std::function<void(PropertyListBytes::Binary &)> &shared)
+{
+    PropertyListBytes::Binary list;
+    list.array(QList<int>(count, 1));
+    shared(list);
+    return list.bytes();
+}
+
+// An XML array of `item`, as many as fit in `size` bytes.
+QByteArray xmlArrayOf(const QByteArray &item, qsizetype size)
+{
+    const QByteArray head("<?xml version=\"1.0\"?><plist version=\"1.0\"><array>");
+    const QByteArray tail("</array></plist>");
+    return head + item.repeated((size - head.size() - tail.size()) / item.size()) + tail;
 }
 
 QByteArray references(int count)
@@ -69,8 +139,7 @@ QByteArray characterReferences(qsizetype size)
 QByteArray referencesAtTheBound()
 {
     const QByteArray reference("&#65;");
-    const qsizetype count
-        = qsizetype(0.99 * std::sqrt(double(PropertyListBounds::kMaxReferenceWork) / reference.size()));
+    const qsizetype count = qsizetype(0.99 * std::sqrt(double(kLimits.maxReferenceWork) / reference.size()));
     return characterReferences(count * reference.size() + 100);
 }
 
@@ -78,7 +147,7 @@ QByteArray referencesAtTheBound()
 QByteArray xmlDictionaries(qsizetype size)
 {
     QByteArray dictionary("<dict>");
-    for (int n = 0; n < PropertyListBounds::kMaxKeys; ++n)
+    for (qsizetype n = 0; n < kLimits.maxKeys; ++n)
         dictionary += "<key>" + QByteArray::number(n, 36) + "</key><true/>";
     dictionary += "</dict>";
     const QByteArray head("<?xml version=\"1.0\"?><plist version=\"1.0\"><array>");
@@ -86,20 +155,12 @@ QByteArray xmlDictionaries(qsizetype size)
     return head + dictionary.repeated((size - head.size() - tail.size()) / dictionary.size()) + tail;
 }
 
-// An XML array of as many <true/> as fit.
-QByteArray xmlArray(qsizetype size)
-{
-    const QByteArray head("<?xml version=\"1.0\"?><plist version=\"1.0\"><array>");
-    const QByteArray tail("</array></plist>");
-    return head + QByteArray("<true/>").repeated((size - head.size() - tail.size()) / 7) + tail;
-}
-
 // A binary array of dictionaries of the most keys a dictionary may hold, each key a text of its
 // own, as many as fit.
 QByteArray binaryDictionaries(qsizetype size)
 {
     constexpr int kKeyBytes = 1 + 4 + 4 + 4 + 4; // marker and 4 characters, its offset, two references
-    const int keys = PropertyListBounds::kMaxKeys;
+    const int keys = int(kLimits.maxKeys);
     const int count = int((size - 64) / (qsizetype(keys) * kKeyBytes + 16));
     PropertyListBytes::Binary list;
     QList<int> top;
@@ -136,16 +197,37 @@ QString outcome(const std::optional<QVariantList> &entries)
 void compare(const char *what, const QString &path, const QString &baseline, int runs)
 {
     QString subjectGave, baselineGave;
+    double peak = 0;
     const PairedResult result = paired(
-        runs, [&] { return nanosecondsOf([&] { subjectGave = outcome(MachinesFile::read(path)); }) / 1e6; },
+        runs,
+        [&] {
+            double ms = 0;
+            peak = std::max(peak, peakMiBOf([&] {
+                ms = nanosecondsOf([&] { subjectGave = outcome(MachinesFile::read(path)); }) / 1e6;
+            }));
+            return ms;
+        },
         [&] { return nanosecondsOf([&] { baselineGave = outcome(MachinesFile::read(baseline)); }) / 1e6; });
     const QString label = QStringLiteral("%1 (%2 KiB): %3")
                               .arg(QLatin1String(what))
                               .arg(QFile(path).size() / 1024)
                               .arg(subjectGave);
-    const QString baseLabel = QStringLiteral("3,000 purifiers: %1").arg(baselineGave);
-    printPaired(qPrintable(label), "ms", "read", "3,000-purifier list", result, runs, 0);
-    std::printf("  %s\n", qPrintable(baseLabel));
+    printPaired(qPrintable(label), "ms", "read", "3-purifier list", result, runs, 0);
+    std::printf("  %.1f ms more than the 3-purifier list (%s); peak memory +%.1f MiB\n",
+        result.subject - result.baseline, qPrintable(baselineGave), peak);
+}
+
+// A list the app wrote: it must read back as written, or the run fails.
+bool compareWritten(const char *what, const QTemporaryDir &dir, const QString &name,
+    const QVariantList &entries, const QString &baseline, int runs)
+{
+    const QString path = dir.filePath(name);
+    if (!MachinesFile::write(path, entries) || MachinesFile::read(path) != std::optional(entries)) {
+        std::fprintf(stderr, "%s: not written and read back whole\n", what);
+        return false;
+    }
+    compare(what, path, baseline, runs);
+    return true;
 }
 
 } // namespace
@@ -164,30 +246,75 @@ int main(int argc, char **argv)
     QLoggingCategory::setFilterRules(QStringLiteral("purifier.*.debug=false\npurifier.*.warning=false"));
     QTemporaryDir dir;
     const QString baseline = dir.filePath(QStringLiteral("machines.plist"));
-    if (!PropertyList::write(baseline, purifiers(3000, false)))
+    if (!PropertyList::write(baseline, purifiers(3, false)))
         return 1;
-    std::printf("3,000-purifier list: %lld KiB; size bound %lld KiB\n", QFile(baseline).size() / 1024,
-        qlonglong(PropertyList::kMaxBytes / 1024));
+    std::printf("The list holds %lld purifiers with names of %d characters; size bound %lld KiB\n",
+        qlonglong(MachinesCapacity::kMaxPurifiers), MachinesCapacity::kMaxNameLength,
+        qlonglong(kLimits.maxBytes / 1024));
+
+    const QString longestName = QStringLiteral("&").repeated(MachinesCapacity::kMaxNameLength);
+    if (!compareWritten("as many purifiers as the list holds, the longest names", dir,
+            QStringLiteral("full.plist"), purifiersNamed(MachinesCapacity::kMaxPurifiers, longestName),
+            baseline, runs)
+        || !compareWritten(
+            "3,000 purifiers", dir, QStringLiteral("3000.plist"), purifiers(3000, false), baseline, runs))
+        return 1;
 
     compare(qPrintable(QStringLiteral("%1 references").arg(refs)),
         writeFile(dir, QStringLiteral("references.plist"), references(refs)), baseline, runs);
-    compare("16 MiB of XML character references",
-        writeFile(dir, QStringLiteral("big.xml"), characterReferences(kSixteenMiB)), baseline, runs);
-    compare("16 MiB binary array of references",
-        writeFile(dir, QStringLiteral("big.bplist"), references(int(kSixteenMiB / 4) - 16)), baseline, runs);
-    const qsizetype bound = PropertyList::kMaxBytes;
+    compare("binary, 2,000,000 references to one empty dictionary",
+        writeFile(dir, QStringLiteral("empty.bplist"),
+            sharedReferences(2000000, [](PropertyListBytes::Binary &list) { list.dict({}, {}); })),
+        baseline, runs);
+    compare("binary, 700,000 references to a one-key dictionary",
+        writeFile(dir, QStringLiteral("onekey.bplist"),
+            sharedReferences(700000,
+                [](PropertyListBytes::Binary &list) {
+                    list.dict({2}, {3});
+                    list.ascii("machine_id");
+                    list.ascii("AAAABBBBCCCC1111");
+                })),
+        baseline, runs);
+    compare("binary, empty dictionaries as many as the list holds purifiers",
+        writeFile(dir, QStringLiteral("empty-held.bplist"),
+            sharedReferences(
+                int(kLimits.maxContainers - 1), [](PropertyListBytes::Binary &list) { list.dict({}, {}); })),
+        baseline, runs);
+    compare("binary, a 4 KiB text referenced for as much text as the list holds",
+        writeFile(dir, QStringLiteral("text.bplist"),
+            sharedReferences(int(kLimits.maxTextBytes / 4096) - 1,
+                [](PropertyListBytes::Binary &list) { list.ascii(QByteArray(4096, 'x')); })),
+        baseline, runs);
+    const qsizetype bound = kLimits.maxBytes;
+    compare("XML empty dictionaries, filling the size bound",
+        writeFile(dir, QStringLiteral("empty.xml"), xmlArrayOf("<dict/>", bound)), baseline, runs);
+    compare("XML empty dictionaries, as many as the list holds purifiers",
+        writeFile(dir, QStringLiteral("empty-held.xml"),
+            xmlArrayOf("<dict/>", qsizetype(kLimits.maxContainers - 1) * 7 + 80)),
+        baseline, runs);
+    compare("oversize XML of character references",
+        writeFile(dir, QStringLiteral("big.xml"), characterReferences(kOversize)), baseline, runs);
+    compare("oversize binary array of references",
+        writeFile(dir, QStringLiteral("big.bplist"), references(int(kOversize / 4) - 16)), baseline, runs);
     compare("XML character references, as many as let by",
         writeFile(dir, QStringLiteral("refs.xml"), referencesAtTheBound()), baseline, runs);
     compare("XML character references filling the size bound",
         writeFile(dir, QStringLiteral("refs-big.xml"), characterReferences(bound)), baseline, runs);
     compare("XML dictionaries of the most keys, filling the bound",
         writeFile(dir, QStringLiteral("dict.xml"), xmlDictionaries(bound)), baseline, runs);
-    compare("XML array of <true/>, filling the bound",
-        writeFile(dir, QStringLiteral("array.xml"), xmlArray(bound)), baseline, runs);
+    compare("XML array of <true/>, as many values as the list holds",
+        writeFile(dir, QStringLiteral("array.xml"),
+            xmlArrayOf("<true/>", qsizetype(kLimits.maxValues - 1) * 7 + 80)),
+        baseline, runs);
+    compare("XML texts of 4 KiB, filling the size bound",
+        writeFile(dir, QStringLiteral("texts.xml"),
+            xmlArrayOf("<string>" + QByteArray(4096, 'x') + "</string>", bound)),
+        baseline, runs);
     compare("binary dictionaries of the most keys, filling the bound",
         writeFile(dir, QStringLiteral("dict.bplist"), binaryDictionaries(bound)), baseline, runs);
-    compare("binary array of references, filling the bound",
-        writeFile(dir, QStringLiteral("array.bplist"), references(int((bound - 64) / 4))), baseline, runs);
+    compare("binary array of references, as many values as the list holds",
+        writeFile(dir, QStringLiteral("array.bplist"), references(int(kLimits.maxValues - 2))), baseline,
+        runs);
 
     // The rewrite keeps the damaged file aside each time: each run starts from a fresh copy.
     // Entries of an id alone (and the unknown key), so that many fit under the size bound.

@@ -1,5 +1,6 @@
 #include "launch/EditAlertView.h"
 
+#include "core/store/MachinesCapacity.h"
 #include "platform/TextField.h"
 #include "platform/TimeSource.h"
 
@@ -26,6 +27,7 @@ void EditAlertView::show()
     field->setFrame(QRectF(14, 45, 256, 25));
     field->setBorderStyle(TextField::BorderStyle::RoundedRect);
     field->setSecureTextEntry(false);
+    field->setMaxLength(MachinesCapacity::kMaxNameLength);
     field->setText(m_text);
     field->setPlaceholder(m_hintText);
     field->setBackgroundColor(Qt::white);

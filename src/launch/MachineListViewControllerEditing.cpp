@@ -8,6 +8,7 @@
 #include "core/app/MachineDeletion.h"
 #include "core/app/MachineListEdit.h"
 #include "core/model/Machine.h"
+#include "core/store/MachinesCapacity.h"
 #include "launch/EditAlertView.h"
 #include "launch/ModifyThrIconViewController.h"
 #include "launch/MultiSelectTableViewCell.h"
@@ -206,6 +207,8 @@ void MachineListViewController::showRenameAlert(int row, const MachinePtr &machi
     auto *alert = new AlertView(
         L(QStringLiteral("Rename")), QString(), this, L(QStringLiteral("Cancel")), {L(QStringLiteral("OK"))});
     alert->setAlertViewStyle(AlertView::Style::PlainTextInput);
+    // The list holds names of this length (MachinesCapacity); the field takes no more.
+    alert->textFieldAtIndex(0)->setMaxLength(MachinesCapacity::kMaxNameLength);
     alert->textFieldAtIndex(0)->setText(
         AppTools::getLocalizedStringForIconName(machine->name().value_or(QString())));
     m_isShowEditAlert = true;

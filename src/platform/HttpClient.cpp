@@ -253,5 +253,5 @@ void HttpClient::postForm(const QUrl &url, const Headers &headers, const QByteAr
 
 qint64 HttpClient::maxReplyBytes()
 {
-    return qMax<qint64>(0, Settings::integer(QStringLiteral("http/maxReplyBytes"), 1024 * 1024));
+    return qMax<qint64>(0, Settings::integer(QStringLiteral("http/maxReplyBytes"), kDefaultMaxReplyBytes));
 }

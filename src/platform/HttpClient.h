@@ -41,6 +41,10 @@ public:
     static void postForm(const QUrl &url, const Headers &headers, const QByteArray &form, int timeoutMs,
         QObject *context, Handler handler);
 
+    // The size cap on a reply body when the setting does not say: what the stored lists that hold
+    // what a reply brings are sized for.
+    static constexpr qint64 kDefaultMaxReplyBytes = 1024 * 1024;
+
     // The size cap on a reply body, in bytes.
     static qint64 maxReplyBytes();
 };

@@ -2,8 +2,8 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/BinaryPropertyListTable.h"
-#include "platform/PropertyListBounds.h"
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -48,12 +48,11 @@ std::optional<QVariant> toVariant(plist_t node)
         plist_get_real_val(node, &d);
         return QVariant(d);
     }
+    // Texts and data are read where the library keeps them, not copied out first.
     case PLIST_STRING: {
-        char *s = nullptr;
-        plist_get_string_val(node, &s);
-        const QString text = QString::fromUtf8(s ? s : "");
-        free(s);
-        return QVariant(text);
+        uint64_t length = 0;
+        const char *s = plist_get_string_ptr(node, &length);
+        return QVariant(QString::fromUtf8(s, s ? qsizetype(length) : 0));
     }
     case PLIST_KEY: {
         char *s = nullptr;
@@ -63,12 +62,9 @@ std::optional<QVariant> toVariant(plist_t node)
         return QVariant(text);
     }
     case PLIST_DATA: {
-        char *d = nullptr;
-        uint64_t len = 0;
-        plist_get_data_val(node, &d, &len);
-        const QByteArray bytes(d, static_cast<qsizetype>(len));
-        free(d);
-        return QVariant(bytes);
+        uint64_t length = 0;
+        const char *d = plist_get_data_ptr(node, &length);
+        return QVariant(QByteArray(d, d ? qsizetype(length) : 0));
     }
     case PLIST_DATE: {
         int32_t sec = 0, usec = 0;
@@ -173,6 +169,21 @@ plist_t fromVariant(const QVariant &value, int depth)
     }
 }
 
+// A character reference to U+0000 ("&#0;", "&#x00;" and the like) at `at`, which holds '&'.
+bool nulReferenceAt(QByteArrayView data, qsizetype at)
+{
+    qsizetype i = at + 1;
+    if (i >= data.size() || data[i] != '#')
+        return false;
+    ++i;
+    if (i < data.size() && (data[i] == 'x' || data[i] == 'X'))
+        ++i;
+    const qsizetype digits = i;
+    while (i < data.size() && data[i] == '0')
+        ++i;
+    return i > digits && i < data.size() && data[i] == ';';
+}
+
 // The library keeps texts as C strings and asserts (aborting the app) on a UTF-16 text with
 // U+0000 in it, and silently cuts other texts short at one. So a U+0000 in any text or key of a
 // binary list, or anywhere in an XML list, makes the bytes no list this reader takes; so does a
@@ -180,8 +191,13 @@ plist_t fromVariant(const QVariant &value, int depth)
 bool holdsNul(const QByteArray &data)
 {
     if (!data.startsWith("bplist")) {
-        static const QRegularExpression nulReference(QStringLiteral("&#[xX]?0+;"));
-        return data.contains('\0') || QString::fromLatin1(data).contains(nulReference);
+        if (data.contains('\0'))
+            return true;
+        for (qsizetype at = data.indexOf('&'); at >= 0; at = data.indexOf('&', at + 1)) {
+            if (nulReferenceAt(data, at))
+                return true;
+        }
+        return false;
     }
     const auto table = BinaryPropertyListTable::open(data);
     if (!table)
@@ -207,27 +223,44 @@ bool holdsNul(const QByteArray &data)
     return false;
 }
 
-} // namespace
-
-std::optional<QVariant> PropertyList::fromData(const QByteArray &data)
+// Parses bytes the reader takes, freeing them once the library's tree is built: the bytes, the
+// tree and the values built from it are never all held at once.
+std::optional<QVariant> parse(QByteArray data)
 {
-    // The library parses and frees by recursion: the bounds come first, or a deep list ends the app.
-    if (data.isEmpty() || data.size() > kMaxBytes || !PropertyListBounds::within(data, kMaxDepth)
-        || holdsNul(data))
-        return std::nullopt;
     plist_t root = nullptr;
     plist_from_memory(data.constData(), static_cast<uint32_t>(data.size()), &root);
+    data = QByteArray();
     Node owner(root);
     return toVariant(root);
 }
 
-std::optional<QVariant> PropertyList::read(const QString &path)
+} // namespace
+
+bool PropertyList::takes(const QByteArray &data, const PropertyListBounds::Limits &limits)
+{
+    // The library parses and frees by recursion: the bounds come first, or a deep list ends the app.
+    return !data.isEmpty() && PropertyListBounds::within(data, kMaxDepth, limits) && !holdsNul(data);
+}
+
+std::optional<QVariant> PropertyList::fromData(
+    const QByteArray &data, const PropertyListBounds::Limits &limits)
+{
+    if (!takes(data, limits))
+        return std::nullopt;
+    return parse(data);
+}
+
+std::optional<QVariant> PropertyList::read(const QString &path, const PropertyListBounds::Limits &limits)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxBytes)
+    if (!file.open(QIODevice::ReadOnly) || file.size() > limits.maxBytes)
         return std::nullopt;
     // Read one byte past the bound: a file that grew since its size was asked is refused too.
-    return fromData(file.read(kMaxBytes + 1));
+    QByteArray data = file.read(limits.maxBytes + 1);
+    file.close();
+    if (!takes(data, limits))
+        return std::nullopt;
+    return parse(std::move(data));
 }
 
 QByteArray PropertyList::toXml(const QVariant &value)
@@ -243,10 +276,10 @@ QByteArray PropertyList::toXml(const QVariant &value)
     return out;
 }
 
-bool PropertyList::write(const QString &path, const QVariant &value)
+bool PropertyList::write(const QString &path, const QVariant &value, const PropertyListBounds::Limits &limits)
 {
     const QByteArray xml = toXml(value);
-    if (xml.isEmpty())
+    if (xml.isEmpty() || !takes(xml, limits))
         return false;
     // Owner-only: the lists the app writes hold its owner's data (purifier passes among them).
     return AtomicFile::write(path, xml);

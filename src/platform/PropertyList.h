@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/PropertyListBounds.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -17,24 +19,26 @@ public:
     // How many levels below the root a value may lie in a list read or written (the root's own
     // entries lie one level below it); a deeper list is refused whole.
     static constexpr int kMaxDepth = 64;
-    // The largest list read, refused before it is parsed. The largest the app writes, 3,000
-    // purifiers, is 600 to 750 KB; the bound leaves room for about three times as many, and keeps
-    // the slowest list that fits under it (once PropertyListBounds has refused the library's
-    // slowest shapes) to a fraction of a second.
-    static constexpr qsizetype kMaxBytes = 2 * 1024 * 1024;
 
-    // Nothing when the bytes are no property list, more than kMaxBytes, one with U+0000 in a text or key, one
-    // nested deeper than kMaxDepth, or a binary one that stands for more values than it has bytes.
-    static std::optional<QVariant> fromData(const QByteArray &data);
-    // Nothing when the file is missing, unreadable, larger than kMaxBytes (found out before it is
-    // read) or no property list (resources ":/..." too).
-    static std::optional<QVariant> read(const QString &path);
+    // Whether the reader takes these bytes under `limits`, found out without building anything:
+    // they are no more than `limits.maxBytes`, within PropertyListBounds, and hold no U+0000 in
+    // a text or key. A list of these bytes that is no property list is still refused by the parse.
+    static bool takes(const QByteArray &data, const PropertyListBounds::Limits &limits);
+    // Nothing when the bytes are no property list or the reader does not take them (`takes`).
+    static std::optional<QVariant> fromData(
+        const QByteArray &data, const PropertyListBounds::Limits &limits = PropertyListBounds::kBundle);
+    // Nothing when the file is missing, unreadable, larger than `limits.maxBytes` (found out
+    // before it is read) or no list the reader takes (resources ":/..." too).
+    static std::optional<QVariant> read(
+        const QString &path, const PropertyListBounds::Limits &limits = PropertyListBounds::kBundle);
 
     // The XML form; empty when the value holds something a property list cannot carry.
     static QByteArray toXml(const QVariant &value);
     // Writes the XML form atomically (AtomicFile), readable by the owner only: the old file stays
-    // whole unless the new one is on the disk whole.
-    static bool write(const QString &path, const QVariant &value);
+    // whole unless the new one is on the disk whole. A list that `read` would refuse under
+    // `limits` is not written: false, with the old file where it was.
+    static bool write(const QString &path, const QVariant &value,
+        const PropertyListBounds::Limits &limits = PropertyListBounds::kBundle);
     // Removes what writes of this path left when the process was killed before they were done:
     // the temporary files beside it, "<name>.XXXXXX" with six letters or digits. Nothing else in
     // the folder is touched. Gives the names removed.

@@ -4,7 +4,7 @@
 
 #include <QByteArrayView>
 #include <algorithm>
-#include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -44,7 +44,7 @@ qsizetype tagEnd(QByteArrayView data, qsizetype at)
 // "-->" and "]]>", as in the library. A declaration or processing instruction ends at its first
 // '>' outside quotes and may hold no tag: the library ends it there or later, so no tag it reads
 // is skipped here.
-bool xmlWithin(QByteArrayView data, int maxDepth)
+bool xmlWithin(QByteArrayView data, int maxDepth, const PropertyListBounds::Limits &limits)
 {
     qsizetype at = 0;
     while (at < data.size() && isSpace(data[at]))
@@ -56,14 +56,19 @@ bool xmlWithin(QByteArrayView data, int maxDepth)
     // Keys so far of each element open, outermost first.
     std::vector<qsizetype> keys;
     // The text since the last tag (comments and CDATA sections do not end it): its references
-    // and its length; and the references' work over the list so far.
+    // and its length; and the references' work and the texts' bytes over the list so far.
     quint64 references = 0;
     quint64 textLength = 0;
     quint64 work = 0;
+    quint64 textBytes = 0;
+    // Every element but the wrapper is one value the library builds: a key, a leaf or a container.
+    quint64 values = 0;
+    quint64 containers = 0;
     const auto endText = [&] {
         work += references * textLength;
+        textBytes += textLength;
         references = textLength = 0;
-        return work <= PropertyListBounds::kMaxReferenceWork;
+        return work <= limits.maxReferenceWork && textBytes <= limits.maxTextBytes;
     };
     qsizetype from = at;
     for (; (at = data.indexOf('<', from)) >= 0; from = at) {
@@ -104,9 +109,11 @@ bool xmlWithin(QByteArrayView data, int maxDepth)
                 afterRoot = 1;
             continue;
         }
-        if (open + afterRoot > maxDepth)
+        if (open + afterRoot > maxDepth || ++values > limits.maxValues)
             return false;
-        if (name == "key" && open > 0 && ++keys.back() > PropertyListBounds::kMaxKeys)
+        if ((name == "dict" || name == "array") && ++containers > limits.maxContainers)
+            return false;
+        if (name == "key" && open > 0 && quint64(++keys.back()) > quint64(limits.maxKeys))
             return false;
         if (!selfClosing) {
             ++open;
@@ -128,15 +135,19 @@ bool xmlWithin(QByteArrayView data, int maxDepth)
 class BinaryWalk
 {
 public:
-    BinaryWalk(const BinaryPropertyListTable &table, int maxDepth, quint64 maxValues)
+    BinaryWalk(const BinaryPropertyListTable &table, int maxDepth, const PropertyListBounds::Limits &limits)
         : m_table(table)
         , m_maxDepth(maxDepth)
-        , m_maxValues(maxValues)
-        , m_seen(table.count())
+        , m_limits(limits)
     { }
 
     bool run()
     {
+        // A list holds no object that nothing builds, so one of more objects than values is no
+        // list a writer made; refusing it keeps what the walk keeps of each object small.
+        if (m_table.count() > m_limits.maxValues)
+            return false;
+        m_seen.resize(m_table.count());
         if (!enter(m_table.top()))
             return false;
         while (!m_path.empty()) {
@@ -151,16 +162,24 @@ public:
             }
             const Container done = container;
             m_path.pop_back();
-            if (!finish(done.index, done.height, done.values))
+            if (!finish(done.index, done.height, done.built))
                 return false;
         }
         return true;
     }
 
 private:
+    // What an object builds: itself and what lies below it, each as often as it is referenced.
+    struct Built
+    {
+        quint64 values = 0;
+        quint64 containers = 0;
+        quint64 textBytes = 0;
+    };
     struct Seen
     {
-        quint32 values = 0; // never more than the file's bytes
+        // Each never more than its limit: a walk that passes one stops.
+        Built built;
         qint32 height = 0;
         bool done = false;
     };
@@ -170,7 +189,7 @@ private:
         qsizetype next = 0; // its next reference
         quint64 referencesLeft = 0;
         int height = 0; // levels below it found so far
-        quint64 values = 1; // itself and what lies below it found so far
+        Built built {1, 1, 0}; // found so far
     };
 
     // Object `index`, one level below the end of the path.
@@ -181,7 +200,7 @@ private:
         const int depth = int(m_path.size());
         const Seen &seen = m_seen[index];
         if (seen.done)
-            return depth + seen.height <= m_maxDepth && addToParent(seen.height, seen.values);
+            return depth + seen.height <= m_maxDepth && addToParent(seen.height, seen.built);
         // An object that holds itself is entered again below itself until it lies too deep.
         if (depth > m_maxDepth)
             return false;
@@ -190,11 +209,13 @@ private:
             return false;
         const int type = m_table.type(*marker);
         // Arrays, ordered and unordered sets hold references; a dictionary its keys' and its values'.
-        if (type < 0xA || type > 0xD)
-            return finish(index, 0, 1);
+        if (type < 0xA || type > 0xD) {
+            const auto bytes = leafBytes(*marker, type);
+            return bytes && finish(index, 0, Built {1, 0, *bytes});
+        }
         const auto length = m_table.length(*marker);
         const quint64 perEntry = type == 0xD ? 2 : 1;
-        if (!length || (type == 0xD && length->first > quint64(PropertyListBounds::kMaxKeys))
+        if (!length || (type == 0xD && length->first > quint64(m_limits.maxKeys))
             || length->first > quint64(m_table.objectsEnd() - length->second)
                     / (perEntry * quint64(m_table.referenceSize())))
             return false;
@@ -202,36 +223,58 @@ private:
         return true;
     }
 
-    bool finish(quint64 index, int height, quint64 values)
+    // The bytes of a data object (4), an ASCII (5) or UTF-16 (6) text; nothing when they run past
+    // the objects.
+    std::optional<quint64> leafBytes(qsizetype marker, int type) const
     {
-        m_seen[index] = Seen {quint32(values), height, true};
-        return addToParent(height, values);
+        if (type < 0x4 || type > 0x6)
+            return 0;
+        const auto length = m_table.length(marker);
+        const quint64 unit = type == 0x6 ? 2 : 1;
+        if (!length || length->first > quint64(m_table.objectsEnd() - length->second) / unit)
+            return std::nullopt;
+        return length->first * unit;
     }
 
-    bool addToParent(int height, quint64 values)
+    bool finish(quint64 index, int height, const Built &built)
+    {
+        m_seen[index] = Seen {built, height, true};
+        return addToParent(height, built);
+    }
+
+    bool addToParent(int height, const Built &built)
     {
         if (m_path.empty())
-            return true;
+            return within(built);
         Container &parent = m_path.back();
         parent.height = std::max(parent.height, height + 1);
-        parent.values += values;
-        return parent.values <= m_maxValues;
+        parent.built.values += built.values;
+        parent.built.containers += built.containers;
+        parent.built.textBytes += built.textBytes;
+        return within(parent.built);
+    }
+
+    bool within(const Built &built) const
+    {
+        return built.values <= m_limits.maxValues && built.containers <= m_limits.maxContainers
+            && built.textBytes <= m_limits.maxTextBytes;
     }
 
     const BinaryPropertyListTable &m_table;
     const int m_maxDepth;
-    const quint64 m_maxValues;
+    const PropertyListBounds::Limits &m_limits;
     std::vector<Seen> m_seen;
     std::vector<Container> m_path;
 };
 
 } // namespace
 
-bool PropertyListBounds::within(const QByteArray &data, int maxDepth)
+bool PropertyListBounds::within(const QByteArray &data, int maxDepth, const Limits &limits)
 {
+    if (data.size() > limits.maxBytes)
+        return false;
     if (!data.startsWith("bplist00"))
-        return xmlWithin(data, maxDepth);
+        return xmlWithin(data, maxDepth, limits);
     const auto table = BinaryPropertyListTable::open(data);
-    const quint64 maxValues = std::min<quint64>(quint64(data.size()), std::numeric_limits<quint32>::max());
-    return table && BinaryWalk(*table, maxDepth, maxValues).run();
+    return table && BinaryWalk(*table, maxDepth, limits).run();
 }

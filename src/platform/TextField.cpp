@@ -51,8 +51,19 @@ QString TextField::text() const
 void TextField::setText(const QString &text)
 {
     m_edit->setText(text);
-    m_accepted = text;
+    m_accepted = m_edit->text();
     updateClearButton();
+}
+
+void TextField::setMaxLength(int length)
+{
+    m_edit->setMaxLength(length);
+    m_accepted = m_edit->text();
+}
+
+int TextField::maxLength() const
+{
+    return m_edit->maxLength();
 }
 
 QString TextField::placeholder() const

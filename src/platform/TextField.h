@@ -59,6 +59,10 @@ public:
     void setText(const QString &text);
     QString placeholder() const;
     void setPlaceholder(const QString &text);
+    // The most characters (UTF-16 units) the field holds, typed, pasted or set: a longer text set
+    // is cut to it. 32,767 unless set.
+    void setMaxLength(int length);
+    int maxLength() const;
     void setFont(const QFont &font);
     QFont font() const;
     void setTextColor(const QColor &color);

@@ -5,6 +5,7 @@
 #include "PropertyListBytes.h"
 #include "StoreFixture.h"
 
+#include "core/store/MachinesCapacity.h"
 #include "core/store/MachinesFile.h"
 #include "platform/PropertyList.h"
 
@@ -41,7 +42,7 @@ private Q_SLOTS:
         shared.array(QList<int>(kEntries, 1));
         shared.ascii("x");
         const QByteArray references = shared.bytes();
-        QVERIFY(references.size() < PropertyList::kMaxBytes);
+        QVERIFY(references.size() < PropertyListBounds::kBundle.maxBytes);
         const QByteArray xml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><array>"
             + QByteArray("<string>x</string>").repeated(kEntries) + "</array></plist>";
 
@@ -53,6 +54,51 @@ private Q_SLOTS:
         QCOMPARE(*read, *baseline);
         QVERIFY2(readMs <= kTimesBaseline * baselineMs + kSlackMs,
             qPrintable(QStringLiteral("%1 ms, the XML list %2 ms").arg(readMs).arg(baselineMs)));
+    }
+
+    // The library builds an object once for every reference to it: a binary list that names one
+    // object more often than the purifier list holds values is refused, never built, and costs
+    // no more than reading a list of purifiers of its size.
+    void sharedObjectsBuildNoMoreThanTheList_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        PropertyListBytes::Binary empty;
+        empty.array(QList<int>(2000000, 1));
+        empty.dict({}, {});
+        QTest::newRow("2,000,000 references to one empty dictionary") << empty.bytes();
+        PropertyListBytes::Binary oneKey;
+        oneKey.array(QList<int>(700000, 1));
+        oneKey.dict({2}, {3});
+        oneKey.ascii("machine_id");
+        oneKey.ascii("AAAABBBBCCCC1111");
+        QTest::newRow("700,000 references to a one-key dictionary") << oneKey.bytes();
+    }
+    void sharedObjectsBuildNoMoreThanTheList()
+    {
+        QFETCH(QByteArray, file);
+        QVariantList purifiers;
+        QByteArray xml;
+        while (xml.size() < file.size()) {
+            for (int n = 0; n < 1000; ++n)
+                purifiers.append(
+                    QVariantMap {{MachinesFile::kId, QStringLiteral("AB%1").arg(purifiers.size(), 14)},
+                        {MachinesFile::kName, QStringLiteral("客厅")},
+                        {MachinesFile::kIcon, QStringLiteral("device_list_purifier_icon_1")},
+                        {MachinesFile::kLoc, QStringLiteral("广州")}});
+            xml = PropertyList::toXml(purifiers);
+        }
+        std::optional<QVariant> read, baseline;
+        const qint64 baselineMs
+            = msOf([&] { baseline = PropertyList::fromData(xml, MachinesCapacity::kLimits); });
+        const qint64 readMs = msOf([&] { read = PropertyList::fromData(file, MachinesCapacity::kLimits); });
+        QVERIFY(baseline);
+        QCOMPARE(baseline->toList().size(), purifiers.size());
+        QVERIFY2(!read, qPrintable(QStringLiteral("%1 entries built").arg(read->toList().size())));
+        QVERIFY2(readMs <= kTimesBaseline * baselineMs + kSlackMs,
+            qPrintable(QStringLiteral("%1 ms, %2 purifiers %3 ms")
+                           .arg(readMs)
+                           .arg(purifiers.size())
+                           .arg(baselineMs)));
     }
 
     // Each damaged entry of the old list is looked up among the new list's entries.

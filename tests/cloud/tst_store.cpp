@@ -4,6 +4,8 @@
 #include "core/app/AppTools.h"
 #include "core/model/Machine.h"
 #include "core/store/CacheManager.h"
+#include "core/store/MachinesCapacity.h"
+#include "core/store/MachinesFile.h"
 #include "platform/Bundle.h"
 #include "platform/DiskWriter.h"
 #include "platform/Log.h"
@@ -12,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 #include <numeric>
 #include <plist/plist.h>
@@ -244,31 +247,55 @@ private Q_SLOTS:
                 + QByteArray("<key>machine@id</key><string>AAAABBBBCCCC1111</string>").replace('@', '\0')
                 + tail;
         // Lists the reader refuses before the library parses them: the parse would take seconds.
+        const PropertyListBounds::Limits &limits = MachinesCapacity::kLimits;
         QTest::newRow("larger than any list the app writes") << head
                 + "<key>machine_id</key><string>AAAABBBBCCCC1111</string><!--"
-                + QByteArray(PropertyList::kMaxBytes, ' ') + "-->" + tail;
+                + QByteArray(limits.maxBytes, ' ') + "-->" + tail;
         QTest::newRow("XML, a text of 50,000 references") << head + "<key>machine_id</key><string>"
                 + QByteArray("&#65;").repeated(50000) + "</string>" + tail;
         QByteArray keys;
-        for (int n = 0; n <= PropertyListBounds::kMaxKeys; ++n)
+        for (qsizetype n = 0; n <= limits.maxKeys; ++n)
             keys += "<key>" + QByteArray::number(n) + "</key><string>x</string>";
         QTest::newRow("XML, a dictionary of more keys than an entry holds") << head + keys + tail;
         PropertyListBytes::Binary wide;
-        QList<int> keyIndexes(PropertyListBounds::kMaxKeys + 1), values(PropertyListBounds::kMaxKeys + 1, 2);
+        QList<int> keyIndexes(limits.maxKeys + 1), values(limits.maxKeys + 1, 2);
         wide.array({1});
         std::iota(keyIndexes.begin(), keyIndexes.end(), 3);
         wide.dict(keyIndexes, values);
         wide.ascii("x");
-        for (int n = 0; n <= PropertyListBounds::kMaxKeys; ++n)
+        for (qsizetype n = 0; n <= limits.maxKeys; ++n)
             wide.ascii(QByteArray::number(n));
         QTest::newRow("binary, a dictionary of more keys than an entry holds") << wide.bytes();
+
+        // Lists that build more than the largest list holds: the library builds an object once
+        // for every reference to it.
+        PropertyListBytes::Binary empty;
+        empty.array(QList<int>(2000000, 1));
+        empty.dict({}, {});
+        QTest::newRow("binary, 2,000,000 references to one empty dictionary") << empty.bytes();
+        PropertyListBytes::Binary oneKey;
+        oneKey.array(QList<int>(700000, 1));
+        oneKey.dict({2}, {3});
+        oneKey.ascii("machine_id");
+        oneKey.ascii("AAAABBBBCCCC1111");
+        QTest::newRow("binary, 700,000 references to a one-key dictionary") << oneKey.bytes();
+        PropertyListBytes::Binary longText;
+        longText.array(QList<int>(int(limits.maxTextBytes / 4096) + 1, 1));
+        longText.ascii(QByteArray(4096, 'x'));
+        QTest::newRow("binary, a text referenced for more text than the list holds") << longText.bytes();
+        QTest::newRow("XML, more empty dictionaries than the list holds purifiers")
+            << QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><array>")
+                + QByteArray("<dict/>").repeated(MachinesCapacity::kMaxPurifiers + 1) + "</array></plist>";
+        QTest::newRow("XML, more values than the list holds")
+            << QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><array>")
+                + QByteArray("<true/>").repeated(qsizetype(limits.maxValues)) + "</array></plist>";
     }
     void unreadableListIsKeptAside()
     {
         QFETCH(QByteArray, file);
         StoreFixture store;
         writeListFile(file);
-        QVERIFY(!PropertyList::fromData(file));
+        QVERIFY(!PropertyList::fromData(file, MachinesCapacity::kLimits));
         QVERIFY(AppTools::getMachineToLocal()->isEmpty());
         AppTools::addMachineToLocal(machine("AAAABBBBCCCC1111"));
         QCOMPARE(storedEntries().size(), 1);
@@ -280,6 +307,75 @@ private Q_SLOTS:
         writeListFile("garbage");
         AppTools::updateMachines(std::make_shared<MachineList>());
         QCOMPARE(keptAside(QStringLiteral("unreadable")).size(), 2);
+    }
+
+    // The largest lists the app writes read back whole: the reader takes every list the writer
+    // writes.
+    void largestListsReadBack_data()
+    {
+        QTest::addColumn<QVariantList>("entries");
+        const auto list = [](qsizetype count, const QString &name, const QString &loc) {
+            QVariantList entries;
+            entries.reserve(count);
+            for (qsizetype n = 0; n < count; ++n) {
+                QVariantMap e {{MachinesFile::kId, QStringLiteral("AB%1").arg(n, 14, 10, QLatin1Char('0'))},
+                    {MachinesFile::kName, name},
+                    {MachinesFile::kIcon, QStringLiteral("device_list_purifier_icon_5")}};
+                if (!loc.isEmpty())
+                    e.insert(MachinesFile::kLoc, loc);
+                entries.append(e);
+            }
+            return entries;
+        };
+        const QString longestName = QStringLiteral("&").repeated(MachinesCapacity::kMaxNameLength);
+        QTest::newRow("8,228 purifiers, empty names") << list(8228, QString(), QStringLiteral("广州"));
+        QTest::newRow("3,000 purifiers, names of 152 characters") << list(
+            3000, QStringLiteral("客厅净化器").repeated(30) + QStringLiteral("01"), QStringLiteral("广州"));
+        QVariantList oneLocation = list(3, QStringLiteral("x"), QString());
+        oneLocation[1] = QVariantMap {{MachinesFile::kId, QStringLiteral("AAAABBBBCCCC1111")},
+            {MachinesFile::kLoc, QStringLiteral("&").repeated(41500)}};
+        QTest::newRow("one location of 41,500 &") << oneLocation;
+        QVariantList withLocation = list(MachinesCapacity::kMaxPurifiers, longestName, QString());
+        withLocation[0] = QVariantMap {{MachinesFile::kId, QStringLiteral("AAAABBBBCCCC1111")},
+            {MachinesFile::kName, longestName}, {MachinesFile::kLoc, QStringLiteral("&").repeated(41500)}};
+        QTest::newRow("as many purifiers as the list holds, the longest names, a location of 41,500 &")
+            << withLocation;
+    }
+    void largestListsReadBack()
+    {
+        QFETCH(QVariantList, entries);
+        StoreFixture store;
+        const QString path = AppTools::machinesFilePath();
+        QVERIFY(MachinesFile::write(path, entries));
+        QCOMPARE(MachinesFile::read(path), std::optional<QVariantList>(entries));
+    }
+
+    // A list the reader would refuse is never written: the file that is there stays, whole.
+    void listPastTheCapacityStaysUnwritten_data()
+    {
+        QTest::addColumn<QVariantList>("entries");
+        const QVariantMap sound = entry("AAAABBBBCCCC1111", QStringLiteral("客厅"));
+        QVariantMap references = sound;
+        references.insert(MachinesFile::kLoc, QStringLiteral("&").repeated(50000));
+        QTest::newRow("a location of 50,000 &") << QVariantList {sound, references};
+        QVariantMap longName = sound;
+        longName.insert(MachinesFile::kName, QStringLiteral("x").repeated(MachinesCapacity::kMaxBytes));
+        QTest::newRow("a name longer than the list's bytes") << QVariantList {longName};
+        QTest::newRow("one purifier more than the list holds")
+            << QVariantList(MachinesCapacity::kMaxPurifiers + 1, QVariantMap {{MachinesFile::kId, "A"}});
+    }
+    void listPastTheCapacityStaysUnwritten()
+    {
+        QFETCH(QVariantList, entries);
+        StoreFixture store;
+        const QString path = AppTools::machinesFilePath();
+        const QVariantList before {entry("DDDDEEEEFFFF2222", QStringLiteral("卧室"))};
+        QVERIFY(MachinesFile::write(path, before));
+        const QByteArray old = listFileBytes(path);
+        QVERIFY(!MachinesFile::write(path, entries));
+        QCOMPARE(listFileBytes(path), old);
+        QCOMPARE(MachinesFile::read(path), std::optional<QVariantList>(before));
+        QVERIFY(QFileInfo(path).dir().entryList({QStringLiteral("machines.plist.*")}).isEmpty());
     }
 
     // Copies kept aside before hold every name of the coming seconds: the new copy takes a name of

@@ -1,15 +1,13 @@
 #include "core/link/ReadJoiner.h"
 
 #include "core/protocol/BaseData.h"
+#include "core/store/MachinesCapacity.h"
 
 #include <QJsonDocument>
 #include <utility>
 
 namespace {
 
-// The shortest record of the cloud's list that the app keeps as a purifier ({"uc":"<12 letters and
-// digits>"}) with the comma after it: a list reply names at most its size over this.
-constexpr qsizetype kShortestListRecord = sizeof(R"({"uc":"ABCDEF123456"},)") - 1;
 // What the relay's "online" message spends on one purifier: its server status packet (a header and
 // its line break, written "\n") in quotes, and the comma.
 constexpr qsizetype kOnlinePerPurifier = BaseData::HEADER_LENGTH + 2 + 3;
@@ -40,7 +38,7 @@ qsizetype ReadJoiner::boundForListReply(qint64 listReplyBytes)
     // Twice each purifier's share, for a relay that writes more than the bare header (a state
     // after it, escapes), and the 64 KiB of any link for what the message holds beside the list.
     // A reply of 1 MiB names up to 47,662 purifiers: about 6.3 MiB, where 3,000 take 207,012 bytes.
-    const qint64 purifiers = qMax<qint64>(0, listReplyBytes) / kShortestListRecord + 1;
+    const qint64 purifiers = MachinesCapacity::purifiersInReply(listReplyBytes);
     return kMaxHeld + qsizetype(purifiers) * kOnlinePerPurifier * 2;
 }
 

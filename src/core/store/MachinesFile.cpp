@@ -1,5 +1,6 @@
 #include "core/store/MachinesFile.h"
 
+#include "core/store/MachinesCapacity.h"
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
@@ -122,7 +123,7 @@ std::optional<QVariantList> MachinesFile::read(const QString &path)
 {
     if (!QFile::exists(path))
         return QVariantList();
-    const auto value = PropertyList::read(path);
+    const auto value = PropertyList::read(path, MachinesCapacity::kLimits);
     if (!value || value->typeId() != QMetaType::QVariantList)
         return std::nullopt;
     return value->toList();
@@ -133,6 +134,17 @@ bool MachinesFile::write(const QString &path, const QVariantList &entries)
     const QByteArray xml = PropertyList::toXml(entries);
     if (xml.isEmpty())
         return false;
+    // A list past the capacity would be refused at the next launch, and kept aside with every name
+    // the user gave: the file that is there stays.
+    if (!PropertyList::takes(xml, MachinesCapacity::kLimits)) {
+        Log::warn(QStringLiteral("machines.plist not written: %1 entries in %2 bytes are past what the "
+                                 "list holds (%3 purifiers, %4 bytes); the old file stays")
+                      .arg(entries.size())
+                      .arg(xml.size())
+                      .arg(MachinesCapacity::kMaxPurifiers)
+                      .arg(MachinesCapacity::kMaxBytes));
+        return false;
+    }
     // The old file is moved aside only once the new one is on the disk whole, just before it takes
     // the old one's place: a write that fails leaves the old file where it was.
     QString keep;
@@ -144,8 +156,8 @@ bool MachinesFile::write(const QString &path, const QVariantList &entries)
             why = keep;
         } else {
             // A damaged entry survives only when the new file will read back with it unchanged.
-            const QStringList lost
-                = lostDamage(*old, PropertyList::fromData(xml).value_or(QVariant()).toList());
+            const QStringList lost = lostDamage(
+                *old, PropertyList::fromData(xml, MachinesCapacity::kLimits).value_or(QVariant()).toList());
             if (!lost.isEmpty()) {
                 // The first few, so that the line stays short however much of the list is damaged.
                 constexpr qsizetype kShown = 8;

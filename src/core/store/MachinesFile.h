@@ -19,11 +19,13 @@ public:
     static const QString kIcon;
     static const QString kLoc;
 
-    // The entries as stored: empty when the file is missing; absent when it is unreadable.
+    // The entries as stored: empty when the file is missing; absent when it is unreadable or
+    // past MachinesCapacity.
     static std::optional<QVariantList> read(const QString &path);
     // Writes the entries atomically (AtomicFile), keeping the old file aside under a name no file
     // has when the rewrite would lose any of it; the old file is moved only once the new one is on
-    // the disk whole. False, with the old file where it was, when either cannot be done.
+    // the disk whole. False, with the old file where it was, when either cannot be done, and when
+    // the list is past MachinesCapacity (the reader would refuse it).
     static bool write(const QString &path, const QVariantList &entries);
 
     // Removes the temporary files that writes killed before their rename left beside the file,
