@@ -8,6 +8,11 @@
 #include <QPainter>
 #include <utility>
 
+namespace {
+// The least room between two titles that move past each other.
+constexpr qreal kTitleGap = 16;
+} // namespace
+
 NavigationBar::NavigationBar(QWidget *parent)
     : View(parent)
     , m_titleFont(Font::boldSystemFont(17))
@@ -63,7 +68,7 @@ void NavigationBar::setBackgroundImage(const Image &image)
     update();
 }
 
-void NavigationBar::showItem(NavigationItem *item, const QString &backTitle, bool fade)
+void NavigationBar::showItem(NavigationItem *item, const QString &backTitle, Slide slide)
 {
     if (item == m_current->item()) {
         // The same screen with a new way back: a fade to it runs on.
@@ -71,7 +76,7 @@ void NavigationBar::showItem(NavigationItem *item, const QString &backTitle, boo
         return;
     }
     endFade();
-    if (fade) {
+    if (slide != Slide::None) {
         // The shown content stays as it is and fades out; the other one takes the new item.
         std::swap(m_current, m_leaving);
         m_leaving->setUserInteractionEnabled(false);
@@ -80,8 +85,10 @@ void NavigationBar::showItem(NavigationItem *item, const QString &backTitle, boo
         m_current->show();
         m_current->raise();
         m_leaving->show();
+        m_slide = slide;
     }
     m_current->showItem(item, backTitle);
+    setFadeProgress(0);
 }
 
 void NavigationBar::setFadeProgress(qreal progress)
@@ -94,6 +101,17 @@ void NavigationBar::setFadeProgress(qreal progress)
     }
     m_current->setAlpha(progress);
     m_leaving->setAlpha(1.0 - progress);
+    // The middles stay one travel apart; on a push the old title leaves to the left.
+    const qreal travel = titleTravel();
+    const qreal leaves = m_slide == Slide::Push ? -1 : 1;
+    m_leaving->setTitleOffset(leaves * travel * progress);
+    m_current->setTitleOffset(-leaves * travel * (1.0 - progress));
+}
+
+qreal NavigationBar::titleTravel() const
+{
+    const qreal clear = (m_leaving->titleWidth() + m_current->titleWidth()) / 2 + kTitleGap;
+    return qMax(width() / 2.0, clear);
 }
 
 bool NavigationBar::isFading() const
@@ -103,12 +121,15 @@ bool NavigationBar::isFading() const
 
 void NavigationBar::endFade()
 {
+    m_slide = Slide::None;
     m_current->setAlpha(1.0);
+    m_current->setTitleOffset(0);
     if (m_leaving->isHidden())
         return;
     m_leaving->clear();
     m_leaving->hide();
     m_leaving->setAlpha(1.0);
+    m_leaving->setTitleOffset(0);
 }
 
 NavigationItem *NavigationBar::item() const

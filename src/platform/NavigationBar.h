@@ -13,8 +13,9 @@ class Button;
 // 44. Its coordinates start at the top of the strip, so a view added at y 0, 20 high, lies behind the
 // status bar (the window draws the strip itself over it). It shows the top screen's title and items;
 // without a left item a back button (when there is a screen to go back to and the screen does not
-// hide it). When the top screen changes with an animation, the old title and items fade out while
-// the new ones fade in.
+// hide it). When the top screen changes with a push or a pop, the old title and items fade out while
+// the new ones fade in; the items fade where they stand, the titles move with the screens so that
+// the two are never drawn over each other.
 class NavigationBar : public View
 {
     Q_OBJECT
@@ -37,10 +38,15 @@ public:
     Image backgroundImage() const { return m_background; }
     void setBackgroundImage(const Image &image);
 
-    // What the bar shows; `backTitle` is empty when there is nothing to go back to. With `fade` the
+    // How the bar goes over to a new item: at once, or as the screens slide on a push or a pop.
+    enum class Slide { None, Push, Pop };
+
+    // What the bar shows; `backTitle` is empty when there is nothing to go back to. With a slide the
     // title and items shown so far stay, untouchable, and fade out as setFadeProgress goes from 0 to
-    // 1 while the new ones fade in; at 1 (or at the next showItem) the old ones are gone.
-    void showItem(NavigationItem *item, const QString &backTitle, bool fade = false);
+    // 1 while the new ones fade in; at 1 (or at the next showItem) the old ones are gone. Meanwhile
+    // on a push the old title leaves to the left, towards the back button, and the new one comes in
+    // from the right, the side its screen comes from; on a pop both move the other way.
+    void showItem(NavigationItem *item, const QString &backTitle, Slide slide = Slide::None);
     void setFadeProgress(qreal progress);
     bool isFading() const;
 
@@ -62,6 +68,9 @@ protected:
 private:
     void applyStyle(NavigationBarContent *content);
     void endFade();
+    // How far apart the middles of the two titles are while they move: far enough for neither to
+    // reach the other.
+    qreal titleTravel() const;
 
     QColor m_titleColor = Qt::black;
     QFont m_titleFont;
@@ -71,4 +80,5 @@ private:
     // The top screen's content, and the one fading out (hidden when nothing fades).
     NavigationBarContent *m_current = nullptr;
     NavigationBarContent *m_leaving = nullptr;
+    Slide m_slide = Slide::None;
 };

@@ -39,6 +39,25 @@ void NavigationBarContent::setTintColor(const QColor &color)
     m_back->setTitleColor(color.lighter(160), Button::Highlighted);
 }
 
+void NavigationBarContent::setTitleOffset(qreal offset)
+{
+    if (qFuzzyCompare(1 + offset, 1 + m_titleOffset))
+        return;
+    m_titleOffset = offset;
+    update();
+}
+
+QString NavigationBarContent::titleText() const
+{
+    const QString title = m_item ? m_item->title() : QString();
+    return QFontMetricsF(m_titleFont).elidedText(title, Qt::ElideRight, width() - 2 * kTitleInset);
+}
+
+qreal NavigationBarContent::titleWidth() const
+{
+    return QFontMetricsF(m_titleFont).horizontalAdvance(titleText());
+}
+
 void NavigationBarContent::showItem(NavigationItem *item, const QString &backTitle)
 {
     if (m_item != item) {
@@ -118,14 +137,12 @@ void NavigationBarContent::resizeEvent(QResizeEvent *event)
 
 void NavigationBarContent::paintEvent(QPaintEvent *)
 {
-    const QString title = m_item ? m_item->title() : QString();
-    if (title.isEmpty())
+    const QString text = titleText();
+    if (text.isEmpty())
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(m_titleFont);
     painter.setPen(m_titleColor);
-    const QFontMetricsF metrics(m_titleFont);
-    const QString text = metrics.elidedText(title, Qt::ElideRight, width() - 2 * kTitleInset);
-    painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine, text);
+    painter.drawText(QRectF(rect()).translated(m_titleOffset, 0), Qt::AlignCenter | Qt::TextSingleLine, text);
 }

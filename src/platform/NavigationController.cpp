@@ -158,7 +158,7 @@ void NavigationController::layoutAll()
     m_bar->raise();
 }
 
-void NavigationController::updateBar(bool fade)
+void NavigationController::updateBar(Direction slide)
 {
     if (!m_bar)
         return;
@@ -170,7 +170,12 @@ void NavigationController::updateBar(bool fade)
         if (back.isEmpty() || back.size() > 10)
             back = QStringLiteral("Back");
     }
-    m_bar->showItem(top ? top->navigationItem() : nullptr, back, fade);
+    NavigationBar::Slide barSlide = NavigationBar::Slide::None;
+    if (slide == Direction::Forward)
+        barSlide = NavigationBar::Slide::Push;
+    else if (slide == Direction::Backward)
+        barSlide = NavigationBar::Slide::Pop;
+    m_bar->showItem(top ? top->navigationItem() : nullptr, back, barSlide);
     m_bar->raise();
 }
 
@@ -299,7 +304,7 @@ void NavigationController::changeStack(
         = animated && onScreen && oldTop && newTop && oldTop != newTop && direction != Direction::None;
     if (newTop)
         layoutChild(newTop);
-    updateBar(animate);
+    updateBar(animate ? direction : Direction::None);
     layoutAll();
     if (oldTop == newTop) {
         // Screens taken off while the top one slides in go when the slide is over.

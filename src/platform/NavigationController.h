@@ -9,7 +9,7 @@ class NavigationBar;
 class Animator;
 
 // A stack of screens under a navigation bar. Push slides the new screen in from the right, pop slides
-// it out again, and the bar cross-fades to the new top screen's title and items meanwhile; every
+// it out again, and the bar goes over to the new top screen's title and items meanwhile; every
 // change gives the appearance callbacks in the phone's order (only while the navigation controller
 // itself is on screen). Screens taken off the stack are deleted once the change is over, unless they
 // were put somewhere else meanwhile.
@@ -56,7 +56,7 @@ private:
     void changeStack(const QList<ViewController *> &stack, bool animated, Direction direction);
     void layoutChild(ViewController *controller);
     void layoutAll();
-    void updateBar(bool fade = false);
+    void updateBar(Direction slide = Direction::None);
     // The height of the bar on screen: its full height shown, 0 hidden, between while it slides.
     qreal barExtent() const;
     void adopt(ViewController *controller);

@@ -4,14 +4,17 @@
 #include "platform/BarButtonItem.h"
 #include "platform/Button.h"
 #include "platform/NavigationBar.h"
+#include "platform/NavigationBarContent.h"
 #include "platform/NavigationController.h"
 #include "platform/NavigationItem.h"
+#include "platform/Settings.h"
 #include "platform/StatusBar.h"
 #include "platform/TimeSource.h"
 #include "platform/View.h"
 #include "platform/ViewController.h"
 #include "platform/Window.h"
 
+#include <QGraphicsEffect>
 #include <QPointer>
 #include <QTest>
 #include <functional>
@@ -128,6 +131,85 @@ Button *pusher(Fixture &f, bool animated)
     });
     return button;
 }
+
+// The columns of the bar where a title's ink falls, first and last: the title drawn on its own,
+// without the items beside it.
+struct Ink
+{
+    int left = 0;
+    int right = -1;
+    bool isEmpty() const { return right < left; }
+    qreal middle() const { return (left + right) / 2.0; }
+};
+
+Ink titleInk(NavigationBarContent *content)
+{
+    QImage picture(content->size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QGraphicsEffect *fade = content->graphicsEffect();
+    if (fade)
+        fade->setEnabled(false);
+    content->render(&picture, QPoint(), QRegion(), {});
+    if (fade)
+        fade->setEnabled(true);
+    Ink ink {picture.width(), -1};
+    for (int x = 0; x < picture.width(); ++x) {
+        for (int y = 0; y < picture.height(); ++y) {
+            if (qAlpha(picture.pixel(x, y)) > 0) {
+                ink.left = qMin(ink.left, x);
+                ink.right = qMax(ink.right, x);
+                break;
+            }
+        }
+    }
+    return ink;
+}
+
+// The bar's content showing `item`.
+NavigationBarContent *contentOf(NavigationBar *bar, NavigationItem *item)
+{
+    for (auto *content : bar->findChildren<NavigationBarContent *>(Qt::FindDirectChildrenOnly)) {
+        if (content->item() == item)
+            return content;
+    }
+    return nullptr;
+}
+
+void shot(QWidget *widget, const QString &name)
+{
+    const QByteArray dir = qgetenv("PURIFIER_SHOTS_DIR");
+    if (!dir.isEmpty())
+        widget->grab().save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// The phone's screen is `width` points wide (at scale 1) while it lives; 0 keeps the default one.
+struct ScreenWidth
+{
+    explicit ScreenWidth(int width)
+    {
+        if (!width)
+            return;
+        Settings::setOverride(QStringLiteral("screen/width"), width);
+        Settings::setOverride(QStringLiteral("screen/height"), 1024);
+        Settings::setOverride(QStringLiteral("screen/scale"), 1);
+    }
+    ~ScreenWidth()
+    {
+        for (const char *key : {"screen/width", "screen/height", "screen/scale"})
+            Settings::clearOverride(QString::fromLatin1(key));
+    }
+    ScreenWidth(const ScreenWidth &) = delete;
+    ScreenWidth &operator=(const ScreenWidth &) = delete;
+};
+
+// Runs the time source at its full scale while it lives, for a test that drives the clock itself.
+struct FullTime
+{
+    FullTime() { TimeSource::setScale(1.0); }
+    ~FullTime() { TimeSource::setScale(0.05); }
+    FullTime(const FullTime &) = delete;
+    FullTime &operator=(const FullTime &) = delete;
+};
 
 } // namespace
 
@@ -372,6 +454,109 @@ private Q_SLOTS:
             if (view && !bar->shownViews().contains(view))
                 QVERIFY(!view->isVisible());
         }
+    }
+
+    // While the screens slide the two titles move with them, never over each other: on a push the
+    // old title leaves to the left, towards the back button, and the new one comes in from the
+    // right; on a pop the other way. The back buttons fade where they stand.
+    void titlesMoveApartWhileScreensSlide_data()
+    {
+        QTest::addColumn<bool>("push");
+        QTest::addColumn<QString>("from"); // the title shown before
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("width"); // of the screen; 0 for the phone's
+        const QString list = QStringLiteral("我的净化器");
+        const QString add = QStringLiteral("添加净化器");
+        const QString wifi = QStringLiteral("Wi-Fi设置");
+        const QString longer = QStringLiteral("卧室里的那一台空气净化器和它的滤网");
+        const QString longest = longer.repeated(3);
+        QTest::newRow("push") << true << list << add << 0;
+        QTest::newRow("pop") << false << add << list << 0;
+        QTest::newRow("push of a Latin title") << true << add << wifi << 0;
+        QTest::newRow("pop to a Latin title") << false << add << wifi << 0;
+        QTest::newRow("push between long titles") << true << longer << longer + QStringLiteral("2") << 0;
+        QTest::newRow("pop between long titles") << false << longer << longer + QStringLiteral("2") << 0;
+        QTest::newRow("push between short titles") << true << QStringLiteral("B") << QStringLiteral("C") << 0;
+        // A wide bar has room for titles wider than half of it.
+        QTest::newRow("push between long titles in a wide bar") << true << longest << longest + "2" << 768;
+        QTest::newRow("pop between long titles in a wide bar") << false << longest << longest + "2" << 768;
+    }
+    void titlesMoveApartWhileScreensSlide()
+    {
+        QFETCH(bool, push);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(int, width);
+        const ScreenWidth screen(width);
+        Fixture f;
+        // Pushed B over A, so a push goes from B to C and a pop from B to A.
+        ViewController *incoming = push ? f.c.data() : f.a.data();
+        f.b->setTitle(from);
+        incoming->setTitle(to);
+        f.nav->setViewControllers({f.a, f.b}, false); // B's back button names A's new title
+        NavigationBar *bar = f.nav->navigationBar();
+        QTest::qWait(20); // B's push has settled
+        const QPoint oldBack = bar->backButton()->mapTo(bar, QPoint());
+        QPointer<Button> oldBackButton = bar->backButton();
+
+        const FullTime fullTime;
+        AnimationClock clock;
+        if (push)
+            f.nav->pushViewController(f.c, true);
+        else
+            f.nav->popViewController(true);
+        QVERIFY(f.nav->isInTransition());
+        NavigationBarContent *leaving = contentOf(bar, f.b->navigationItem());
+        NavigationBarContent *coming = contentOf(bar, incoming->navigationItem());
+        QVERIFY(leaving && coming && leaving != coming);
+        QTRY_VERIFY(clock.isRunning()); // the animations' timer has started
+        const int quarter = TimeSource::seconds(NavigationController::kSlideSeconds) / 4;
+        QList<Ink> left;
+        QList<Ink> came;
+        QList<QPoint> newBack;
+        for (int i = 1; i <= 3; ++i) {
+            clock.step(quarter);
+            QVERIFY(f.nav->isInTransition());
+            shot(bar, QStringLiteral("%1-%2").arg(QString::fromLatin1(QTest::currentDataTag())).arg(i));
+            const Ink old = titleInk(leaving);
+            const Ink now = titleInk(coming);
+            QVERIFY2(!old.isEmpty() && !now.isEmpty(), qPrintable(QString::number(i)));
+            // The titles' columns are apart: the new one right of the old one on a push.
+            const Ink &first = push ? old : now;
+            const Ink &second = push ? now : old;
+            QVERIFY2(first.right < second.left,
+                qPrintable(QStringLiteral("%1 quarters: %2..%3 and %4..%5")
+                               .arg(i)
+                               .arg(first.left)
+                               .arg(first.right)
+                               .arg(second.left)
+                               .arg(second.right)));
+            left << old;
+            came << now;
+            if (oldBackButton)
+                QCOMPARE(oldBackButton->mapTo(bar, QPoint()), oldBack);
+            if (coming->backButton()->isVisible())
+                newBack << coming->backButton()->mapTo(bar, QPoint());
+        }
+        clock.step(1000);
+        QTRY_VERIFY(!f.nav->isInTransition());
+        QCOMPARE(bar->shownTitle(), to);
+        const Ink rest = titleInk(contentOf(bar, incoming->navigationItem()));
+        const qreal middle = bar->width() / 2.0;
+        QVERIFY(qAbs(rest.middle() - middle) <= 2);
+        // Each title goes its screen's way, the new one towards the middle.
+        const qreal away = push ? -1 : 1;
+        qreal oldWas = middle;
+        qreal newWas = middle - away * bar->width();
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY2(away * (left[i].middle() - oldWas) > 0, qPrintable(QString::number(i)));
+            QVERIFY2(away * (came[i].middle() - newWas) > 0, qPrintable(QString::number(i)));
+            QVERIFY2(away * (came[i].middle() - rest.middle()) <= 0, qPrintable(QString::number(i)));
+            oldWas = left[i].middle();
+            newWas = came[i].middle();
+        }
+        for (const QPoint &at : std::as_const(newBack))
+            QCOMPARE(at, bar->backButton()->mapTo(bar, QPoint()));
     }
 
     void takingTheScreenBelowOffLetsThePushRun()
