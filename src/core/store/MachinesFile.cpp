@@ -130,7 +130,8 @@ std::optional<QVariantList> MachinesFile::read(const QString &path)
 
 bool MachinesFile::write(const QString &path, const QVariantList &entries)
 {
-    const QByteArray xml = PropertyList::toXml(entries);
+    const PropertyList::Xml text = PropertyList::xml(entries);
+    const QByteArray xml = text.bytes();
     if (xml.isEmpty())
         return false;
     // The old file is moved aside only once the new one is on the disk whole, just before it takes
