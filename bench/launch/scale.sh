@@ -17,8 +17,8 @@
 # cloud is over what the app reads stops the benchmark with the largest size that fits
 # (list_bound.sh; PURIFIER_HTTP_MAXREPLYBYTES, the app's own setting, moves the bound for both). Each run then checks
 # its work: the stored list holds every purifier, the app refused no reply and no list, its relay
-# link is up at the window's end, and with the records' lines on they show at least a record for
-# each purifier in the window. A run that fails a check stops the benchmark with what it found.
+# link is up at the window's end, and with the records' lines on the list took at least half the
+# online and offline reports the flood sent in the window. A run that fails a check stops the benchmark with what it found.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 if [ -z "${PURIFIER_PRIVATE_KEYRING:-}" ]; then
@@ -138,8 +138,11 @@ run() {
   records_after=$(grep -c '机器状态' "$logs/app.err" || true)
   curl -s "http://127.0.0.1:$http_port/sim/state" | grep -q '"relayApps":\["' \
     || run_failed "$size purifiers, log $log: the app's relay link was down at the window's end"
-  if [ "$log" = records ] && [ $((records_after - records_before)) -lt "$size" ]; then
-    run_failed "$size purifiers, log $log: $((records_after - records_before)) records taken in ${window} s"
+  # A purifier's every third record is an online or offline report, which the list logs as it
+  # takes it: at least half of those the flood sent in the window.
+  local reports=$((records_after - records_before)) least=$((size * window * 1000 / period_ms / 6))
+  if [ "$log" = records ] && [ "$reports" -lt "$least" ]; then
+    run_failed "$size purifiers, log $log: the list took $reports online reports in ${window} s (at least $least)"
   fi
   local peak
   peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$app_pid/status")
