@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StampedReceive.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
@@ -70,8 +72,8 @@ public:
             == bytes.size();
     }
 
-    void restartClock() { m_originNs = realtimeNs(); }
-    qint64 elapsed() const { return (realtimeNs() - m_originNs) / 1'000'000; }
+    void restartClock() { m_originNs = realtimeNanoseconds(); }
+    qint64 elapsed() const { return (realtimeNanoseconds() - m_originNs) / 1'000'000; }
 
 private:
     static sockaddr_in socketAddress(const QHostAddress &address, quint16 port)
@@ -83,37 +85,17 @@ private:
         return a;
     }
 
-    // The clock the system stamps datagrams with.
-    static qint64 realtimeNs()
-    {
-        timespec now {};
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-    }
-
     void readAll()
     {
         for (;;) {
             char buffer[65536];
-            alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
-            iovec part {buffer, sizeof buffer};
-            msghdr message {};
-            message.msg_iov = &part;
-            message.msg_iovlen = 1;
-            message.msg_control = control;
-            message.msg_controllen = sizeof control;
-            const ssize_t size = ::recvmsg(m_fd, &message, 0);
+            qint64 stamp = 0;
+            const ssize_t size = receiveStamped(m_fd, buffer, sizeof buffer, stamp);
             if (size < 0)
                 return;
             Datagram datagram {QByteArray(buffer, qsizetype(size)), elapsed()};
-            for (cmsghdr *c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
-                if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS) {
-                    timespec stamp {};
-                    std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
-                    datagram.ms
-                        = (qint64(stamp.tv_sec) * 1'000'000'000 + stamp.tv_nsec - m_originNs) / 1'000'000;
-                }
-            }
+            if (stamp > 0)
+                datagram.ms = (stamp - m_originNs) / 1'000'000;
             if (onDatagram)
                 onDatagram(datagram);
         }

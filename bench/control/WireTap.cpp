@@ -1,5 +1,7 @@
 #include "WireTap.h"
 
+#include "StampedReceive.h"
+
 #include <arpa/inet.h>
 #include <chrono>
 #include <netinet/in.h>
@@ -32,6 +34,11 @@ void sendAll(int fd, const char *data, qint64 size)
 }
 
 } // namespace
+
+qint64 WireTap::realtimeNanoseconds()
+{
+    return ::realtimeNanoseconds();
+}
 
 qint64 WireTap::steadyNanoseconds()
 {
@@ -124,6 +131,7 @@ void WireTap::run()
                 const int accepted = ::accept(m_listener, nullptr, nullptr);
                 const int one = 1;
                 ::setsockopt(accepted, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+                ::setsockopt(accepted, SOL_SOCKET, SO_TIMESTAMPNS, &one, sizeof one);
                 if (m_upstreamPort) {
                     m_upstream = ::socket(AF_INET, SOCK_STREAM, 0);
                     sockaddr_in address = loopback(m_upstreamPort);
@@ -135,7 +143,8 @@ void WireTap::run()
             continue;
         }
         if (fds[0].revents & (POLLIN | POLLHUP)) {
-            const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+            qint64 received = 0;
+            const ssize_t got = receiveStamped(client, buffer, sizeof buffer, received);
             const qint64 now = steadyNanoseconds();
             if (got <= 0) {
                 dropClient();
@@ -143,7 +152,7 @@ void WireTap::run()
             }
             {
                 std::lock_guard lock(m_mutex);
-                m_chunks.append({now, QByteArray(buffer, qsizetype(got))});
+                m_chunks.append({now, received, QByteArray(buffer, qsizetype(got))});
             }
             if (m_upstream >= 0)
                 sendAll(m_upstream, buffer, got);

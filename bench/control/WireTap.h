@@ -11,13 +11,16 @@
 // A relay stand-in on a thread of its own, on 127.0.0.1: it takes one client (the app's link) and
 // passes bytes both ways between it and the relay at `upstreamPort` (none when 0). Each chunk the
 // client writes is stamped the moment recv returns, so a time measured here does not wait for the
-// main thread's event loop. It can also write messages to the client at a steady rate, stamping each.
+// main thread's event loop, and with the time the kernel took it in (SO_TIMESTAMPNS), which does not
+// wait for this thread to be scheduled either. It can also write messages to the client at a steady
+// rate, stamping each.
 class WireTap
 {
 public:
     struct Chunk
     {
-        qint64 ns = 0; // steadyNanoseconds() when it arrived
+        qint64 ns = 0; // steadyNanoseconds() when recv returned
+        qint64 receivedNs = 0; // realtimeNanoseconds() when the kernel received it; 0 when it gave none
         QByteArray bytes;
     };
 
@@ -38,6 +41,8 @@ public:
     qint64 burstTime(int i) const { return m_burstTimes[size_t(i)]; }
 
     static qint64 steadyNanoseconds();
+    // The clock of the kernel's receive stamps.
+    static qint64 realtimeNanoseconds();
 
 private:
     void run();

@@ -1,7 +1,8 @@
 // What a user waits for on the control screen, each beside its floor measured the same way in the
 // same run, and printed as a ratio:
-//   tap to wire        a key press until its command arrives at a relay socket read on another
-//                      thread, beside a raw loopback write of the same bytes to such a socket;
+//   tap to wire        a key press until its command arrives at a relay socket (the time the system
+//                      took it in, not when the reading thread got to it), beside a raw loopback
+//                      write of the same bytes to such a socket; the ratios' range beside their median;
 //   record to screen   a status record written by the relay until the screen has taken it;
 //   burst              records at 100 and at 1,000 a second for 5 s, written from another thread:
 //                      p50 and p99 of record-to-redraw and the main thread's share of a core;
@@ -41,21 +42,26 @@ template<class Condition> bool spinUntil(Condition done)
     return true;
 }
 
-// Nanoseconds from `act` until the tap has a chunk holding `mark`; 0 when none came.
+// Nanoseconds from `act` until the kernel received the chunk holding `mark` on the tap's socket
+// (its receive stamp: when the tap's thread next runs plays no part). No such chunk within 5 s, or
+// one without a stamp, fails the benchmark.
 qint64 untilOnWire(WireTap &tap, const QByteArray &mark, const std::function<void()> &act)
 {
     tap.takeChunks();
-    const qint64 start = WireTap::steadyNanoseconds();
+    const qint64 start = WireTap::realtimeNanoseconds();
     act();
     qint64 arrived = 0;
-    spinUntil([&] {
+    require(spinUntil([&] {
         for (const WireTap::Chunk &chunk : tap.takeChunks()) {
-            if (chunk.bytes.contains(mark))
-                arrived = chunk.ns;
+            if (chunk.bytes.contains(mark)) {
+                require(chunk.receivedNs > 0, "the tap's socket gave no receive time");
+                arrived = chunk.receivedNs;
+            }
         }
         return arrived != 0;
-    });
-    return arrived ? arrived - start : 0;
+    }),
+        "no chunk with the mark came on the wire within 5 s");
+    return arrived - start;
 }
 
 double medianOf(int count, const std::function<double()> &one)
@@ -164,6 +170,7 @@ void burst(ControlFixture &f, WireTap &tap, int perSecond, int seconds)
         for (; next <= newest; ++next)
             redraw.push_back(double(paint.ns - tap.burstTime(next)) / 1e6);
     }
+    require(sent == count && !redraw.empty(), "a burst was not written whole, or none of it was drawn");
     std::printf("burst: %d records a second for %d s (%d written, %zu drawn)\n"
                 "  record to redraw  p50 %.2f ms  p99 %.2f ms  (goal p99 within 16 ms)\n"
                 "  main thread CPU   %.0f%% of a core (goal under 25%% at 1,000 a second)\n",
@@ -201,7 +208,9 @@ int main(int argc, char **argv)
 
     // The same bytes as a key press sends, written raw from this thread to a tap of their own.
     QByteArray command;
-    untilOnWire(tap, fixture.appId.toLatin1(), [&] { Q_EMIT screen->cmdLockBtn()->touchUpInside(); });
+    // A first press warms the path up; what it sends is not looked at.
+    Q_EMIT screen->cmdLockBtn()->touchUpInside();
+    spinUntil([&] { return !tap.takeChunks().isEmpty(); });
     for (int n = 0; n < 3 && command.isEmpty(); ++n) {
         tap.takeChunks();
         Q_EMIT screen->cmdLockBtn()->touchUpInside();
@@ -247,7 +256,8 @@ int main(int argc, char **argv)
         spinUntil([&] { return gap.elapsed() >= 30; });
         const qint64 start = WireTap::steadyNanoseconds();
         fixture.sim.sendRawOnRelay(bytes, fixture.appId);
-        spinUntil([&] { return screen->windSpeed() == wind; });
+        require(spinUntil([&] { return screen->windSpeed() == wind; }),
+            "the screen did not take a record in 5 s");
         return double(WireTap::steadyNanoseconds() - start);
     };
     const PairedResult screenTrip = paired(

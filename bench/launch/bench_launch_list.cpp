@@ -8,9 +8,12 @@
 //           then the same until every row shows its purifier online (the cloud's list merged, the
 //           relay's "online" message of N records shown), which is work in proportion to the rows
 //           and only reported; then the peak memory after launches with 3 only and after those with N;
-//   merge   merging 10 M cloud purifiers into the local store, per purifier, beside merging M.
+//   merge   merging 10 M cloud purifiers into the local store, per purifier, beside merging M
+//           (1,000, or fewer where ten times as many would not read back).
+// A figure whose work was not done (rows not shown or not online, records not taken, a merged
+// list that does not read back) stops the benchmark instead.
 // Run under the offscreen platform:
-//   QT_QPA_PLATFORM=offscreen build/rel/bench/launch/bench_launch_list [N=1000] [M=1000] [RUNS=7]
+//   QT_QPA_PLATFORM=offscreen build/rel/bench/launch/bench_launch_list [N=1000] [M] [RUNS=7]
 #include "Paired.h"
 #include "SimPacket.h"
 #include "SimServer.h"
@@ -19,6 +22,7 @@
 #include "core/link/SocketResultDelegate.h"
 #include "core/model/Machine.h"
 #include "core/protocol/Codes.h"
+#include "core/store/MachinesCapacity.h"
 #include "launch/LocalListMerge.h"
 #include "launch/MachineListViewController.h"
 #include "launch/MachineStatusUpdate.h"
@@ -26,6 +30,7 @@
 #include "platform/DiskWriter.h"
 #include "platform/Log.h"
 #include "platform/NavigationController.h"
+#include "platform/PropertyList.h"
 #include "platform/Reachability.h"
 #include "platform/Settings.h"
 #include "platform/Storyboard.h"
@@ -34,6 +39,7 @@
 #include "platform/Window.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -99,23 +105,34 @@ struct ShownList
         AppDataLocation::setPath(documents.path());
         AppTools::updateMachines(cloudList(count));
         list = showList(window);
-        spinUntil([&] { return list->isAppeared() && !list->tableView()->needsReload(); });
+        require(spinUntil([&] {
+            return list->isAppeared() && !list->tableView()->needsReload()
+                && list->machines()->size() == count;
+        }),
+            "the shown list did not get its rows");
         id = list->machines()->at(1)->machineUUID().value_or(QString());
     }
     // The list's writes land before its folder goes.
     ~ShownList() { DiskWriter::drain(); }
 
-    // Nanoseconds per record: each handled as the link hands it on, then drawn.
+    // Nanoseconds per record: each handled as the link hands it on, then drawn. Each record turns
+    // the row's state over: a record that changed nothing was not taken.
     double records(int count)
     {
-        return nanosecondsOf([&] {
+        int taken = 0;
+        const MachinePtr row = list->machines()->at(1);
+        const double ns = nanosecondsOf([&] {
             for (int n = 0; n < count; ++n) {
                 const QString code = n % 2 ? QStringLiteral("111") : QStringLiteral("000");
+                const std::optional<QString> before = row->machineState();
                 list->onResult(
                     VALUE_MSG_RECEIVER, {{QStringLiteral("data"), SimPacket::serverStatus(code, id, appId)}});
                 QCoreApplication::processEvents();
+                taken += row->machineState() != before ? 1 : 0;
             }
         }) / count;
+        require(taken >= count - 1, "the list did not take the records");
+        return ns;
     }
 
     QTemporaryDir documents;
@@ -197,6 +214,7 @@ LaunchTimes secondLaunch(int count, const MachineListPtr &stored)
             online += row->machineState() == std::optional<QString>(MACHINE_STATE_ONLINE) ? 1 : 0;
         std::fprintf(stderr, "launch over %d purifiers: %d rows, %d online, appeared %d, connected %d\n",
             count, int(list->machines()->size()), online, int(list->isAppeared()), int(app->isConnected()));
+        require(false, "a launch did not show every row online within 10 s");
     }
     app->setWindow(nullptr);
     window.reset();
@@ -213,10 +231,27 @@ double mergePerPurifier(const MachineListPtr &cloud)
     QTemporaryDir documents;
     AppDataLocation::setPath(documents.path());
     // The file written included, as the disk writer does it.
-    return nanosecondsOf([&] {
+    const double ns = nanosecondsOf([&] {
         LocalListMerge::addMachinesToLocal(*cloud);
         DiskWriter::drain();
     }) / double(cloud->size());
+    require(
+        AppTools::getMachineToLocal()->size() == cloud->size(), "the merged list is not what the file holds");
+    return ns;
+}
+
+// The most cloud purifiers whose stored list the app reads back (the list's size bound, MachinesCapacity),
+// with a tenth to spare: a merge of more would time a write that the next read refuses.
+int largestStoredList()
+{
+    constexpr int kSample = 100;
+    QTemporaryDir documents;
+    AppDataLocation::setPath(documents.path());
+    LocalListMerge::addMachinesToLocal(*cloudList(kSample));
+    DiskWriter::drain();
+    const qint64 perPurifier = QFileInfo(AppTools::machinesFilePath()).size() / kSample;
+    require(perPurifier > 0, "the sample list was not stored");
+    return int(MachinesCapacity::kMaxBytes * 9 / 10 / perPurifier);
 }
 
 } // namespace
@@ -228,12 +263,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int rows = args.size() > 1 ? args.at(1).toInt() : 1000;
-    const int merged = args.size() > 2 ? args.at(2).toInt() : 1000;
+    const int merged = args.size() > 2 ? args.at(2).toInt() : 0;
     const int runs = args.size() > 3 ? args.at(3).toInt() : 7;
     // Which figures: any of "record", "launch", "merge", comma-separated (all by default).
     const QStringList parts
         = args.size() > 4 ? args.at(4).split(QLatin1Char(',')) : QStringList {"record", "launch", "merge"};
-    if (rows < 3 || merged < 1 || runs < 1) {
+    if (rows < 3 || merged < 0 || runs < 1) {
         std::fprintf(
             stderr, "usage: bench_launch_list [N >= 3] [M >= 1] [RUNS >= 1] [record,launch,merge]\n");
         return 2;
@@ -285,7 +320,7 @@ int main(int argc, char **argv)
                 b.push_back(fewTimes[size_t(run)].*figure);
                 r.push_back(b.back() > 0 ? s.back() / b.back() : 0);
             }
-            return PairedResult {median(s), median(b), median(r)};
+            return pairedOf(s, b, r);
         };
         const QByteArray label = QByteArray::number(rows) + " stored purifiers";
         // The whole file is read before its first rows show, so the screenful too costs a little
@@ -307,13 +342,20 @@ int main(int argc, char **argv)
     }
 
     if (parts.contains(QStringLiteral("merge"))) {
-        const MachineListPtr few = cloudList(merged);
-        const MachineListPtr many = cloudList(merged * 10);
+        // 1,000 unless the app holds fewer than ten times as many (a size given must fit).
+        const int largest = largestStoredList() / 10;
+        require(merged <= largest,
+            qPrintable(QStringLiteral("the app reads back lists of up to %1 purifiers: M at most %2")
+                           .arg(largest * 10)
+                           .arg(largest)));
+        const int m = merged > 0 ? merged : std::min(1000, largest);
+        const MachineListPtr few = cloudList(m);
+        const MachineListPtr many = cloudList(m * 10);
         mergePerPurifier(few);
         const PairedResult merge = paired(
             runs, [&] { return mergePerPurifier(many); }, [&] { return mergePerPurifier(few); });
-        const QByteArray subject = QByteArray::number(merged * 10) + " purifiers";
-        const QByteArray baseline = QByteArray::number(merged) + " purifiers";
+        const QByteArray subject = QByteArray::number(m * 10) + " purifiers";
+        const QByteArray baseline = QByteArray::number(m) + " purifiers";
         printPaired("merge: cloud purifiers into the local store", "ns per purifier", subject.constData(),
             baseline.constData(), merge, runs, 1.5);
     }

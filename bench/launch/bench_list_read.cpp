@@ -212,6 +212,7 @@ void compare(const char *what, const QString &path, const QString &baseline, int
                               .arg(QLatin1String(what))
                               .arg(QFile(path).size() / 1024)
                               .arg(subjectGave);
+    require(baselineGave == QStringLiteral("3 entries"), "the 3-purifier list did not read back whole");
     printPaired(qPrintable(label), "ms", "read", "3-purifier list", result, runs, 0);
     std::printf("  %.1f ms more than the 3-purifier list (%s); peak memory +%.1f MiB\n",
         result.subject - result.baseline, qPrintable(baselineGave), peak);
@@ -332,14 +333,19 @@ int main(int argc, char **argv)
     const PairedResult rewrite = paired(
         runs,
         [&] {
-            PropertyList::write(damagedPath, hurt);
-            const double ms = nanosecondsOf([&] { MachinesFile::write(damagedPath, sound); }) / 1e6;
+            require(PropertyList::write(damagedPath, hurt), "the damaged list was not written");
+            bool written = false;
+            const double ms = nanosecondsOf([&] { written = MachinesFile::write(damagedPath, sound); }) / 1e6;
+            require(written, "the damaged list was not rewritten");
             keptAside = int(QDir(dir.filePath(QStringLiteral("damaged"))).entryList({"*.damaged-*"}).size());
             return ms;
         },
         [&] {
-            PropertyList::write(soundPath, sound);
-            return nanosecondsOf([&] { MachinesFile::write(soundPath, sound); }) / 1e6;
+            require(PropertyList::write(soundPath, sound), "the sound list was not written");
+            bool written = false;
+            const double ms = nanosecondsOf([&] { written = MachinesFile::write(soundPath, sound); }) / 1e6;
+            require(written, "the sound list was not rewritten");
+            return ms;
         });
     printPaired(
         qPrintable(QStringLiteral("rewrite of %1 entries with one unknown key each (%2 copies kept aside)")

@@ -8,7 +8,8 @@
 #   first_launch COMMAND [ARGS...]
 #     Prints "MILLISECONDS PEAK_KB" of one run of the command in a fresh data folder, from spawning
 #     it to its exit. A run that does not end within 30 s fails the benchmark rather than waiting for
-#     ever.
+#     ever. With first_launch_check set to a function's name, that function is given the data
+#     folder's home once the run has ended, and the benchmark fails when it fails.
 
 first_launch_setup() {
   logs=$(mktemp -d "${TMPDIR:-/tmp}/purifier-$1.XXXXXX")
@@ -26,6 +27,11 @@ first_launch() {
   HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config timeout 30 /usr/bin/time -f %M -o "$logs/peak" "$@" \
     >/dev/null 2>"$logs/last.err" || { echo "$* failed:" >&2; tail -5 "$logs/last.err" >&2; exit 1; }
   end=$(date +%s%N)
+  if [ -n "${first_launch_check:-}" ] && ! "$first_launch_check" "$home"; then
+    echo "$* did not do its work:" >&2
+    tail -5 "$logs/last.err" >&2
+    exit 1
+  fi
   rm -rf "$home"
   echo "$(((end - start) / 1000000)) $(tail -1 "$logs/peak")"
 }

@@ -13,6 +13,12 @@
 #   cmake -S . -B build/rel -G Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build build/rel --target purifier purifier-sim
 # PURIFIER_SCALE_SIZES="3 300 1000 3000" picks the sizes (the first is the baseline),
 # PURIFIER_SCALE_LOGS="on off records" the log's modes.
+# Each size must be one the app holds: before the rounds, a size whose list reply from the simulated
+# cloud is over what the app reads stops the benchmark with the largest size that fits
+# (list_bound.sh; PURIFIER_HTTP_MAXREPLYBYTES, the app's own setting, moves the bound for both). Each run then checks
+# its work: the stored list holds every purifier, the app refused no reply and no list, its relay
+# link is up at the window's end, and with the records' lines on the list took at least half the
+# online and offline reports the flood sent in the window. A run that fails a check stops the benchmark with what it found.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 if [ -z "${PURIFIER_PRIVATE_KEYRING:-}" ]; then
@@ -28,15 +34,20 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 period_ms=2000
 ticks=$(getconf CLK_TCK)
 
-for program in "$build/src/purifier" "$build/sim/purifier-sim"; do
-  [ -x "$program" ] || { echo "no $program: build the purifier and purifier-sim targets in $build" >&2; exit 1; }
+for program in "$build/src/purifier" "$build/sim/purifier-sim" "$build/bench/launch/bench_list_bounds"; do
+  [ -x "$program" ] || {
+    echo "no $program: build the purifier, purifier-sim and bench_list_bounds targets in $build" >&2
+    exit 1
+  }
 done
 
 # shellcheck source=../../scripts/lib/sim.sh
 . "$root/scripts/lib/sim.sh"
 # shellcheck source=stats.sh
 . "$root/bench/launch/stats.sh"
-
+# shellcheck source=list_bound.sh
+. "$root/bench/launch/list_bound.sh"
+reply_bound=$(list_reply_bound "$build")
 logs=$(mktemp -d "${TMPDIR:-/tmp}/purifier-scale.XXXXXX")
 sim_pid='' app_pid=''
 stop() {
@@ -64,6 +75,20 @@ alive() {
 
 control() {
   "$build/sim/purifier-sim" --control "$http_port" "$@" >/dev/null
+}
+
+# Stops the benchmark with what a run found, and the app's last lines.
+run_failed() {
+  echo "$*" >&2
+  tail -5 "$logs/app.err" >&2
+  exit 1
+}
+
+# The purifiers of the list the app stored in that home.
+listed() {
+  local file=$1/data/purifier/Documents/machines.plist
+  [ -f "$file" ] || { echo 0; return; }
+  grep -o 'ZV[0-9]\{10\}' "$file" | sort -u | wc -l
 }
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
@@ -96,13 +121,29 @@ run() {
   control fault relay=flood "rate=$(awk -v n="$size" -v p="$period_ms" 'BEGIN {printf "%.3f", n * 1000 / p}')"
   sleep "$warmup"
   alive
-  local before after lines_before lines_after
+  local stored
+  stored=$(listed "$home")
+  [ "$stored" -eq "$size" ] || run_failed "$size purifiers, log $log: the app's stored list holds $stored after ${warmup} s"
+  if grep -E 'HTTP reply over [0-9]+ bytes not read|machines\.plist .*(kept|unreadable)' "$logs/app.err" >&2; then
+    run_failed "$size purifiers, log $log: the app refused its list"
+  fi
+  local before after lines_before lines_after records_before records_after
   before=$(cpu_ticks "$app_pid")
   lines_before=$(wc -l <"$logs/app.err")
+  records_before=$(grep -c '机器状态' "$logs/app.err" || true)
   sleep "$window"
   alive
   after=$(cpu_ticks "$app_pid")
   lines_after=$(wc -l <"$logs/app.err")
+  records_after=$(grep -c '机器状态' "$logs/app.err" || true)
+  curl -s "http://127.0.0.1:$http_port/sim/state" | grep -q '"relayApps":\["' \
+    || run_failed "$size purifiers, log $log: the app's relay link was down at the window's end"
+  # A purifier's every third record is an online or offline report, which the list logs as it
+  # takes it: at least half of those the flood sent in the window.
+  local reports=$((records_after - records_before)) least=$((size * window * 1000 / period_ms / 6))
+  if [ "$log" = records ] && [ "$reports" -lt "$least" ]; then
+    run_failed "$size purifiers, log $log: the list took $reports online reports in ${window} s (at least $least)"
+  fi
   local peak
   peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$app_pid/status")
   stop
@@ -111,6 +152,12 @@ run() {
     -v l=$((lines_after - lines_before)) 'BEGIN {printf "%.2f %d %.0f", 100 * t / hz / w, kb, l / w}')
 }
 
+# Every size before the rounds: one whose list the app would not read is no measurement of a list.
+for size in "${sizes[@]}"; do
+  start_sim "$size"
+  list_fits "$size" "$http_port" "$reply_bound"
+  stop
+done
 
 declare -A cpu kb lines
 for round in $(seq "$rounds"); do
@@ -127,7 +174,7 @@ done
 base=${sizes[0]}
 top=${sizes[$((${#sizes[@]} - 1))]}
 echo "rounds: $rounds, sizes and log modes in turn; each purifier one changing record every $((period_ms / 1000)) s;" \
-  "CPU over ${window} s after ${warmup} s"
+  "CPU over ${window} s after ${warmup} s; the app reads list replies up to $reply_bound bytes"
 for size in "${sizes[@]}"; do
   for log in "${modes[@]}"; do
     read -r -a c <<<"${cpu[$size,$log]}"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A second launch, whole process, with N stored purifiers beside the same with 3: each size has its
 # own data folder, filled by one first launch that is not timed; then the runs take turns. Each run
-# ends when the device list has painted its rows (all of them for 3, a screenful for N). Prints the
-# medians and the ratios run by run (time and peak memory). It needs a keychain for the app id, so
-# it runs itself inside scripts/with-keyring (a private one).
+# ends when the device list has painted its rows (all of them for 3, a screenful for N); one that
+# has not within 60 s stops the benchmark, as does a size whose list the app would not read
+# (list_bound.sh). Prints the medians and the ratios run by run (time and peak memory). It needs a
+# keychain for the app id, so it runs itself inside scripts/with-keyring (a private one).
 #   bench/launch/second_launch.sh [BUILD_DIR] [N] [RUNS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -19,6 +20,9 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 . "$root/scripts/lib/sim.sh"
 # shellcheck source=stats.sh
 . "$root/bench/launch/stats.sh"
+# shellcheck source=list_bound.sh
+. "$root/bench/launch/list_bound.sh"
+reply_bound=$(list_reply_bound "$build")
 
 logs=$(mktemp -d "${TMPDIR:-/tmp}/purifier-second.XXXXXX")
 pids=()
@@ -30,6 +34,7 @@ start_sim() {
   sim_start "$logs/ports-$1" "$logs/sim-$1.log" \
     "$build/sim/purifier-sim" --http-port 0 --relay-port 0 --seed "$logs/seed-$1.json"
   pids+=("$sim_pid")
+  list_fits "$1" "$sim_http_port" "$reply_bound"
   echo "$sim_http_port $sim_relay_port" >"$logs/sim-$1"
 }
 
@@ -43,7 +48,7 @@ run() {
     PURIFIER_WEATHER_HOST=127.0.0.1:$http PURIFIER_GEOCODER_HOST=127.0.0.1:$http \
     PURIFIER_WIFI_SSID=Home-WiFi PURIFIER_WIFI_BSSID=a4:56:02:3c:7e:10 \
     PURIFIER_LOCATION_NMEAFILE=$root/scripts/demo-location.nmea \
-    /usr/bin/time -f %M -o "$logs/peak" "$build/bench/launch/bench_launch_startup" "$size" \
+    timeout 60 /usr/bin/time -f %M -o "$logs/peak" "$build/bench/launch/bench_launch_startup" "$size" \
     >/dev/null 2>"$logs/last.err" || { echo "run with $size failed:" >&2; tail -5 "$logs/last.err" >&2; exit 1; }
   end=$(date +%s%N)
   echo "$(((end - start) / 1000000)) $(tail -1 "$logs/peak")"

@@ -6,7 +6,8 @@
 # 1000 by default) and once without. Prints each run, the medians with their ranges, and, run by
 # run, the difference slow - quick and the ratio slow / quick.
 # With "quit" it times the app's end instead: its window closed AFTER_MS in (2000 by default), the
-# time from the close to the end of the process, once the disk writer has run what it was handed.
+# time from the close to the end of the process, once the disk writer has run what it was handed;
+# a run whose files are not all written (the list, the user defaults, the phone's id) fails.
 #   bench/launch/slow_disk.sh [BUILD_DIR] [RUNS] [quit]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -29,6 +30,14 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
 . "$root/bench/launch/first_launch.sh"
 
 first_launch_setup slowdisk "$build"
+# A quit that left its writes undone would be a quick one: after each, the files of the first launch
+# are there, the list with its three purifiers and the user defaults with the app's id.
+wrote_everything() {
+  local folder=$1/data/purifier
+  [ -s "$folder/identifierForVendor" ] && grep -q '^app_id=' "$folder/Preferences/userdefaults.ini" \
+    && [ "$(grep -o 'ZV[0-9]\{10\}' "$folder/Documents/machines.plist" | sort -u | wc -l)" -eq 3 ]
+}
+[ "$mode" = quit ] && first_launch_check=wrote_everything
 # Milliseconds of one first launch until the rows' paint, or from the window's close to the end, the
 # preload given ("" for none).
 run() {

@@ -129,6 +129,14 @@ int main(int argc, char *argv[])
     relayThread.quit();
     relayThread.wait();
 
+    // A flood that did not reach the screen leaves a main thread with nothing to stall it.
+    if (relay.sent() < qint64(perSecond) * seconds || screen.records == 0) {
+        std::fprintf(stderr,
+            "%lld of %lld packets sent, %lld reports with a record: the burst did not land\n",
+            static_cast<long long>(relay.sent()), static_cast<long long>(perSecond) * seconds,
+            static_cast<long long>(screen.records));
+        return 1;
+    }
     std::printf("status packets sent          %lld\n", static_cast<long long>(relay.sent()));
     // One read is one report: messages that arrive together come as one text, which holds no single record.
     std::printf("reports with a record        %lld\n", static_cast<long long>(screen.records));

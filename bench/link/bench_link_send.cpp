@@ -13,6 +13,7 @@
 #include <QTcpSocket>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -78,8 +79,11 @@ std::vector<double> measure(Peer &peer, qint64 bytes, int rounds, const std::fun
         const qint64 before = peer.received;
         clock.start();
         send();
-        if (!spinUntil([&] { return peer.received >= before + bytes; }))
-            break;
+        if (!spinUntil([&] { return peer.received >= before + bytes; })) {
+            // A send that never arrived measured nothing: no figure is better than a short one.
+            std::fprintf(stderr, "round %d: the peer did not get the packet\n", i + 1);
+            std::exit(1);
+        }
         samples.push_back(double(clock.nsecsElapsed()) / 1000.0);
     }
     return samples;
@@ -110,7 +114,10 @@ int main(int argc, char *argv[])
         return 1;
     }
     manager.stopHeart(); // no heartbeat in the middle of the samples
-    spinUntil([&] { return relay.received > 0; });
+    if (!spinUntil([&] { return relay.received > 0; })) {
+        std::fprintf(stderr, "the relay got nothing from the link\n");
+        return 1;
+    }
     // A silent relay's new link is handed packets only once it has lived a while: not timed.
     measure(relay, bytes.size(), 1, [&] { manager.sendString(packet); });
 
@@ -120,8 +127,10 @@ int main(int argc, char *argv[])
     Peer raw;
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, raw.server.serverPort());
-    if (!spinUntil([&] { return socket.state() == QAbstractSocket::ConnectedState && raw.current; }))
+    if (!spinUntil([&] { return socket.state() == QAbstractSocket::ConnectedState && raw.current; })) {
+        std::fprintf(stderr, "no raw loopback connection\n");
         return 1;
+    }
     const Stats viaSocket = summarize(measure(raw, bytes.size(), rounds, [&] { socket.write(bytes); }));
 
     std::printf("%-30s %10s %10s %10s\n", "command packet to peer", "median us", "mean us", "p99 us");

@@ -58,6 +58,10 @@ for ((t = 10; t <= seconds; t += 10)); do
   echo "$t $(awk '/^VmRSS:/ {print $2}' "/proc/$app/status")" >>"$out"
 done
 
+# The flood must have reached the app: its link to the relay is up at the end.
+curl -s "http://127.0.0.1:$http/sim/state" | grep -q '"relayApps":\["' \
+  || { echo "the app had no relay link at the end: the flood did not reach it" >&2; exit 1; }
+
 # The half-way sample: the one nearest to half the run.
 awk -v half=$((seconds / 2)) '
   NR == 1 {first = $1}

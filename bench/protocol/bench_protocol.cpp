@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
 
 namespace {
 
@@ -77,6 +78,13 @@ void buildCommandSerialized(benchmark::State &state)
 int main(int argc, char **argv)
 {
     Log::setSink([](const QString &) {});
+    // A parse or a build that gave nothing would time nothing.
+    if (BaseData(statusRecord).appId != appId || CommandData(statusRecord).machineId != machineId
+        || !CommandService::buildCmdData(appId, machineId, QStringLiteral("011")).contains(machineId)
+        || !commandPacket.contains(machineId)) {
+        std::fprintf(stderr, "the status record or the command does not read back as made\n");
+        return 1;
+    }
 
     benchmark::RegisterBenchmark("parse/A101/copy", parseCopy);
     benchmark::RegisterBenchmark("parse/A101/BaseData", parseHeader);

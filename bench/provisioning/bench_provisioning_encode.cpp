@@ -4,13 +4,14 @@
 #include "platform/ProvisioningCodec.h"
 
 #include <QList>
+#include <cstdio>
 
 namespace {
 
 const ProvisioningCodec::Input &input()
 {
-    static const ProvisioningCodec::Input in {QByteArray(32, 'n'), QByteArray(64, 'p'),
-        {0xa4, 0x56, 0x02, 0x3c, 0x7e, 0x10}, {192, 168, 1, 20}};
+    static const ProvisioningCodec::Input in {
+        QByteArray(32, 'n'), QByteArray(64, 'p'), {0xa4, 0x56, 0x02, 0x3c, 0x7e, 0x10}, {192, 168, 1, 20}};
     return in;
 }
 
@@ -41,6 +42,12 @@ void encode(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
+    // An input the codec refuses would time nothing.
+    const auto lengths = ProvisioningCodec::dataLengths(input());
+    if (!lengths || lengths->size() < 3 * (input().ssid.size() + input().password.size())) {
+        std::fprintf(stderr, "the codec gave no lengths for the input\n");
+        return 1;
+    }
     benchmark::RegisterBenchmark("encode/32+64/copy", encodeCopy);
     benchmark::RegisterBenchmark("encode/32+64/dataLengths", encode);
     RatioReporter reporter;

@@ -263,26 +263,39 @@ std::optional<QVariant> PropertyList::read(const QString &path, const PropertyLi
     return parse(std::move(data));
 }
 
-QByteArray PropertyList::toXml(const QVariant &value)
+void PropertyList::Xml::Free::operator()(char *text) const
 {
+    plist_to_xml_free(text);
+}
+
+PropertyList::Xml PropertyList::xml(const QVariant &value)
+{
+    Xml out;
+    // The library's tree of the value is gone before the text is used.
     Node root(fromVariant(value, 0));
     if (!root)
-        return {};
-    char *xml = nullptr;
+        return out;
+    char *text = nullptr;
     uint32_t length = 0;
-    plist_to_xml(root.get(), &xml, &length);
-    const QByteArray out(xml, static_cast<qsizetype>(length));
-    plist_to_xml_free(xml);
+    plist_to_xml(root.get(), &text, &length);
+    out.m_text.reset(text);
+    out.m_length = text ? static_cast<qsizetype>(length) : 0;
     return out;
+}
+
+QByteArray PropertyList::toXml(const QVariant &value)
+{
+    const Xml text = xml(value);
+    return QByteArray(text.bytes().constData(), text.bytes().size());
 }
 
 bool PropertyList::write(const QString &path, const QVariant &value, const PropertyListBounds::Limits &limits)
 {
-    const QByteArray xml = toXml(value);
-    if (xml.isEmpty() || !takes(xml, limits))
+    const Xml text = xml(value);
+    if (text.bytes().isEmpty() || !takes(text.bytes(), limits))
         return false;
     // Owner-only: the lists the app writes hold its owner's data (purifier passes among them).
-    return AtomicFile::write(path, xml);
+    return AtomicFile::write(path, text.bytes());
 }
 
 QStringList PropertyList::removeLeftoverWrites(const QString &path)

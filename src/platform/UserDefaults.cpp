@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSettings>
+#include <algorithm>
 #include <fcntl.h>
 #include <optional>
 #include <stdlib.h>
@@ -73,10 +74,63 @@ bool holds(const QString &path, const QMap<QString, QVariant> &values)
     return true;
 }
 
+// The text QSettings writes for a value as it stands, without quotes, escapes or a type: a text,
+// number or truth value of letters, digits and a few marks (spaces only inside). Nothing for any
+// other value.
+std::optional<QString> plainText(const QVariant &value)
+{
+    QString text;
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        text = value.toString();
+        break;
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return value.toString();
+    default:
+        return std::nullopt;
+    }
+    static const QString kMarks = QStringLiteral("-_.:+/");
+    const bool plain = std::all_of(text.cbegin(), text.cend(),
+        [](QChar c) { return c.isLetterOrNumber() || c == u' ' || kMarks.contains(c); });
+    if (!plain || text.startsWith(u' ') || text.endsWith(u' '))
+        return std::nullopt;
+    return text;
+}
+
+bool isPlainKey(const QString &key)
+{
+    return !key.isEmpty() && std::all_of(key.cbegin(), key.cend(), [](QChar c) {
+        return c.unicode() < 0x80 && (c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.');
+    });
+}
+
+// The file's bytes when every key (letters, digits and "_-.") and value is one QSettings writes as
+// it stands: its INI form is then the [General] section of "key=value" lines, which needs no scratch file
+// (QSettings syncs its own files twice, its lock and its text, and a slow disk pays for each). Nothing
+// otherwise.
+std::optional<QByteArray> plainIniBytes(const QMap<QString, QVariant> &values)
+{
+    QByteArray bytes("[General]\n");
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const std::optional<QString> text = plainText(it.value());
+        if (!text || !isPlainKey(it.key()))
+            return std::nullopt;
+        bytes += it.key().toLatin1() + '=' + text->toUtf8() + '\n';
+    }
+    return bytes;
+}
+
 // The file's bytes for `values`, in QSettings' own INI form, made in a scratch file beside the
 // file (QSettings can write nowhere else); empty when they could not be made.
 QByteArray iniBytes(const QString &path, const QMap<QString, QVariant> &values)
 {
+    if (const std::optional<QByteArray> plain = plainIniBytes(values))
+        return *plain;
     QByteArray scratch = QFile::encodeName(path) + ".XXXXXX";
     const int fd = ::mkostemp(scratch.data(), O_CLOEXEC);
     if (fd < 0)

@@ -20,6 +20,32 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <dlfcn.h>
+
+namespace {
+
+// Every sync the process makes, on any thread: a slow disk makes each one wait.
+std::atomic<int> g_syncs {0};
+
+int countedSync(const char *name, int fd)
+{
+    using Sync = int (*)(int);
+    ++g_syncs;
+    const auto real = reinterpret_cast<Sync>(dlsym(RTLD_NEXT, name));
+    return real ? real(fd) : -1;
+}
+
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+    return countedSync("fsync", fd);
+}
+
+extern "C" int fdatasync(int fd)
+{
+    return countedSync("fdatasync", fd);
+}
 
 namespace {
 
@@ -349,6 +375,68 @@ private Q_SLOTS:
         for (int k = 0; k < 10; ++k)
             QCOMPARE(onDisk(QStringLiteral("key-%1").arg(k)).toInt(), k == 3 ? 0 : 90 + k);
         QVERIFY(!onDisk(QStringLiteral("key-3")).isValid());
+    }
+
+    // The user defaults' file is what QSettings itself would write for the values, and where
+    // QSettings writes them as they stand, its write costs the file's sync and its folder's alone:
+    // no scratch file synced on the way.
+    void userDefaultsAreOneWriteOfTheirFile_data()
+    {
+        QTest::addColumn<QVariantMap>("values");
+        QTest::addColumn<int>("syncs"); // 0: not counted, made the way QSettings makes them
+        QTest::newRow("texts, numbers, truth values")
+            << QVariantMap {{QStringLiteral("app_id"), QStringLiteral("0123456789abcdef0123456789ABCDEF")},
+                   {QStringLiteral("cityName"), QStringLiteral("广州")},
+                   {QStringLiteral("cityCode"), QStringLiteral("101280101")},
+                   {QStringLiteral("OperationMachine"), QString()}, {QStringLiteral("key-3.x"), 7},
+                   {QStringLiteral("shown"), true},
+                   {QStringLiteral("path"), QStringLiteral("a/b:c d+e_f-g.h")}}
+            << 2;
+        QTest::newRow("a text QSettings quotes")
+            << QVariantMap {{QStringLiteral("a"), QStringLiteral("x;y,z=\"w\"")},
+                   {QStringLiteral("b"), QStringLiteral(" edge ")}}
+            << 0;
+        QTest::newRow("a text QSettings escapes")
+            << QVariantMap {{QStringLiteral("a"), QStringLiteral("@at")},
+                   {QStringLiteral("b"), QStringLiteral("1\t2\n3")}}
+            << 0;
+        QTest::newRow("a list") << QVariantMap {{QStringLiteral("a"), QStringList {"x", "y"}}} << 0;
+        QTest::newRow("keys QSettings escapes")
+            << QVariantMap {{QStringLiteral("with space"), QStringLiteral("v")},
+                   {QStringLiteral("group/key"), QStringLiteral("v")},
+                   {QStringLiteral("é"), QStringLiteral("v")}}
+            << 0;
+    }
+    void userDefaultsAreOneWriteOfTheirFile()
+    {
+        QFETCH(QVariantMap, values);
+        QFETCH(int, syncs);
+        StoreFixture store;
+        const QString reference = store.path() + QStringLiteral("/reference.ini");
+        {
+            QSettings settings(reference, QSettings::IniFormat);
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                settings.setValue(it.key(), it.value());
+        }
+        DiskWriter::drain();
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            UserDefaults::setValue(it.key(), it.value());
+        const int before = g_syncs.load();
+        UserDefaults::synchronize();
+        DiskWriter::drain();
+        if (syncs > 0)
+            QCOMPARE(g_syncs.load() - before, syncs);
+        QFile written(UserDefaults::filePath());
+        QFile expected(reference);
+        QVERIFY(written.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), expected.readAll());
+        // Read afresh from the file, each value is what was set.
+        UserDefaults::setFilePath(UserDefaults::filePath());
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            QCOMPARE(UserDefaults::value(it.key()).toString(), it.value().toString());
+            if (it.value().typeId() == QMetaType::QStringList)
+                QCOMPARE(UserDefaults::value(it.key()).toStringList(), it.value().toStringList());
+        }
     }
 
     void vendorIdentifierAnswersBeforeItIsStored()

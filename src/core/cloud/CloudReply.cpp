@@ -1,8 +1,8 @@
 #include "core/cloud/CloudReply.h"
 
 #include "core/model/JsonFields.h"
-#include "platform/TextEncoding.h"
 
+#include <QByteArrayView>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <cmath>
@@ -24,12 +24,12 @@ std::optional<int> integerOf(double d)
 
 std::optional<QJsonObject> CloudReply::object(const QByteArray &body)
 {
-    // The JSON reader would quietly repair broken UTF-8; such a body is not text at all.
-    const std::optional<QString> text = TextEncoding::decodeUtf8(body);
-    if (!text)
+    // A body that is not UTF-8 is not text at all, whatever a JSON reader makes of it. It is
+    // checked and read where it lies: a long list's body is never copied as text.
+    if (!QByteArrayView(body).isValidUtf8())
         return std::nullopt;
     QJsonParseError error {};
-    const QJsonDocument doc = QJsonDocument::fromJson(text->toUtf8(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject())
         return std::nullopt;
     return doc.object();

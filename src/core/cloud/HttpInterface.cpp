@@ -160,7 +160,7 @@ void HttpInterface::onReply(bool finished, const QByteArray &body, const QString
 
 void HttpInterface::parseInternal(const QByteArray &body)
 {
-    const CloudReply::Verdict verdict = CloudReply::read(body);
+    CloudReply::Verdict verdict = CloudReply::read(body);
     const bool readable = verdict.parsed;
     const QString parsed = QStringLiteral(" jsonObject ===> %1 || error ====> %2")
                                .arg(readable ? Log::excerpt(QString::fromUtf8(
@@ -182,6 +182,9 @@ void HttpInterface::parseInternal(const QByteArray &body)
     case CloudReply::Outcome::Success:
         if (m_delegate)
             m_delegate->parseResponseResult(QString::fromUtf8(body), verdict.envelope);
+        // The service has kept what it needs: the reply's document (several times the size of
+        // what was built from it, for a long list) goes before the blocks run.
+        verdict = {};
         succeed(kCloudSuccess);
         return;
     }
@@ -189,13 +192,14 @@ void HttpInterface::parseInternal(const QByteArray &body)
 
 void HttpInterface::parseExternal(const QByteArray &body)
 {
-    const auto object = CloudReply::object(body);
+    auto object = CloudReply::object(body);
     if (!object) {
         fail(-1, kUnreadable);
         return;
     }
     if (m_delegate)
         m_delegate->parseResponseResult(QString::fromUtf8(body), *object);
+    object.reset();
     succeed(kExternalSuccess);
 }
 

@@ -131,7 +131,8 @@ std::optional<QVariantList> MachinesFile::read(const QString &path)
 
 bool MachinesFile::write(const QString &path, const QVariantList &entries)
 {
-    const QByteArray xml = PropertyList::toXml(entries);
+    const PropertyList::Xml text = PropertyList::xml(entries);
+    const QByteArray xml = text.bytes();
     if (xml.isEmpty())
         return false;
     // A list past the capacity would be refused at the next launch, and kept aside with every name
