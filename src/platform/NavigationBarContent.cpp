@@ -3,6 +3,7 @@
 #include "platform/BarButtonItem.h"
 #include "platform/Button.h"
 #include "platform/Font.h"
+#include "platform/Label.h"
 #include "platform/NavigationItem.h"
 
 #include <QFontMetricsF>
@@ -127,5 +128,5 @@ void NavigationBarContent::paintEvent(QPaintEvent *)
     painter.setPen(m_titleColor);
     const QFontMetricsF metrics(m_titleFont);
     const QString text = metrics.elidedText(title, Qt::ElideRight, width() - 2 * kTitleInset);
-    painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine, text);
+    Label::drawLine(painter, QRectF(rect()), Qt::AlignCenter, text);
 }

@@ -293,6 +293,35 @@ private Q_SLOTS:
         QCOMPARE(marksBetween(cell, editEnd - ellipsis, editEnd), 3);
     }
 
+    // A right-to-left name reads in the row as in the rename field: laid out from its first strong
+    // character's direction, the Latin word on its left; still starting at the row's left edge.
+    void rightToLeftNameInTheRow_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("list") << false;
+        QTest::newRow("edit mode") << true;
+    }
+    void rightToLeftNameInTheRow()
+    {
+        QFETCH(bool, editing);
+        ListFixture f;
+        MachineListViewController *list = launchWithTwo(f);
+        QVERIFY(list);
+        const QString name = QStringLiteral("غرفة المعيشة Pro");
+        list->updateMachineName(MachineListEdit::find(*list->machines(), b), name);
+        QVERIFY(renamedRow(list, b, name));
+        if (editing) {
+            press(list->editBtn());
+            QTRY_VERIFY(list->tableView()->isEditing());
+        }
+        TableViewCell *cell = cellOf(list, rowOf(list, b));
+        QTRY_COMPARE(cell->contentView()->x(), editing ? int(TableViewCell::kEditingIndent) : 0);
+        Label *label = cell->textLabel();
+        const QImage drawn = label->grab().toImage();
+        QVERIFY(TextInk::laidOutIn(drawn, QRect(), name, label->font(), Qt::RightToLeft));
+        QVERIFY(TextInk::extent(drawn).first <= 2);
+    }
+
     void editKeyWithoutPurifiers()
     {
         ListFixture f;
