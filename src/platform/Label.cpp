@@ -188,7 +188,8 @@ void Label::paintEvent(QPaintEvent *)
         shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
         if (m_lineBreak != LineBreak::Clip)
             shown = metrics.elidedText(shown, Qt::ElideRight, w);
-        drawLine(painter, QRectF(rect()), m_alignment | Qt::AlignVCenter, shown);
+        // In the direction of the whole text: the ellipsis may leave none of the letters that tell it.
+        drawLine(painter, QRectF(rect()), m_alignment | Qt::AlignVCenter, shown, directionOf(m_text));
         return;
     }
     // Wrapped: as many lines as fit in the height (and numberOfLines), the block centred vertically.

@@ -128,5 +128,5 @@ void NavigationBarContent::paintEvent(QPaintEvent *)
     painter.setPen(m_titleColor);
     const QFontMetricsF metrics(m_titleFont);
     const QString text = metrics.elidedText(title, Qt::ElideRight, width() - 2 * kTitleInset);
-    Label::drawLine(painter, QRectF(rect()), Qt::AlignCenter, text);
+    Label::drawLine(painter, QRectF(rect()), Qt::AlignCenter, text, Label::directionOf(title));
 }

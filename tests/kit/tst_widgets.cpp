@@ -18,6 +18,7 @@
 #include "platform/ViewController.h"
 #include "platform/Window.h"
 
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QLineEdit>
 #include <QPointer>
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QTextLayout>
 
+#include <cmath>
 #include <functional>
 
 Q_DECLARE_METATYPE(TableView::Style)
@@ -682,6 +684,23 @@ private Q_SLOTS:
                     TextInk::profile(TextInk::laidOut(text, font, Qt::RightToLeft)))
             > 0.1);
         QVERIFY(TextInk::laidOutIn(drawn, within, text, font, direction));
+    }
+
+    // A right-to-left text cut down to its leading number keeps its direction: the ellipsis stands
+    // on the number's left, where the rest of the name would be.
+    void cutTextKeepsItsDirection()
+    {
+        const QString text = QStringLiteral("2 غرفة المعيشة");
+        Label label;
+        const QFontMetricsF metrics(label.font());
+        const QString cut = QStringLiteral("2 ") + QChar(0x2026);
+        label.setFrame(QRectF(0, 0, std::ceil(metrics.horizontalAdvance(cut)) + 1, 30));
+        label.setText(text);
+        // What is left has no letter of either direction.
+        const QString shown = metrics.elidedText(text, Qt::ElideRight, label.width());
+        QVERIFY2(shown.startsWith(QStringLiteral("2 ")) && shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QCOMPARE(Label::directionOf(shown), Qt::LeftToRight);
+        QVERIFY(TextInk::laidOutIn(label.grab().toImage(), QRect(), shown, label.font(), Qt::RightToLeft));
     }
 
     void fadeRunsOverScreensPresentedMeanwhile()
