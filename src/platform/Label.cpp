@@ -158,6 +158,20 @@ void Label::sizeToFit()
     setFrame(f);
 }
 
+Qt::LayoutDirection Label::directionOf(const QString &text)
+{
+    return text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
+void Label::drawLine(QPainter &painter, const QRectF &box, Qt::Alignment alignment, const QString &text,
+    Qt::LayoutDirection direction)
+{
+    const Qt::LayoutDirection before = painter.layoutDirection();
+    painter.setLayoutDirection(direction == Qt::LayoutDirectionAuto ? directionOf(text) : direction);
+    painter.drawText(box, int(alignment | Qt::AlignAbsolute) | Qt::TextSingleLine, text);
+    painter.setLayoutDirection(before);
+}
+
 void Label::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -174,7 +188,8 @@ void Label::paintEvent(QPaintEvent *)
         shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
         if (m_lineBreak != LineBreak::Clip)
             shown = metrics.elidedText(shown, Qt::ElideRight, w);
-        painter.drawText(QRectF(rect()), int(m_alignment) | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+        // In the direction of the whole text: the ellipsis may leave none of the letters that tell it.
+        drawLine(painter, QRectF(rect()), m_alignment | Qt::AlignVCenter, shown, directionOf(m_text));
         return;
     }
     // Wrapped: as many lines as fit in the height (and numberOfLines), the block centred vertically.
@@ -210,12 +225,14 @@ void Label::paintEvent(QPaintEvent *)
         if (!last.endsWith(ellipsis))
             last += ellipsis;
     }
+    // The lines of a wrapped text keep the direction of the whole, whatever word a line starts with.
+    const Qt::LayoutDirection direction = directionOf(m_text);
     qreal top = (height() - y) / 2;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (i > 0)
             top += m_lineSpacing;
         const QRectF box(0, top, w, rows.at(i).second);
-        painter.drawText(box, int(m_alignment) | Qt::AlignVCenter | Qt::TextSingleLine, rows.at(i).first);
+        drawLine(painter, box, m_alignment | Qt::AlignVCenter, rows.at(i).first, direction);
         top += rows.at(i).second;
     }
 }

@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QSizeF>
 
+class QPainter;
+
 // A label: text in a font and colour, aligned, on one line or wrapped over `numberOfLines` (0: any
 // number), vertically centred as on the phone. Line spacing adds space between wrapped lines.
 class Label : public View
@@ -46,6 +48,15 @@ public:
     // The label's own text measured so (all lines, whatever numberOfLines says).
     QSizeF textSize(const QSizeF &limit) const;
     void sizeToFit();
+
+    // The direction a text reads in: that of its first strong character, left to right when it has
+    // none. A text field lays out what is typed so; every text the kit draws follows it.
+    static Qt::LayoutDirection directionOf(const QString &text);
+    // Draws `text` on one line in `box`, laid out in `direction` (Auto: the line's own). The
+    // horizontal alignment stays as given whatever the direction: a right-to-left name in a
+    // left-aligned row starts at the left edge, as the other names do.
+    static void drawLine(QPainter &painter, const QRectF &box, Qt::Alignment alignment, const QString &text,
+        Qt::LayoutDirection direction = Qt::LayoutDirectionAuto);
 
     qreal fontSize() const { return m_font.pixelSize(); }
     void setFontSize(qreal size);

@@ -3,6 +3,7 @@
 #include "platform/BarButtonItem.h"
 #include "platform/Button.h"
 #include "platform/Font.h"
+#include "platform/Label.h"
 #include "platform/NavigationItem.h"
 
 #include <QFontMetricsF>
@@ -144,5 +145,8 @@ void NavigationBarContent::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(m_titleFont);
     painter.setPen(m_titleColor);
-    painter.drawText(QRectF(rect()).translated(m_titleOffset, 0), Qt::AlignCenter | Qt::TextSingleLine, text);
+    // A cut-down title keeps the direction of the whole title.
+    const QString title = m_item ? m_item->title() : QString();
+    Label::drawLine(painter, QRectF(rect()).translated(m_titleOffset, 0), Qt::AlignCenter, text,
+        Label::directionOf(title));
 }

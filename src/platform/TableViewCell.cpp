@@ -92,7 +92,9 @@ void TableViewCell::layoutSubviews()
 {
     const qreal indent = (m_editing && m_indents) ? kEditingIndent : 0;
     qreal right = width();
-    if (m_accessoryView && !m_editing) {
+    if (m_accessoryView) {
+        // A view of the row's own stays in edit mode, and so does its room: the content, moved
+        // right, ends as far from it as outside edit mode.
         const QSize s = m_accessoryView->size();
         m_accessoryView->move(int(right - 15 - s.width()), (height() - s.height()) / 2);
         right -= 15 + s.width() + 5;

@@ -31,6 +31,8 @@ public:
     Accessory accessoryType() const { return m_accessory; }
     void setAccessoryType(Accessory accessory);
     QWidget *accessoryView() const { return m_accessoryView; }
+    // A view at the row's right end. Unlike the drawn accessory it stays in edit mode, beside the
+    // content moved right.
     void setAccessoryView(QWidget *view);
     SelectionStyle selectionStyle() const { return m_selectionStyle; }
     void setSelectionStyle(SelectionStyle style) { m_selectionStyle = style; }

@@ -1,3 +1,4 @@
+#include "TextInk.h"
 #include "core/ui/CustomAlertView.h"
 #include "core/ui/FDAlertView.h"
 #include "platform/Button.h"
@@ -259,6 +260,53 @@ private Q_SLOTS:
         FDAlertView alert(QStringLiteral("t"), Image(), QStringLiteral("m"), nullptr, {QStringLiteral("OK")});
         alert.show();
         QVERIFY(!alert.parentWidget());
+    }
+
+    // A card lays each of its texts out in the text's own direction (that of its first strong
+    // character): the Latin word after an Arabic name stays on that name's left.
+    void cardTextsLayOutInTheirOwnDirection_data()
+    {
+        QTest::addColumn<bool>("custom");
+        QTest::addColumn<bool>("title");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("rightToLeft");
+        const QString arabic = QStringLiteral("غرفة المعيشة Pro");
+        const QString latin = QStringLiteral("Study غرفة 2");
+        for (const bool custom : {true, false}) {
+            for (const bool title : {true, false}) {
+                const char *card = custom ? "custom card" : "card";
+                const char *part = title ? "title" : "message";
+                QTest::addRow("%s %s, Arabic first", card, part) << custom << title << arabic << true;
+                QTest::addRow("%s %s, Latin first", card, part) << custom << title << latin << false;
+            }
+        }
+    }
+    void cardTextsLayOutInTheirOwnDirection()
+    {
+        QFETCH(bool, custom);
+        QFETCH(bool, title);
+        QFETCH(QString, text);
+        QFETCH(bool, rightToLeft);
+        Screen screen;
+        const QString other = QStringLiteral("提示");
+        QPointer<View> card;
+        Label *label = nullptr;
+        if (custom) {
+            auto *alert = new CustomAlertView(title ? text : other, title ? other : text,
+                QStringLiteral("取消"), QString(), nullptr, screen.root);
+            label = title ? alert->titleLabel() : alert->messageLabel();
+            card = alert;
+        } else {
+            auto *alert = new FDAlertView(
+                title ? text : other, Image(), title ? other : text, nullptr, {QStringLiteral("确定")});
+            label = title ? alert->titleLabel() : alert->messageLabel();
+            card = alert;
+        }
+        QVERIFY(label);
+        QCOMPARE(label->text(), text);
+        QVERIFY(TextInk::laidOutIn(label->grab().toImage(), QRect(), text, label->font(),
+            rightToLeft ? Qt::RightToLeft : Qt::LeftToRight));
+        delete card;
     }
 
     void customAlertButtons_data()

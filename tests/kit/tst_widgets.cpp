@@ -1,9 +1,13 @@
+#include "TextInk.h"
 #include "platform/ActionSheet.h"
+#include "platform/AlertView.h"
 #include "platform/Button.h"
 #include "platform/ImageView.h"
 #include "platform/Keyboard.h"
 #include "platform/Label.h"
 #include "platform/LongPressGestureRecognizer.h"
+#include "platform/NavigationBar.h"
+#include "platform/NavigationController.h"
 #include "platform/SwipeGestureRecognizer.h"
 #include "platform/TableView.h"
 #include "platform/TableViewCell.h"
@@ -11,8 +15,10 @@
 #include "platform/TextField.h"
 #include "platform/TimeSource.h"
 #include "platform/Transition.h"
+#include "platform/ViewController.h"
 #include "platform/Window.h"
 
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QLineEdit>
 #include <QPointer>
@@ -20,6 +26,7 @@
 #include <QTest>
 #include <QTextLayout>
 
+#include <cmath>
 #include <functional>
 
 Q_DECLARE_METATYPE(TableView::Style)
@@ -586,6 +593,114 @@ private Q_SLOTS:
         const QImage boxed = drawn(unknown);
         QVERIFY(boxed != drawn(name.left(2)));
         QVERIFY(drawn(name) != boxed);
+    }
+
+    // Each text is laid out in the direction of its first strong character, as the text field
+    // lays out what is typed: a Latin word or a leading number after a right-to-left name stays
+    // where that name puts it. Aligned texts keep their alignment whatever the direction.
+    void textsLayOutInTheirOwnDirection_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        // Short enough for the bar's title room.
+        const QString latinWord = QStringLiteral("غرفة Pro");
+        const QString leadingNumber = QStringLiteral("2 غرفة النوم");
+        const QString latinFirst = QStringLiteral("Study غرفة 2");
+        for (const char *where :
+            {"row", "wrapped label", "bar title", "alert title", "alert message", "sheet title"}) {
+            QTest::addRow("%s, a Latin word after Arabic", where) << where << latinWord << Qt::RightToLeft;
+            QTest::addRow("%s, a number before Arabic", where) << where << leadingNumber << Qt::RightToLeft;
+            QTest::addRow("%s, Latin first", where) << where << latinFirst << Qt::LeftToRight;
+        }
+    }
+    void textsLayOutInTheirOwnDirection()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, text);
+        QFETCH(Qt::LayoutDirection, direction);
+        QCOMPARE(Label::directionOf(text), direction);
+        Window window;
+        window.makeKeyAndVisible();
+        QImage drawn;
+        QRect within;
+        QFont font;
+        // A label of the text, drawn as it is on screen.
+        const auto labelOf = [&](QWidget *root) {
+            for (Label *label : root->findChildren<Label *>()) {
+                if (label->text() == text && label->isVisibleTo(root))
+                    return label;
+            }
+            return static_cast<Label *>(nullptr);
+        };
+        if (where == QLatin1String("row")) {
+            TableViewCell cell(TableViewCell::Style::Subtitle);
+            cell.resize(320, 70);
+            cell.textLabel()->setText(text);
+            // Left-aligned as every row is: the text starts at the label's left edge.
+            drawn = cell.textLabel()->grab().toImage();
+            QVERIFY(TextInk::extent(drawn).first <= 2);
+            font = cell.textLabel()->font();
+        } else if (where == QLatin1String("wrapped label")) {
+            Label label(QRectF(0, 0, 240, 60));
+            label.setNumberOfLines(0);
+            label.setLineBreakMode(Label::LineBreak::WordWrap);
+            label.setText(text);
+            drawn = label.grab().toImage();
+            font = label.font();
+        } else if (where == QLatin1String("bar title")) {
+            auto *screen = new ViewController();
+            screen->setTitle(text);
+            auto *navigation = new NavigationController(screen);
+            window.setRootViewController(navigation);
+            NavigationBar *bar = navigation->navigationBar();
+            QTRY_COMPARE(bar->shownTitle(), text);
+            drawn = bar->grab().toImage();
+            // The title's room between the items.
+            within = bar->barRect().toRect().adjusted(90, 0, -90, 0);
+            font = bar->titleFont();
+        } else if (where == QLatin1String("sheet title")) {
+            QPointer<ActionSheet> sheet
+                = new ActionSheet(text, nullptr, QStringLiteral("返回"), QString(), {QStringLiteral("删除")});
+            sheet->showInView(&window);
+            Label *label = labelOf(sheet);
+            QVERIFY(label);
+            drawn = label->grab().toImage();
+            font = label->font();
+            sheet->dismissWithClickedButtonIndex(sheet->cancelButtonIndex(), false);
+        } else {
+            const bool title = where == QLatin1String("alert title");
+            QPointer<AlertView> alert = new AlertView(title ? text : QStringLiteral("重命名"),
+                title ? QString() : text, nullptr, QStringLiteral("OK"));
+            alert->show();
+            Label *label = labelOf(alert);
+            QVERIFY(label);
+            drawn = label->grab().toImage();
+            font = label->font();
+            alert->dismissWithClickedButtonIndex(0, false);
+        }
+        // The two directions must tell apart for the text, or the row shows nothing.
+        QVERIFY(TextInk::difference(TextInk::profile(TextInk::laidOut(text, font, Qt::LeftToRight)),
+                    TextInk::profile(TextInk::laidOut(text, font, Qt::RightToLeft)))
+            > 0.1);
+        QVERIFY(TextInk::laidOutIn(drawn, within, text, font, direction));
+    }
+
+    // A right-to-left text cut down to its leading number keeps its direction: the ellipsis stands
+    // on the number's left, where the rest of the name would be.
+    void cutTextKeepsItsDirection()
+    {
+        const QString text = QStringLiteral("2 غرفة المعيشة");
+        Label label;
+        const QFontMetricsF metrics(label.font());
+        const QString cut = QStringLiteral("2 ") + QChar(0x2026);
+        label.setFrame(QRectF(0, 0, std::ceil(metrics.horizontalAdvance(cut)) + 1, 30));
+        label.setText(text);
+        // What is left has no letter of either direction.
+        const QString shown = metrics.elidedText(text, Qt::ElideRight, label.width());
+        QVERIFY2(shown.startsWith(QStringLiteral("2 ")) && shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QCOMPARE(Label::directionOf(shown), Qt::LeftToRight);
+        QVERIFY(TextInk::laidOutIn(label.grab().toImage(), QRect(), shown, label.font(), Qt::RightToLeft));
     }
 
     void fadeRunsOverScreensPresentedMeanwhile()

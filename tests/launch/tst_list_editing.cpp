@@ -1,9 +1,11 @@
 #include "ListFixture.h"
 #include "ScreenProbes.h"
 #include "ShownOverlays.h"
+#include "TextInk.h"
 
 #include "SimCloud.h"
 #include "core/app/AppTools.h"
+#include "core/app/MachineListEdit.h"
 #include "core/model/Machine.h"
 #include "launch/EditAlertView.h"
 #include "launch/ModifyThrIconViewController.h"
@@ -20,6 +22,7 @@
 #include "platform/TransitionOverlay.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QtTest>
 
 using ScreenProbes::press;
@@ -109,6 +112,42 @@ std::optional<int> markedRow(MachineListViewController *list)
             marked = row;
     }
     return marked;
+}
+
+// The list's row of the purifier once the rename has reached it, laid out where it stands.
+TableViewCell *renamedRow(MachineListViewController *list, const QString &id, const QString &name)
+{
+    TableViewCell *cell = nullptr;
+    const bool renamed = QTest::qWaitFor(
+        [&] {
+            cell = rowOf(list, id) < 0 ? nullptr : cellOf(list, rowOf(list, id));
+            return cell && cell->textLabel()->text() == name;
+        },
+        5000);
+    return renamed ? cell : nullptr;
+}
+
+// The columns of the row where the name's own drawing has ink, in the row's coordinates.
+std::pair<int, int> nameInk(TableViewCell *cell)
+{
+    Label *label = cell->textLabel();
+    const auto [first, last] = TextInk::extent(label->grab().toImage());
+    const int x = label->mapTo(cell, QPoint(0, 0)).x();
+    return {x + first, x + last};
+}
+
+// How many marks stand apart across the row's columns from `from` to `to`, in the name's band, as
+// the row shows them: three for a whole ellipsis.
+int marksBetween(TableViewCell *cell, int from, int to)
+{
+    const QRect band(QPoint(from, cell->textLabel()->mapTo(cell, QPoint(0, 0)).y()),
+        QSize(to - from + 1, cell->textLabel()->height()));
+    const QImage shown = cell->grab().toImage();
+    const QList<bool> inked = TextInk::columns(shown, band);
+    int marks = 0;
+    for (qsizetype i = 0; i < inked.size(); ++i)
+        marks += inked.at(i) && (i == 0 || !inked.at(i - 1)) ? 1 : 0;
+    return marks;
 }
 
 } // namespace
@@ -207,6 +246,80 @@ private Q_SLOTS:
         QCOMPARE(watch.texts().join(QLatin1Char(';')), toasts.join(QLatin1Char(';')));
         // Outside edit mode a tap opens the purifier again, in edit mode it never does.
         QCOMPARE(f.navigation->viewControllers().size(), 1);
+    }
+
+    // A name longer than the row ends in a whole ellipsis, as far from the row's state picture in
+    // edit mode, beside the checkbox, as outside it. Where the ellipsis falls depends on the
+    // characters that fit, so its ink may stop short of the name's room by part of a character.
+    void longNameKeepsClearOfTheStatePicture()
+    {
+        ListFixture f;
+        MachineListViewController *list = launchWithTwo(f);
+        QVERIFY(list);
+        const QString name = QStringLiteral("Sitting room by the window ").repeated(4).left(100);
+        list->updateMachineName(MachineListEdit::find(*list->machines(), a), name);
+        TableViewCell *cell = renamedRow(list, a, name);
+        QVERIFY(cell);
+        QWidget *picture = cell->accessoryView();
+        QVERIFY(picture && picture->isVisibleTo(cell));
+        const QFontMetricsF metrics(cell->textLabel()->font());
+        const int ellipsis = qCeil(metrics.boundingRect(QString(QChar(0x2026))).width());
+        const int character = qCeil(metrics.maxWidth());
+        // The room of the name ends that far from the picture.
+        const auto room = [&cell] {
+            Label *label = cell->textLabel();
+            return cell->accessoryView()->geometry().left()
+                - label->mapTo(cell, QPoint(label->width(), 0)).x();
+        };
+
+        const int roomGap = room();
+        const auto [start, end] = nameInk(cell);
+        const int gap = picture->geometry().left() - end;
+        QVERIFY2(roomGap > 0 && gap >= roomGap, qPrintable(QStringLiteral("%1 %2").arg(roomGap).arg(gap)));
+        QCOMPARE(marksBetween(cell, end - ellipsis, end), 3);
+
+        press(list->editBtn());
+        QTRY_VERIFY(list->tableView()->isEditing());
+        cell = cellOf(list, rowOf(list, a));
+        QTRY_COMPARE(cell->contentView()->x(), int(TableViewCell::kEditingIndent));
+        QVERIFY(cell->accessoryView() == picture && picture->isVisibleTo(cell));
+        const auto [editStart, editEnd] = nameInk(cell);
+        const int editGap = picture->geometry().left() - editEnd;
+        // The name starts right of the checkbox and its room ends where it did.
+        QCOMPARE(editStart - start, int(TableViewCell::kEditingIndent));
+        QCOMPARE(room(), roomGap);
+        QVERIFY2(editGap >= roomGap && qAbs(editGap - gap) < character,
+            qPrintable(QStringLiteral("%1 %2 %3").arg(roomGap).arg(gap).arg(editGap)));
+        QCOMPARE(marksBetween(cell, editEnd - ellipsis, editEnd), 3);
+    }
+
+    // A right-to-left name reads in the row as in the rename field: laid out from its first strong
+    // character's direction, the Latin word on its left; still starting at the row's left edge.
+    void rightToLeftNameInTheRow_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::newRow("list") << false;
+        QTest::newRow("edit mode") << true;
+    }
+    void rightToLeftNameInTheRow()
+    {
+        QFETCH(bool, editing);
+        ListFixture f;
+        MachineListViewController *list = launchWithTwo(f);
+        QVERIFY(list);
+        const QString name = QStringLiteral("غرفة المعيشة Pro");
+        list->updateMachineName(MachineListEdit::find(*list->machines(), b), name);
+        QVERIFY(renamedRow(list, b, name));
+        if (editing) {
+            press(list->editBtn());
+            QTRY_VERIFY(list->tableView()->isEditing());
+        }
+        TableViewCell *cell = cellOf(list, rowOf(list, b));
+        QTRY_COMPARE(cell->contentView()->x(), editing ? int(TableViewCell::kEditingIndent) : 0);
+        Label *label = cell->textLabel();
+        const QImage drawn = label->grab().toImage();
+        QVERIFY(TextInk::laidOutIn(drawn, QRect(), name, label->font(), Qt::RightToLeft));
+        QVERIFY(TextInk::extent(drawn).first <= 2);
     }
 
     void editKeyWithoutPurifiers()

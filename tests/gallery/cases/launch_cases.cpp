@@ -251,3 +251,22 @@ GALLERY_CASE("launch_device_list_earlier_screen_pushed")
     screen->setMachineId(kRooms.first().id);
     list->navigationController()->pushViewController(screen, false);
 }
+
+// Names that do not fit and names that read right to left, in edit mode: each name ends in a whole
+// ellipsis clear of its state picture, and an Arabic name keeps its Latin word and number on its left.
+GALLERY_CASE("launch_device_list_editing_long_and_arabic_names")
+{
+    silentCloud(window);
+    localList(window,
+        {{QStringLiteral("ZVAA00000001PASA"),
+             QStringLiteral("Sitting room by the window ").repeated(4).left(100), 1},
+            {QStringLiteral("ZVBB00000002PASB"), QStringLiteral("غرفة المعيشة Pro 2"), 2},
+            {QStringLiteral("ZVCC00000003PASC"), QStringLiteral("2 غرفة المعيشة"), 3},
+            {QStringLiteral("ZVDD00000004PASD"), QStringLiteral("客厅").repeated(20), 4}});
+    MachineListViewController *list = deviceList(window);
+    setStates(
+        list, {QStringLiteral("111"), QStringLiteral("000"), QStringLiteral("111"), QStringLiteral("111")});
+    list->onDeleteMachineClick(list->editBtn());
+    QTest::qWait(30);
+    list->checkIndexPath(list->tableView(), {0, 1});
+}
