@@ -35,8 +35,4 @@ public:
     // Writes the XML form atomically (AtomicFile), readable by the owner only: the old file stays
     // whole unless the new one is on the disk whole.
     static bool write(const QString &path, const QVariant &value);
-    // Removes what writes of this path left when the process was killed before they were done:
-    // the temporary files beside it, "<name>.XXXXXX" with six letters or digits. Nothing else in
-    // the folder is touched. Gives the names removed.
-    static QStringList removeLeftoverWrites(const QString &path);
 };
