@@ -3,8 +3,10 @@
 #include "core/app/AppTools.h"
 #include "core/app/LeftoverWrites.h"
 #include "core/store/MachinesFile.h"
+#include "core/store/MachinesStore.h"
 #include "platform/AtomicFile.h"
 #include "platform/PropertyList.h"
+#include "platform/QuitSignals.h"
 
 #include <QDir>
 #include <QProcess>
@@ -13,6 +15,7 @@
 #include <QtTest>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -169,6 +172,21 @@ int writeOnce(char **argv)
     return 0;
 }
 
+// The app with a list and a user default handed to the disk writer, waiting for the signals that
+// end it; says "quitting" once its event loop has ended, before the writes are waited for.
+int changeUntilSignalled(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QuitSignals::install();
+    AppDataLocation::setPath(QString::fromLocal8Bit(argv[2]));
+    MachinesStore::write(AppTools::machinesFilePath(), entries(QStringLiteral("new")));
+    UserDefaults::setValue(QStringLiteral("app_id"), QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+    const int code = app.exec();
+    std::printf("quitting\n");
+    std::fflush(stdout);
+    return code;
+}
+
 void startChild(QProcess &child, const QStringList &arguments, const QStringList &environment)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -189,8 +207,9 @@ void waitForLine(QProcess &child, const QByteArray &start)
 } // namespace
 
 // The files the app writes through crashes and kills: no moment leaves the folder without the
-// list, a finished write whose rename a crash stopped is not thrown away, and what killed writes
-// left is gone after the next launch (and never a write under way).
+// list, a finished write whose rename a crash stopped is not thrown away, what killed writes left
+// is gone after the next launch (and never a write under way), and a second signal to quit ends
+// an app that waits for a slow disk.
 class TestStoreCrash : public QObject
 {
     Q_OBJECT
@@ -445,6 +464,54 @@ private Q_SLOTS:
         QFile::remove(path);
     }
 
+    // Asked again to quit while it waits for a disk whose sync never ends, the app ends at once;
+    // a SIGHUP after a SIGTERM (a session's end sends both) still waits for the writes.
+    void aSecondQuitSignalEndsTheAppAtOnce_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("SIGTERM, SIGTERM") << int(SIGTERM) << int(SIGTERM) << true;
+        QTest::newRow("SIGINT, SIGINT") << int(SIGINT) << int(SIGINT) << true;
+        QTest::newRow("SIGTERM, SIGINT") << int(SIGTERM) << int(SIGINT) << true;
+        QTest::newRow("SIGTERM, SIGHUP") << int(SIGTERM) << int(SIGHUP) << false;
+        QTest::newRow("SIGHUP, SIGTERM") << int(SIGHUP) << int(SIGTERM) << false;
+    }
+    void aSecondQuitSignalEndsTheAppAtOnce()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QFETCH(bool, atOnce);
+        StoreFixture store;
+        UserDefaults::setFilePath(QString());
+        const QString go = store.path() + QStringLiteral("/go");
+        QProcess child;
+        startChild(child, {QStringLiteral("--change-until-signalled"), store.path()},
+            {QStringLiteral("HOLD_SYNC=1"), QStringLiteral("GO=") + go});
+        waitForLine(child, "held");
+        QCOMPARE(::kill(pid_t(child.processId()), first), 0);
+        waitForLine(child, "quitting");
+        QCOMPARE(::kill(pid_t(child.processId()), second), 0);
+        if (atOnce) {
+            QVERIFY(child.waitForFinished(30000));
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+            // What is on disk is whole, and the next launch leaves nothing beside it.
+            LeftoverWrites::removeAtLaunch();
+            const auto list = MachinesFile::read(AppTools::machinesFilePath());
+            QVERIFY(list && (list->isEmpty() || *list == entries(QStringLiteral("new"))));
+            const QStringList documents = filesIn(AppDataLocation::documents());
+            QVERIFY(documents.isEmpty() || documents == QStringList {QStringLiteral("machines.plist")});
+            QVERIFY(filesIn(store.path() + QStringLiteral("/Preferences")).size() <= 1);
+        } else {
+            put(go, {});
+            QVERIFY(child.waitForFinished(30000));
+            QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(child.exitCode(), 0);
+            QCOMPARE(MachinesFile::read(AppTools::machinesFilePath()),
+                std::optional(entries(QStringLiteral("new"))));
+        }
+    }
+
 private:
     QTemporaryDir m_home;
 };
@@ -455,6 +522,8 @@ int main(int argc, char **argv)
         return keepAsideAndCrash(argv);
     if (argc == 4 && qstrcmp(argv[1], "--write-once") == 0)
         return writeOnce(argv);
+    if (argc == 3 && qstrcmp(argv[1], "--change-until-signalled") == 0)
+        return changeUntilSignalled(argc, argv);
     QCoreApplication app(argc, argv);
     TestStoreCrash test;
     return QTest::qExec(&test, argc, argv);
