@@ -58,6 +58,14 @@ QUuid DeviceIdentity::identifierForVendor()
     return g_cached;
 }
 
+void DeviceIdentity::removeLeftoverWrites()
+{
+    const QString path = storePath();
+    if (!path.isEmpty())
+        AtomicFile::removeLeftovers(
+            path, [](const QString &temporary) { return !readStored(temporary).isNull(); });
+}
+
 void DeviceIdentity::resetCache()
 {
     // The next read finds what was made before on disk.

@@ -297,22 +297,3 @@ bool PropertyList::write(const QString &path, const QVariant &value, const Prope
     // Owner-only: the lists the app writes hold its owner's data (purifier passes among them).
     return AtomicFile::write(path, text.bytes());
 }
-
-QStringList PropertyList::removeLeftoverWrites(const QString &path)
-{
-    // AtomicFile's temporary name: the file's own name and six random characters.
-    const QFileInfo target(path);
-    const QRegularExpression pattern(
-        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(target.fileName())));
-    QStringList removed;
-    QDir folder = target.dir();
-    const QFileInfoList candidates
-        = folder.entryInfoList({target.fileName() + QStringLiteral(".??????")}, QDir::Files);
-    for (const QFileInfo &file : candidates) {
-        if (file.isSymLink() || !pattern.match(file.fileName()).hasMatch())
-            continue;
-        if (folder.remove(file.fileName()))
-            removed.append(file.fileName());
-    }
-    return removed;
-}

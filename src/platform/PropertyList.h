@@ -60,8 +60,4 @@ public:
     // `limits` is not written: false, with the old file where it was.
     static bool write(const QString &path, const QVariant &value,
         const PropertyListBounds::Limits &limits = PropertyListBounds::kBundle);
-    // Removes what writes of this path left when the process was killed before they were done:
-    // the temporary files beside it, "<name>.XXXXXX" with six letters or digits. Nothing else in
-    // the folder is touched. Gives the names removed.
-    static QStringList removeLeftoverWrites(const QString &path);
 };

@@ -16,9 +16,25 @@ constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // The end the handler writes to; -1 until installed.
 volatile sig_atomic_t g_writeEnd = -1;
+// A SIGTERM or SIGINT has asked the app to quit.
+volatile sig_atomic_t g_quitAsked = 0;
 
 void onSignal(int number)
 {
+    // Asked again while the app waits for its writes (a slow disk can take minutes): the person or
+    // the system will not wait, so the process ends now, by the signal's own action. Every file is
+    // then the old one or the new one, whole (AtomicFile); what was not written yet is lost. A
+    // SIGHUP never counts: a session's end sends it right after its SIGTERM.
+    if (number != SIGHUP) {
+        if (g_quitAsked) {
+            static const char kLine[] = "asked again to quit: the app ends without waiting for its writes\n";
+            [[maybe_unused]] const ssize_t told = ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
+            ::signal(number, SIG_DFL);
+            ::raise(number);
+            return;
+        }
+        g_quitAsked = 1;
+    }
     const int saved = errno;
     const unsigned char byte = static_cast<unsigned char>(number);
     // Non-blocking: with the socket full, the quit it would ask for is already asked for.

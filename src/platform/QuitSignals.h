@@ -9,6 +9,8 @@ class QSocketNotifier;
 // is written before the process ends. A signal's default action would end the process at once
 // and lose them.
 //
+// A second SIGTERM or SIGINT, while the app waits for the disk writer, ends the process at once.
+//
 // The handler itself only writes the signal's number to a socket pair (write() is safe in a signal
 // handler, nothing of Qt is); the main thread's event loop reads it there and quits.
 class QuitSignals : public QObject

@@ -14,10 +14,7 @@
 #include <QMutexLocker>
 #include <QSettings>
 #include <algorithm>
-#include <fcntl.h>
 #include <optional>
-#include <stdlib.h>
-#include <unistd.h>
 
 namespace {
 
@@ -125,30 +122,26 @@ std::optional<QByteArray> plainIniBytes(const QMap<QString, QVariant> &values)
     return bytes;
 }
 
-// The file's bytes for `values`, in QSettings' own INI form, made in a scratch file beside the
-// file (QSettings can write nowhere else); empty when they could not be made.
+// The file's bytes for `values`, in QSettings' own INI form, made in a scratch folder beside the
+// file (QSettings can write nowhere else, and keeps its lock and temporary files beside the file it
+// writes): what a kill leaves of them goes with the folder at the next launch. Empty when they
+// could not be made.
 QByteArray iniBytes(const QString &path, const QMap<QString, QVariant> &values)
 {
     if (const std::optional<QByteArray> plain = plainIniBytes(values))
         return *plain;
-    QByteArray scratch = QFile::encodeName(path) + ".XXXXXX";
-    const int fd = ::mkostemp(scratch.data(), O_CLOEXEC);
-    if (fd < 0)
+    const AtomicFile::Scratch scratch(path);
+    if (scratch.folder().isEmpty())
         return {};
-    ::close(fd);
-    const QString scratchPath = QFile::decodeName(scratch);
-    QByteArray bytes;
-    {
-        QSettings settings(scratchPath, QSettings::IniFormat);
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            settings.setValue(it.key(), it.value());
-        settings.sync();
-        QFile file(scratchPath);
-        if (settings.status() == QSettings::NoError && file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
-    }
-    QFile::remove(scratchPath);
-    return bytes;
+    const QString scratchPath = scratch.folder() + QLatin1Char('/') + QFileInfo(path).fileName();
+    QSettings settings(scratchPath, QSettings::IniFormat);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        settings.setValue(it.key(), it.value());
+    settings.sync();
+    QFile file(scratchPath);
+    if (settings.status() != QSettings::NoError || !file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
 }
 
 // On the disk writer's thread: one rewrite of the file with every value. QSettings' own atomic

@@ -552,8 +552,7 @@ private Q_SLOTS:
             QCOMPARE(*list, entries(int(list->size())));
 
             // Beside it at most what killed writes left, which the launch removes.
-            MachinesStore::removeLeftoverWrites(path);
-            DiskWriter::drain();
+            MachinesFile::removeLeftoverWrites(path);
             QCOMPARE(QDir(AppDataLocation::documents()).entryList(QDir::Files | QDir::Hidden),
                 QStringList {QStringLiteral("machines.plist")});
         }

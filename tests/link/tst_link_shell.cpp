@@ -60,7 +60,8 @@ private Q_SLOTS:
     }
 
     // A write of the list killed between its temporary file and the rename leaves that file beside
-    // the list. The next launch removes such files, and nothing else in the folder.
+    // the list (a scratch folder of files for other writes). The next launch removes such files,
+    // and nothing else in the folder.
     void aLaunchRemovesWhatUnfinishedListWritesLeft()
     {
         ShellFixture shell;
@@ -80,7 +81,13 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("<?xml");
         }
-        QVERIFY(documents.mkdir(QStringLiteral("machines.plist.QwErTy")));
+        // A folder that holds a folder was made by no write.
+        QVERIFY(documents.mkpath(QStringLiteral("machines.plist.QwErTy/kept")));
+        QVERIFY(documents.mkdir(QStringLiteral("machines.plist.ScRaTc")));
+        {
+            QFile inside(documents.filePath(QStringLiteral("machines.plist.ScRaTc/machines.plist.lock")));
+            QVERIFY(inside.open(QIODevice::WriteOnly));
+        }
         QVERIFY(QFile::link(documents.filePath(QStringLiteral("notes.txt")),
             documents.filePath(QStringLiteral("machines.plist.LiNkEd"))));
 
@@ -93,7 +100,7 @@ private Q_SLOTS:
         QCOMPARE(documents.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name),
             expected);
         QCOMPARE(readAll(list), stored);
-        for (const QString &name : leftovers)
+        for (const QString &name : leftovers + QStringList {QStringLiteral("machines.plist.ScRaTc")})
             QVERIFY2(log.anyContains(name), qPrintable(name));
     }
 

@@ -1,8 +1,8 @@
 #include "core/app/AppDelegate.h"
 
 #include "core/app/AppTools.h"
+#include "core/app/LeftoverWrites.h"
 #include "core/link/SocketManager.h"
-#include "core/store/MachinesStore.h"
 #include "core/ui/ViewUtil.h"
 #include "platform/AlertView.h"
 #include "platform/Bundle.h"
@@ -71,6 +71,8 @@ void AppDelegate::getSSIDList()
 
 bool AppDelegate::didFinishLaunching()
 {
+    // Before the identifier, the defaults and the list are first read.
+    LeftoverWrites::removeAtLaunch();
     m_appLocalVersion = Bundle::infoValue(QStringLiteral("CFBundleShortVersionString")).toString();
     // Read once, for provisioning much later: NetworkManager's answers must not hold up the first frame.
     FirstFrame::afterFirstFrame(this, [this] { m_bSSID = fetchBssid(); });
@@ -86,7 +88,6 @@ bool AppDelegate::didFinishLaunching()
     m_screenHeight = int(MainScreen::bounds().height());
 
     m_appId = AppTools::get(QStringLiteral("app_id")).toString();
-    MachinesStore::removeLeftoverWrites(AppTools::machinesFilePath());
     m_canConnectSocket = false;
     m_isShowVersion = false;
 

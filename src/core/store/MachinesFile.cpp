@@ -41,8 +41,9 @@ QString entryDamage(qsizetype index, const QStringList &damage)
 }
 
 // A name for the copy that no file has yet: the time to the millisecond, and a count when a copy
-// of the same millisecond exists. The move never replaces a file (QFile::rename refuses to), so
-// a copy is never lost under another.
+// of the same millisecond exists. The copy is a second name of the old file (or a whole copy of
+// it), so the list's own name holds it until the new file replaces it: no crash between the two
+// leaves the folder without the list, and a copy is never lost under another.
 bool keepAside(const QString &path, const QString &why, const QString &what)
 {
     const QString stem = path + QLatin1Char('.') + why + QLatin1Char('-')
@@ -52,14 +53,14 @@ bool keepAside(const QString &path, const QString &why, const QString &what)
         const QString aside = n == 0 ? stem : stem + QLatin1Char('-') + QString::number(n);
         if (QFile::exists(aside))
             continue;
-        if (QFile::rename(path, aside)) {
-            Log::warn(QStringLiteral("machines.plist %1, kept as %2 (moved)").arg(what, aside));
+        if (AtomicFile::keepCopy(path, aside)) {
+            Log::warn(QStringLiteral("machines.plist %1, kept as %2").arg(what, aside));
             return true;
         }
         if (!QFile::exists(aside))
             break;
     }
-    Log::warn(QStringLiteral("machines.plist %1, not kept aside (move failed): not rewritten").arg(what));
+    Log::warn(QStringLiteral("machines.plist %1, not kept aside (copy failed): not rewritten").arg(what));
     return false;
 }
 
@@ -146,8 +147,8 @@ bool MachinesFile::write(const QString &path, const QVariantList &entries)
                       .arg(MachinesCapacity::kMaxBytes));
         return false;
     }
-    // The old file is moved aside only once the new one is on the disk whole, just before it takes
-    // the old one's place: a write that fails leaves the old file where it was.
+    // The old file is kept aside only once the new one is on the disk whole, just before it takes
+    // the old one's place: a write that fails leaves the old file where it was, and no other copy.
     QString keep;
     QString why;
     if (QFile::exists(path)) {
@@ -176,8 +177,6 @@ bool MachinesFile::write(const QString &path, const QVariantList &entries)
 
 void MachinesFile::removeLeftoverWrites(const QString &path)
 {
-    const QStringList removed = PropertyList::removeLeftoverWrites(path);
-    if (!removed.isEmpty())
-        Log::warn(
-            QStringLiteral("machines.plist: removed what unfinished writes left: ") + removed.join(u' '));
+    // A finished write whose rename a kill stopped, with no list beside it, is the list.
+    AtomicFile::removeLeftovers(path, [](const QString &temporary) { return read(temporary).has_value(); });
 }

@@ -23,12 +23,14 @@ public:
     // past MachinesCapacity.
     static std::optional<QVariantList> read(const QString &path);
     // Writes the entries atomically (AtomicFile), keeping the old file aside under a name no file
-    // has when the rewrite would lose any of it; the old file is moved only once the new one is on
-    // the disk whole. False, with the old file where it was, when either cannot be done, and when
-    // the list is past MachinesCapacity (the reader would refuse it).
+    // has when the rewrite would lose any of it; the copy is made only once the new file is on the
+    // disk whole, and the list's own name holds the old file until the new one replaces it. False,
+    // with the old file where it was, when either cannot be done, and when the list is past
+    // MachinesCapacity (the reader would refuse it).
     static bool write(const QString &path, const QVariantList &entries);
 
-    // Removes the temporary files that writes killed before their rename left beside the file,
-    // and logs their names; once at launch, before anything writes the list.
+    // What killed writes left beside the file, as AtomicFile::removeLeftovers() removes it; a whole
+    // list left by a write killed before its rename becomes the file when it is missing. Once at
+    // launch, before anything reads the list.
     static void removeLeftoverWrites(const QString &path);
 };

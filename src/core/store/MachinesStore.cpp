@@ -54,11 +54,3 @@ void MachinesStore::write(
         },
         context, std::move(done));
 }
-
-void MachinesStore::removeLeftoverWrites(const QString &path)
-{
-    DiskWriter::write([path] {
-        MachinesFile::removeLeftoverWrites(path);
-        return true;
-    });
-}

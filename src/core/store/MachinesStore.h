@@ -18,7 +18,4 @@ public:
     // thread, unless `context` is given and gone by then.
     static void write(const QString &path, const QVariantList &entries, QObject *context = nullptr,
         std::function<void(bool written)> done = {});
-    // The launch's removal of what killed writes left, in turn with the writes around it, so that it
-    // never takes the temporary file of a write under way.
-    static void removeLeftoverWrites(const QString &path);
 };
