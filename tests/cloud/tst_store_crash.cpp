@@ -169,6 +169,9 @@ int writeOnce(char **argv)
     if (qstrcmp(argv[3], "list") == 0)
         return MachinesFile::write(AppTools::machinesFilePath(), entries(QStringLiteral("new"))) ? 0 : 1;
     UserDefaults::setValue(QStringLiteral("app_id"), QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+    // A value the INI form must quote is rendered by the library in its scratch folder.
+    if (qstrcmp(argv[3], "quoted defaults") == 0)
+        UserDefaults::setValue(QStringLiteral("city"), QStringLiteral("a=b, \"c\""));
     return 0;
 }
 
@@ -325,12 +328,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("sync");
         QTest::newRow("the list") << "list"
                                   << "Documents" << 1;
-        QTest::newRow("the user defaults' scratch lock") << "defaults"
+        QTest::newRow("the user defaults' scratch lock") << "quoted defaults"
                                                          << "Preferences" << 1;
-        QTest::newRow("the user defaults' scratch file") << "defaults"
+        QTest::newRow("the user defaults' scratch file") << "quoted defaults"
                                                          << "Preferences" << 2;
+        QTest::newRow("the quoted user defaults") << "quoted defaults"
+                                                  << "Preferences" << 3;
         QTest::newRow("the user defaults") << "defaults"
-                                           << "Preferences" << 3;
+                                           << "Preferences" << 1;
     }
     void aWriteUnderWayIsLeftAlone()
     {
@@ -375,9 +380,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("sync");
         for (const bool rewrite : {false, true}) {
             const char *which = rewrite ? "rewrite" : "first write";
-            for (int sync = 1; sync <= 4; ++sync)
+            // Plain values: the file's sync and its folder's.
+            for (int sync = 1; sync <= 2; ++sync)
                 QTest::addRow("user defaults, %s, sync %d", which, sync) << "defaults"
                                                                          << "Preferences" << rewrite << sync;
+            // Quoted values: the library's lock and scratch file first.
+            for (int sync = 1; sync <= 4; ++sync)
+                QTest::addRow("quoted user defaults, %s, sync %d", which, sync)
+                    << "quoted defaults"
+                    << "Preferences" << rewrite << sync;
             for (int sync = 1; sync <= 2; ++sync)
                 QTest::addRow("list, %s, sync %d", which, sync) << "list"
                                                                 << "Documents" << rewrite << sync;
