@@ -256,8 +256,10 @@ int TcpSocket::countUnacknowledged() const
     if (::getsockopt(m_probe, IPPROTO_TCP, TCP_INFO, &info, &length) != 0
         || length < offsetof(tcp_info, tcpi_bytes_acked) + sizeof info.tcpi_bytes_acked)
         return -1;
-    // Our own close is never acknowledged before this is read: every acknowledged byte is a written one.
-    qint64 left = m_bytesWritten - qMin(m_bytesWritten, qint64(info.tcpi_bytes_acked));
+    // The system counts the connection's SYN among the acknowledged bytes: 1 before any byte is
+    // written. It would count our FIN too, but that is never acknowledged before this is read.
+    const qint64 acknowledged = qMax<qint64>(0, qint64(info.tcpi_bytes_acked) - 1);
+    qint64 left = m_bytesWritten - qMin(m_bytesWritten, acknowledged);
     int count = 0;
     for (auto it = m_recentWrites.crbegin(); it != m_recentWrites.crend() && left > 0; ++it, ++count)
         left -= *it;

@@ -8,8 +8,10 @@
 // fails where PURIFIER_REQUIRE_NETNS=1 says it must run (CI).
 #include "LoopbackServer.h"
 #include "ManagerUnderTest.h"
+#include "core/protocol/CommandService.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
+#include "platform/TcpSocket.h"
 #include "platform/TimeSource.h"
 
 #include <QFile>
@@ -97,17 +99,30 @@ QString nft(const QStringList &arguments)
     return {};
 }
 
-QString dropPort(quint16 port)
+QString addRules(const QList<QStringList> &rules)
 {
-    const QString p = QString::number(port);
-    for (const QStringList &args : {QStringList {"add", "table", "inet", kTable},
-             QStringList {"add", "chain", "inet", kTable, "input", "{ type filter hook input priority 0 ; }"},
-             QStringList {"add", "rule", "inet", kTable, "input", "tcp", "sport", p, "drop"},
-             QStringList {"add", "rule", "inet", kTable, "input", "tcp", "dport", p, "drop"}}) {
+    for (const QStringList &args :
+        QList<QStringList> {{"add", "table", "inet", kTable},
+            {"add", "chain", "inet", kTable, "input", "{ type filter hook input priority 0 ; }"}}
+            + rules) {
         if (const QString error = nft(args); !error.isEmpty())
             return error;
     }
     return {};
+}
+
+// Every packet to and from the port.
+QString dropPort(quint16 port)
+{
+    const QString p = QString::number(port);
+    return addRules({{"add", "rule", "inet", kTable, "input", "tcp", "sport", p, "drop"},
+        {"add", "rule", "inet", kTable, "input", "tcp", "dport", p, "drop"}});
+}
+
+QString key()
+{
+    return CommandService::test_buildCmdData(
+        kAppId, QStringLiteral("ABCDEF1234560001"), QStringLiteral("011"));
 }
 
 void undrop()
@@ -165,6 +180,35 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(manager->isConnected(), 20000);
         QCOMPARE(recorder.relay.first(), QStringLiteral("2"));
         QCOMPARE(recorder.relay.last(), QStringLiteral("2"));
+    }
+
+    // A write the dead path never let through is unacknowledged to its last byte, down to a write of
+    // one byte after acknowledged ones.
+    void whatTheDeadPathNeverAcknowledgedIsUnread_data()
+    {
+        QTest::addColumn<QByteArray>("last");
+        QTest::newRow("a key") << key().toLatin1();
+        QTest::newRow("one byte") << QByteArray("x");
+    }
+    void whatTheDeadPathNeverAcknowledgedIsUnread()
+    {
+        QFETCH(QByteArray, last);
+        LoopbackServer server;
+        TcpSocket socket;
+        TcpSocket::Liveness liveness;
+        liveness.userTimeoutMs = 1500;
+        socket.setLiveness(liveness);
+        QVERIFY(socket.connectToHost(QStringLiteral("127.0.0.1"), server.port(), 5000));
+        QTRY_VERIFY(socket.isConnected());
+        socket.writeData("first;");
+        QTRY_COMPARE(server.received(), QByteArray("first;"));
+        QTRY_COMPARE(socket.unacknowledgedWrites(), 0);
+        const QString error = dropPort(server.port());
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        socket.writeData(last);
+        QCOMPARE(socket.unacknowledgedWrites(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(socket.isDisconnected(), 20000);
+        QCOMPARE(socket.unacknowledgedWrites(), 1);
     }
 };
 
