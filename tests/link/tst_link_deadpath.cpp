@@ -119,10 +119,31 @@ QString dropPort(quint16 port)
         {"add", "rule", "inet", kTable, "input", "tcp", "dport", p, "drop"}});
 }
 
+// What carries bytes to the port: a connection still comes up, and nothing written on it arrives. A
+// packet without bytes is no longer than 60 (IPv4, TCP and its options); a heartbeat is far longer.
+QString dropWritesTo(quint16 port)
+{
+    return addRules({{"add", "rule", "inet", kTable, "input", "tcp", "dport", QString::number(port), "ip",
+        "length", "gt", "100", "drop"}});
+}
+
 QString key()
 {
     return CommandService::test_buildCmdData(
         kAppId, QStringLiteral("ABCDEF1234560001"), QStringLiteral("011"));
+}
+
+int keysIn(const QByteArray &bytes)
+{
+    return int(bytes.count(key().toLatin1()));
+}
+
+int heartbeatsIn(const QByteArray &bytes)
+{
+    int n = 0;
+    for (const QString &line : QString::fromLatin1(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        n += SocketManager::isHeartbeat(line) ? 1 : 0;
+    return n;
 }
 
 void undrop()
@@ -183,7 +204,7 @@ private Q_SLOTS:
     }
 
     // A write the dead path never let through is unacknowledged to its last byte, down to a write of
-    // one byte after acknowledged ones.
+    // one byte after acknowledged ones; it went out long before the end, so the peer cannot have read it.
     void whatTheDeadPathNeverAcknowledgedIsUnread_data()
     {
         QTest::addColumn<QByteArray>("last");
@@ -209,6 +230,40 @@ private Q_SLOTS:
         QCOMPARE(socket.unacknowledgedWrites(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(socket.isDisconnected(), 20000);
         QCOMPARE(socket.unacknowledgedWrites(), 1);
+        QCOMPARE(socket.unreadWrites(), 1);
+        QCOMPARE(socket.unsentWrites(), 0);
+    }
+
+    // The relay's host never has the key while the path takes no bytes to it: the key goes out again
+    // on the next link, and again after that only when that link did not deliver it either. No write
+    // goes out on a third link.
+    void aKeyGoesOutOnTwoLinksAtMost_data()
+    {
+        QTest::addColumn<int>("deadLinks");
+        QTest::addColumn<int>("delivered"); // on the first link with a live path
+        QTest::newRow("one link takes no bytes") << 1 << 1;
+        QTest::newRow("two links take no bytes") << 2 << 0;
+    }
+    void aKeyGoesOutOnTwoLinksAtMost()
+    {
+        QFETCH(int, deadLinks);
+        QFETCH(int, delivered);
+        LoopbackServer server;
+        Settings::setOverride(QStringLiteral("cloud/relayPort"), server.port());
+        manager->connectSocket();
+        QTRY_VERIFY(manager->isConnected());
+        const QString error = dropWritesTo(server.port());
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(manager->sendString(key()));
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.relay.count(QStringLiteral("4")) >= deadLinks, 30000);
+        undrop();
+        QTRY_VERIFY_WITH_TIMEOUT(server.connectionCount() > deadLinks, 20000);
+        // Its second heartbeat comes after the link has been handed what waited.
+        QTRY_VERIFY_WITH_TIMEOUT(heartbeatsIn(server.received(deadLinks)) >= 2, 20000);
+        QCOMPARE(keysIn(server.received(deadLinks)), delivered);
+        for (int link = 0; link < deadLinks; ++link)
+            QCOMPARE(keysIn(server.received(link)), 0);
+        QCOMPARE(manager->backlogSize(), 0);
     }
 };
 
