@@ -16,9 +16,23 @@
 
 namespace {
 
-// The sizes of this many of a connection's newest writes are kept to tell which of them the peer
-// never acknowledged; when it has not acknowledged more than these, every write counts.
+// This many of a connection's newest writes are kept to tell which of them the peer never
+// acknowledged; when it has not acknowledged more than these, every write counts.
 constexpr qsizetype kRecentWrites = 1024;
+// The longest a host holds back an acknowledgement to ride on its reply (Linux's bound; 500 ms is the
+// most the standard allows, and hosts keep well below it).
+constexpr qint64 kAcknowledgementDelayMs = 200;
+#ifdef Q_OS_LINUX
+// The system's TCP_ESTABLISHED, as its connection counters show the state.
+constexpr quint8 kEstablished = 1;
+
+bool readInfo(int fd, tcp_info &info)
+{
+    socklen_t length = sizeof info;
+    return fd >= 0 && ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) == 0
+        && length >= offsetof(tcp_info, tcpi_bytes_acked) + sizeof info.tcpi_bytes_acked;
+}
+#endif
 
 } // namespace
 
@@ -67,6 +81,9 @@ bool TcpSocket::connectToHost(const QString &host, quint16 port, int timeoutMs, 
     m_writeCount = 0;
     m_bytesWritten = 0;
     m_recentWrites.clear();
+    m_recentFrom = 0;
+    m_firstUnhanded = 0;
+    m_clock.start();
     m_state = State::Connecting;
     if (timeoutMs > 0)
         m_connectTimer.start(timeoutMs);
@@ -98,16 +115,47 @@ void TcpSocket::writeData(const QByteArray &bytes, int tag)
     Write write {bytes, bytes.size(), tag};
     ++m_writeCount;
     m_bytesWritten += bytes.size();
-    m_recentWrites.append(bytes.size());
-    if (m_recentWrites.size() > kRecentWrites)
-        m_recentWrites.removeFirst();
+    m_recentWrites.append({m_bytesWritten, -1});
+    if (m_recentWrites.size() > kRecentWrites) {
+        m_recentFrom = m_recentWrites.takeFirst().end;
+        m_firstUnhanded = qMax<qsizetype>(0, m_firstUnhanded - 1);
+    }
     if (m_state == State::Connecting) {
         m_waiting.append(write);
+        return;
+    }
+    if (peerHasClosed()) {
+        // Its host would throw it away unread: it is not sent, and the connection is lost as the peer
+        // meant, a little before its close is read.
+        m_waiting.append(write);
+        fail(QStringLiteral("Socket closed by remote peer"));
         return;
     }
     m_inFlight.append(write);
     m_socket->write(bytes);
     flush();
+    noteHanded();
+}
+
+void TcpSocket::noteHanded()
+{
+    if (m_state != State::Connected || !m_socket)
+        return;
+    const qint64 handed = m_bytesWritten - m_socket->bytesToWrite();
+    const qint64 now = m_clock.elapsed();
+    for (; m_firstUnhanded < m_recentWrites.size() && m_recentWrites.at(m_firstUnhanded).end <= handed;
+         ++m_firstUnhanded)
+        m_recentWrites[m_firstUnhanded].handedMs = now;
+}
+
+bool TcpSocket::peerHasClosed() const
+{
+#ifdef Q_OS_LINUX
+    tcp_info info {};
+    return readInfo(m_probe, info) && info.tcpi_state != kEstablished;
+#else
+    return false;
+#endif
 }
 
 void TcpSocket::flush()
@@ -176,13 +224,16 @@ void TcpSocket::onConnected()
         m_inFlight.append(write);
         m_socket->write(write.bytes);
     }
-    if (!waiting.isEmpty())
+    if (!waiting.isEmpty()) {
         flush();
+        noteHanded();
+    }
     Q_EMIT didConnect(connectedHost(), connectedPort());
 }
 
 void TcpSocket::onBytesWritten(qint64 count)
 {
+    noteHanded();
     if (m_flushing) {
         // Written while the caller is still in writeData: the report comes from the event loop,
         // as it would without the flush, and only for this connection.
@@ -242,29 +293,43 @@ int TcpSocket::unacknowledgedWrites() const
     case State::Connected:
         break;
     }
-    return qMax(countUnsent(), countUnacknowledged());
+    return qMax(countUnsent(), acknowledgement().unacknowledged);
 }
 
 // Counted from the newest write back: those the peer's system has not acknowledged to their last byte.
-int TcpSocket::countUnacknowledged() const
+TcpSocket::Acknowledgement TcpSocket::acknowledgement() const
 {
+    Acknowledgement a;
 #ifdef Q_OS_LINUX
-    if (m_probe < 0)
-        return -1;
     tcp_info info {};
-    socklen_t length = sizeof info;
-    if (::getsockopt(m_probe, IPPROTO_TCP, TCP_INFO, &info, &length) != 0
-        || length < offsetof(tcp_info, tcpi_bytes_acked) + sizeof info.tcpi_bytes_acked)
-        return -1;
-    // Our own close is never acknowledged before this is read: every acknowledged byte is a written one.
-    qint64 left = m_bytesWritten - qMin(m_bytesWritten, qint64(info.tcpi_bytes_acked));
+    if (!readInfo(m_probe, info))
+        return a;
+    // The system counts the connection's SYN among the acknowledged bytes: 1 before any byte is
+    // written. It would count our FIN too, but that is never acknowledged before this is read.
+    const qint64 acknowledged = qMax<qint64>(0, qint64(info.tcpi_bytes_acked) - 1);
     int count = 0;
-    for (auto it = m_recentWrites.crbegin(); it != m_recentWrites.crend() && left > 0; ++it, ++count)
-        left -= *it;
-    return left > 0 ? m_writeCount : count;
-#else
-    return -1;
+    for (auto it = m_recentWrites.crbegin(); it != m_recentWrites.crend() && it->end > acknowledged; ++it)
+        ++count;
+    a.unacknowledged = m_recentFrom > acknowledged ? m_writeCount : count;
+    a.roundTripMs = qint64(info.tcpi_rtt) / 1000 + 1;
 #endif
+    return a;
+}
+
+// Of the unacknowledged writes, those the peer cannot have read: all of them when the oldest went out
+// long enough ago to have been acknowledged, whatever the host's delay; none otherwise.
+int TcpSocket::countUnread(const Acknowledgement &acknowledged) const
+{
+    const int unacknowledged = acknowledged.unacknowledged;
+    if (unacknowledged <= 0)
+        return 0;
+    if (unacknowledged > m_recentWrites.size())
+        return unacknowledged; // the oldest went out before every write kept
+    const qint64 handedMs = m_recentWrites.at(m_recentWrites.size() - unacknowledged).handedMs;
+    if (handedMs < 0)
+        return 0; // not all with the system yet: counted as unsent
+    const qint64 waitedMs = m_clock.elapsed() - handedMs;
+    return waitedMs > kAcknowledgementDelayMs + acknowledged.roundTripMs ? unacknowledged : 0;
 }
 
 // Counted from the newest write back: those whose bytes are not all with the system yet.
@@ -292,7 +357,14 @@ void TcpSocket::teardown(End end)
 {
     // A close of our own shows nothing of the peer: the system still sends what it holds.
     const int unsent = countUnsent();
-    m_unacknowledgedWrites = end == End::Local ? unsent : qMax(unsent, countUnacknowledged());
+    m_unsentWrites = unsent;
+    m_unacknowledgedWrites = unsent;
+    m_unreadWrites = unsent;
+    if (end == End::Lost) {
+        const Acknowledgement acknowledged = acknowledgement();
+        m_unacknowledgedWrites = qMax(unsent, acknowledged.unacknowledged);
+        m_unreadWrites = qMax(unsent, countUnread(acknowledged));
+    }
     m_state = State::Idle;
     m_connectTimer.stop();
     m_waiting.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -66,6 +67,16 @@ public:
     // the system (it still sends the rest), as does a system without counters of the connection.
     int unacknowledgedWrites() const;
 
+    // As the last connection ended: how many of its newest writes cannot have been read by the peer,
+    // and how many of those were never handed to the system (a write made once the peer had closed its
+    // side is not: the connection is taken as lost as it is made). A host may hold back its
+    // acknowledgement for up to 200 ms to ride on its reply, so an unacknowledged write counts as
+    // unread only when it went out longer than that, and the connection's round trip, before the end:
+    // then the host never had it, and nothing after it either, as the peer reads in order. A write
+    // closer to the end may have been read by a peer that then reset: it counts as read.
+    int unreadWrites() const { return m_unreadWrites; }
+    int unsentWrites() const { return m_unsentWrites; }
+
     // Bytes taken from the system that no read has handed over yet; never more than kReadBufferBytes.
     qint64 heldBytes() const;
 
@@ -104,8 +115,26 @@ private:
     enum class End { Local, Lost };
     void fail(const QString &error, End end = End::Lost);
     void teardown(End end);
-    // -1 where the system does not tell.
-    int countUnacknowledged() const;
+    struct Sent
+    {
+        // Where its bytes end among the connection's.
+        qint64 end = 0;
+        // When its last byte was handed to the system, on the connection's clock; -1 while it is not.
+        qint64 handedMs = -1;
+    };
+    // What the peer's system has acknowledged of the connection, as of now.
+    struct Acknowledgement
+    {
+        // Of the newest writes; -1 where the system does not tell.
+        int unacknowledged = -1;
+        qint64 roundTripMs = 0;
+    };
+    // Notes the writes whose bytes are all with the system now.
+    void noteHanded();
+    // The peer's system has closed its side or reset the connection.
+    bool peerHasClosed() const;
+    Acknowledgement acknowledgement() const;
+    int countUnread(const Acknowledgement &acknowledged) const;
     int countUnsent() const;
     void closeProbe();
 
@@ -119,10 +148,16 @@ private:
     Liveness m_liveness;
     // As the last connection ended.
     int m_unacknowledgedWrites = 0;
-    // The connection's writes so far, their bytes, and the sizes of the newest of them, oldest first.
+    int m_unreadWrites = 0;
+    int m_unsentWrites = 0;
+    // The connection's writes so far, their bytes, and the newest of them, oldest first: where the
+    // first of those begins, and the first not yet all with the system.
     int m_writeCount = 0;
     qint64 m_bytesWritten = 0;
-    QList<qint64> m_recentWrites;
+    QList<Sent> m_recentWrites;
+    qint64 m_recentFrom = 0;
+    qsizetype m_firstUnhanded = 0;
+    QElapsedTimer m_clock;
     // A second descriptor of the connection: QTcpSocket closes its own before it reports the peer's
     // close, and what the peer acknowledged is read from the system afterwards through this one.
     int m_probe = -1;

@@ -8,8 +8,10 @@
 // fails where PURIFIER_REQUIRE_NETNS=1 says it must run (CI).
 #include "LoopbackServer.h"
 #include "ManagerUnderTest.h"
+#include "core/protocol/CommandService.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
+#include "platform/TcpSocket.h"
 #include "platform/TimeSource.h"
 
 #include <QFile>
@@ -97,17 +99,51 @@ QString nft(const QStringList &arguments)
     return {};
 }
 
-QString dropPort(quint16 port)
+QString addRules(const QList<QStringList> &rules)
 {
-    const QString p = QString::number(port);
-    for (const QStringList &args : {QStringList {"add", "table", "inet", kTable},
-             QStringList {"add", "chain", "inet", kTable, "input", "{ type filter hook input priority 0 ; }"},
-             QStringList {"add", "rule", "inet", kTable, "input", "tcp", "sport", p, "drop"},
-             QStringList {"add", "rule", "inet", kTable, "input", "tcp", "dport", p, "drop"}}) {
+    for (const QStringList &args :
+        QList<QStringList> {{"add", "table", "inet", kTable},
+            {"add", "chain", "inet", kTable, "input", "{ type filter hook input priority 0 ; }"}}
+            + rules) {
         if (const QString error = nft(args); !error.isEmpty())
             return error;
     }
     return {};
+}
+
+// Every packet to and from the port.
+QString dropPort(quint16 port)
+{
+    const QString p = QString::number(port);
+    return addRules({{"add", "rule", "inet", kTable, "input", "tcp", "sport", p, "drop"},
+        {"add", "rule", "inet", kTable, "input", "tcp", "dport", p, "drop"}});
+}
+
+// What carries bytes to the port: a connection still comes up, and nothing written on it arrives. A
+// packet without bytes is no longer than 60 (IPv4, TCP and its options); a heartbeat is far longer.
+QString dropWritesTo(quint16 port)
+{
+    return addRules({{"add", "rule", "inet", kTable, "input", "tcp", "dport", QString::number(port), "ip",
+        "length", "gt", "100", "drop"}});
+}
+
+QString key()
+{
+    return CommandService::test_buildCmdData(
+        kAppId, QStringLiteral("ABCDEF1234560001"), QStringLiteral("011"));
+}
+
+int keysIn(const QByteArray &bytes)
+{
+    return int(bytes.count(key().toLatin1()));
+}
+
+int heartbeatsIn(const QByteArray &bytes)
+{
+    int n = 0;
+    for (const QString &line : QString::fromLatin1(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        n += SocketManager::isHeartbeat(line) ? 1 : 0;
+    return n;
 }
 
 void undrop()
@@ -165,6 +201,69 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(manager->isConnected(), 20000);
         QCOMPARE(recorder.relay.first(), QStringLiteral("2"));
         QCOMPARE(recorder.relay.last(), QStringLiteral("2"));
+    }
+
+    // A write the dead path never let through is unacknowledged to its last byte, down to a write of
+    // one byte after acknowledged ones; it went out long before the end, so the peer cannot have read it.
+    void whatTheDeadPathNeverAcknowledgedIsUnread_data()
+    {
+        QTest::addColumn<QByteArray>("last");
+        QTest::newRow("a key") << key().toLatin1();
+        QTest::newRow("one byte") << QByteArray("x");
+    }
+    void whatTheDeadPathNeverAcknowledgedIsUnread()
+    {
+        QFETCH(QByteArray, last);
+        LoopbackServer server;
+        TcpSocket socket;
+        TcpSocket::Liveness liveness;
+        liveness.userTimeoutMs = 1500;
+        socket.setLiveness(liveness);
+        QVERIFY(socket.connectToHost(QStringLiteral("127.0.0.1"), server.port(), 5000));
+        QTRY_VERIFY(socket.isConnected());
+        socket.writeData("first;");
+        QTRY_COMPARE(server.received(), QByteArray("first;"));
+        QTRY_COMPARE(socket.unacknowledgedWrites(), 0);
+        const QString error = dropPort(server.port());
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        socket.writeData(last);
+        QCOMPARE(socket.unacknowledgedWrites(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(socket.isDisconnected(), 20000);
+        QCOMPARE(socket.unacknowledgedWrites(), 1);
+        QCOMPARE(socket.unreadWrites(), 1);
+        QCOMPARE(socket.unsentWrites(), 0);
+    }
+
+    // The relay's host never has the key while the path takes no bytes to it: the key goes out again
+    // on the next link, and again after that only when that link did not deliver it either. No write
+    // goes out on a third link.
+    void aKeyGoesOutOnTwoLinksAtMost_data()
+    {
+        QTest::addColumn<int>("deadLinks");
+        QTest::addColumn<int>("delivered"); // on the first link with a live path
+        QTest::newRow("one link takes no bytes") << 1 << 1;
+        QTest::newRow("two links take no bytes") << 2 << 0;
+    }
+    void aKeyGoesOutOnTwoLinksAtMost()
+    {
+        QFETCH(int, deadLinks);
+        QFETCH(int, delivered);
+        LoopbackServer server;
+        Settings::setOverride(QStringLiteral("cloud/relayPort"), server.port());
+        manager->connectSocket();
+        QTRY_VERIFY(manager->isConnected());
+        const QString error = dropWritesTo(server.port());
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(manager->sendString(key()));
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.relay.count(QStringLiteral("4")) >= deadLinks, 30000);
+        undrop();
+        QTRY_VERIFY_WITH_TIMEOUT(server.connectionCount() > deadLinks, 20000);
+        // Its second heartbeat comes after the link has been handed what waited.
+        QTRY_VERIFY_WITH_TIMEOUT(heartbeatsIn(server.received(deadLinks)) >= 2, 20000);
+        QCOMPARE(keysIn(server.received(deadLinks)), delivered);
+        for (int link = 0; link < deadLinks; ++link)
+            QCOMPARE(keysIn(server.received(link)), 0);
+        QCOMPARE(manager->backlogSize(), 0);
     }
 };
 

@@ -180,27 +180,39 @@ private Q_SLOTS:
     }
 
     // A message past the bound is never held whole: it goes as pieces, every byte of it, however it
-    // is cut, and what comes after it is read as ever.
+    // is cut and whatever it holds (a relay that writes its packets' line breaks raw sends no JSON), and
+    // what comes after it is read as ever.
     void aMessagePastTheBoundGoesAsPieces_data()
     {
+        QTest::addColumn<QByteArray>("message");
         QTest::addColumn<QList<qsizetype>>("cuts");
         QTest::addColumn<QByteArray>("after"); // what the relay sends next, a read of its own
         const QByteArray message = OnlineMessage::of(100);
+        const QByteArray raw = QByteArray(message).replace("\\n", "\n");
         const QByteArray packet = OnlineMessage::packet(7);
         const QByteArray next = OnlineMessage::answer(8);
-        QTest::newRow("in one read, a bare packet after it") << QList<qsizetype> {} << packet;
-        QTest::newRow("in one read, a message after it") << QList<qsizetype> {} << next;
-        QTest::newRow("past the bound in its first read") << QList<qsizetype> {5000} << next;
-        QTest::newRow("past the bound in its second read") << QList<qsizetype> {3000} << next;
-        QTest::newRow("in reads of 1 KiB") << OnlineMessage::every(1024, message.size()) << next;
+        QTest::newRow("in one read, a bare packet after it") << message << QList<qsizetype> {} << packet;
+        QTest::newRow("in one read, a message after it") << message << QList<qsizetype> {} << next;
+        QTest::newRow("past the bound in its first read") << message << QList<qsizetype> {5000} << next;
+        QTest::newRow("past the bound in its second read") << message << QList<qsizetype> {3000} << next;
+        QTest::newRow("in reads of 1 KiB") << message << OnlineMessage::every(1024, message.size()) << next;
         QTest::newRow("each read opening with a packet")
-            << OnlineMessage::beforeEachPacket(message) << packet;
+            << message << OnlineMessage::beforeEachPacket(message) << packet;
+        // Past the bound in its first read: the rest is a piece, never read as packets.
+        QList<qsizetype> rawPackets = OnlineMessage::beforeEachPacket(raw);
+        rawPackets.removeIf([](qsizetype at) { return at < 5000; });
+        QTest::newRow("raw line breaks, past the bound at once, then reads opening with a packet")
+            << raw << rawPackets << packet;
+        QList<qsizetype> rawKiB = OnlineMessage::every(1024, raw.size());
+        rawKiB.removeIf([](qsizetype at) { return at < 5000; });
+        QTest::newRow("raw line breaks, past the bound at once, then reads of 1 KiB")
+            << raw << rawKiB << next;
     }
     void aMessagePastTheBoundGoesAsPieces()
     {
+        QFETCH(QByteArray, message);
         QFETCH(QList<qsizetype>, cuts);
         QFETCH(QByteArray, after);
-        const QByteArray message = OnlineMessage::of(100);
         ReadJoiner joiner(4096);
         QVERIFY(message.size() > joiner.maxHeld());
         const QList<QByteArray> reads = OnlineMessage::cut(message, cuts) << after;
@@ -210,7 +222,11 @@ private Q_SLOTS:
         QVERIFY(out.size() >= 2);
         QByteArray pieces;
         for (qsizetype i = 0; i + 1 < out.size(); ++i) {
-            QVERIFY2(out.at(i).isPiece, qPrintable(QStringLiteral("chunk %1 of %2").arg(i).arg(out.size())));
+            QVERIFY2(out.at(i).isPiece,
+                qPrintable(QStringLiteral("chunk %1 of %2: %3")
+                               .arg(i)
+                               .arg(out.size())
+                               .arg(QString::fromLatin1(out.at(i).bytes.left(40)))));
             pieces += out.at(i).bytes;
         }
         QVERIFY(pieces == message);

@@ -132,17 +132,17 @@ void ReadJoiner::continueHeld(const QByteArray &bytes, QList<Chunk> &out)
 
 void ReadJoiner::continueDropped(const QByteArray &bytes, QList<Chunk> &out)
 {
-    ObjectScan scan = m_scan;
-    const qsizetype end = continuation(bytes, scan);
-    if (end == kNoContinuation) {
-        // The object ended unseen, cut short: this read is one of its own.
+    // The rest of the object is a piece up to its closing brace, whatever bytes it holds: text split
+    // from it would read as packets it never carried. Only a read that opens a whole message of its
+    // own shows that the object ended unseen, cut short.
+    if (beginsWholeMessage(bytes)) {
         reset();
         split(bytes, 0, out);
         return;
     }
+    const qsizetype end = m_scan.walk(bytes, 0);
     if (end < 0) {
         out.append({bytes, true});
-        m_scan = scan;
         return;
     }
     reset();

@@ -13,7 +13,8 @@
 // own, one that shows bytes JSON cannot hold, one whose joining closes the braces on something that
 // is not a JSON object) is read on its own, and the held bytes, a piece of a message that will never
 // be whole, are handed on as a piece: never to be read as a message or record. An object that grows
-// past the bound is a piece too, and so is the rest of it as it comes, up to its closing brace. A read
+// past the bound is a piece too, and so is the rest of it as it comes, up to its closing brace, whatever
+// bytes it holds; only a read that opens a whole message of its own ends it sooner. A read
 // of several whole objects (or objects and packet text) back to back is handed on one message at a
 // time. Every other read passes through exactly as it came. No byte is dropped or added: what is
 // handed on, joined and pieces included, is what came in.

@@ -210,7 +210,7 @@ void SocketManager::onDisconnected(Link link)
         m_isConnecting = false;
         m_handedOver = false;
         m_handOverTimer.stop();
-        takeBackUnacknowledged(m_relaySocket->unacknowledgedWrites());
+        takeBackUnread(m_relaySocket->unreadWrites(), m_relaySocket->unsentWrites());
         m_relayJoiner.reset();
         report(link, VALUE_MSG_CLOSE);
         Log::write(QStringLiteral("relay socket disconnected"));

@@ -20,12 +20,16 @@ class TcpSocket;
 // turned into result codes for the one listener (the screen on top, see BaseViewController).
 //
 // The relay stays up for the app's life: a failure is retried 3 s later, for ever, with one
-// reconnect timer. A key is a toggle or a step, so a second copy would undo or overshoot the first: a
-// relay packet must reach the relay once, and none may be lost to a link's end. So every packet waits,
-// in order, until a link takes it, and a packet the link wrote is kept until the relay's host is seen
-// to have acknowledged it. When a link ends, what its host acknowledged has reached the relay, however
-// the link ended (a reset says only that the relay left something unread, not what), and the rest goes
-// out again on the next link, in order. A host acknowledges what reaches it whether or not the relay
+// reconnect timer. A key is a toggle or a step, so a second copy would undo or overshoot the first,
+// while a key lost leaves the screen unchanged for the user to tap again: a relay packet reaches the
+// relay at most once, and none is lost to a link's end where TCP tells. So every packet waits, in
+// order, until a link takes it, and a packet the link wrote is kept until the relay's host is seen to
+// have acknowledged it. When a link ends, what its host acknowledged has reached the relay, however the
+// link ended (a reset says only that the relay left something unread, not what). A relay that talks
+// acknowledges late, so what it had no time to acknowledge may have been read too, and counts as
+// delivered; what it had time for and did not acknowledge, what the link never sent, and what was
+// written once the relay had closed its side go out again on the next link, in order, and no packet
+// goes out on more than two links. A host acknowledges what reaches it whether or not the relay
 // then reads it: a relay that takes each new link and closes it at once would make every packet the link
 // wrote acknowledged and lost. So a new link is handed the packets that waited only once it has shown
 // that it holds: the relay has spoken on it, or it has lived a short while (longer than a relay that
@@ -82,12 +86,11 @@ public:
     QObject *machineDelegate() const { return m_machineDelegate.data(); }
     void setMachineDelegate(QObject *delegate) { m_machineDelegate = delegate; }
 
-    // For tests and the log: the pending reconnect, the heartbeat, the packets waiting, those written
-    // and not yet seen acknowledged, a relay read held until the rest of its message comes.
+    // For tests and the log: the pending reconnect, the heartbeat, the packets waiting, a relay read
+    // held until the rest of its message comes.
     bool isReconnectPending() const { return m_connectionTimer.isActive(); }
     bool isHeartRunning() const { return m_heartTimer.isActive(); }
     int backlogSize() const { return int(m_backlog.size()); }
-    int unacknowledgedSize() const { return int(m_written.size()); }
     bool isHoldingRead() const { return m_relayJoiner.isHolding(); }
 
     // A packet as the log may show it: a Wi-Fi account packet only as its header.
@@ -102,6 +105,8 @@ private:
         bool heartbeat = false;
         // Its number among the writes of the link that took it.
         int write = -1;
+        // An earlier link sent it, and the relay cannot have read it there.
+        bool sentBefore = false;
     };
 
     TcpSocket *makeSocket(Link link);
@@ -117,7 +122,8 @@ private:
     void writeOnLink(Pending packet);
     // Lets go of the written packets the relay's host has acknowledged.
     void settleWritten();
-    void takeBackUnacknowledged(int unacknowledged);
+    // The link is gone: what it wrote that the relay cannot have read waits again.
+    void takeBackUnread(int unread, int unsent);
     bool isConnectOverdue() const;
 
     // The most the relay's joiner holds: what the relay's largest message needs.

@@ -132,19 +132,37 @@ void SocketManager::settleWritten()
     m_written.removeIf([firstUnacknowledged](const Pending &p) { return p.write < firstUnacknowledged; });
 }
 
-// The link is gone. Its newest writes that the relay's host never acknowledged go out again on the next
-// link, in order, ahead of what waited; everything else it wrote has reached the relay.
-void SocketManager::takeBackUnacknowledged(int unacknowledged)
+// The link is gone. Its newest writes that the relay cannot have read (its host never acknowledged
+// them, and had time to) go out again on the next link, in order, ahead of what waited; so do those it
+// never handed to the system. Everything else it wrote has reached the relay, or may have: a relay that
+// reads a key and resets before its host acknowledges it must not have it again. A packet goes out on
+// two links at most: where the second did not deliver it either, it counts as delivered.
+void SocketManager::takeBackUnread(int unread, int unsent)
 {
-    const int firstUnacknowledged = m_linkWrites - unacknowledged;
+    const int firstUnread = m_linkWrites - unread;
+    const int firstUnsent = m_linkWrites - unsent;
     QList<Pending> again;
+    int givenUp = 0;
     for (const Pending &packet : std::as_const(m_written)) {
-        if (packet.write >= firstUnacknowledged)
+        if (packet.write < firstUnread)
+            continue;
+        if (packet.write >= firstUnsent) {
             again.append(packet);
+        } else if (packet.sentBefore) {
+            ++givenUp;
+        } else {
+            again.append(packet);
+            again.last().sentBefore = true;
+        }
     }
     if (!again.isEmpty()) {
-        Log::write(QStringLiteral("relay link lost: %1 packet(s) its host never acknowledged go out again")
+        Log::write(QStringLiteral("relay link lost: %1 packet(s) the relay cannot have read go out again")
                        .arg(again.size()));
+    }
+    if (givenUp > 0) {
+        Log::warn(
+            QStringLiteral("relay link lost: %1 packet(s) unread on a second link are not sent a third time")
+                .arg(givenUp));
     }
     again.append(m_backlog);
     m_backlog = std::move(again);
