@@ -9,6 +9,8 @@
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
 #include "platform/QuitSignals.h"
+#include "platform/Settings.h"
+#include "platform/WriteRetry.h"
 
 #include <QDir>
 #include <QProcess>
@@ -394,6 +396,32 @@ private Q_SLOTS:
         QTRY_COMPARE(lines.filter(QStringLiteral("write data flag")),
             QStringList {QStringLiteral("write data flag = 0")});
         Log::setSink({});
+    }
+
+    // A list write that failed waits in memory and is tried again until it lands; a later change
+    // takes its place.
+    void aFailedListWriteIsTriedAgain()
+    {
+        Settings::setOverride(QStringLiteral("disk/retrySeconds"), 0.05);
+        StoreFixture store;
+        const QString documents = store.path() + QStringLiteral("/Documents");
+        const QString path = AppTools::machinesFilePath();
+        QVERIFY(QDir(documents).removeRecursively());
+        // A file where the Documents folder belongs: the list cannot be made there, root or not.
+        QFile blocker(documents);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        AppTools::updateMachines(machines(2, QStringLiteral("first")));
+        AppTools::updateMachines(machines(3, QStringLiteral("later")));
+        DiskWriter::drain();
+        QTest::qWait(5 * WriteRetry::interval());
+        QCOMPARE(namesOf(AppTools::getMachineToLocal()), QStringList(3, QStringLiteral("later")));
+
+        QVERIFY(QFile::remove(documents));
+        QVERIFY(QDir().mkpath(documents));
+        QTRY_VERIFY(MachinesFile::read(path).value_or(QVariantList()).size() == 3);
+        QCOMPARE(namesOf(AppTools::getMachineToLocal()), QStringList(3, QStringLiteral("later")));
+        Settings::clearOverride(QStringLiteral("disk/retrySeconds"));
     }
 
     void theApplicationsEndWaitsForTheWriter()
