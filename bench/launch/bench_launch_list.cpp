@@ -23,6 +23,7 @@
 #include "core/model/Machine.h"
 #include "core/protocol/Codes.h"
 #include "core/store/MachinesCapacity.h"
+#include "core/store/MachinesStore.h"
 #include "launch/LocalListMerge.h"
 #include "launch/MachineListViewController.h"
 #include "launch/MachineStatusUpdate.h"
@@ -156,6 +157,7 @@ struct LaunchTimes
 {
     double screenful = 0;
     double all = 0;
+    quint64 parses = 0; // of the list file, until every row is online
 };
 
 // One second launch over that many stored purifiers, the rows' states as the relay's "online"
@@ -178,6 +180,9 @@ LaunchTimes secondLaunch(int count, const MachineListPtr &stored)
     UserDefaults::setFilePath(documents.filePath(QStringLiteral("defaults.ini")));
     AppTools::updateMachines(stored);
     DiskWriter::drain(); // a second launch reads the list from the file
+    // As a new process does, knowing nothing of it.
+    MachinesStore::forget(AppTools::machinesFilePath());
+    const quint64 parsed = MachinesStore::fileReads();
 
     QElapsedTimer clock;
     clock.start();
@@ -206,6 +211,7 @@ LaunchTimes secondLaunch(int count, const MachineListPtr &stored)
     });
     QCoreApplication::processEvents(); // the rows' last pictures drawn
     times.all = double(clock.nsecsElapsed()) / 1e6;
+    times.parses = MachinesStore::fileReads() - parsed;
     if (times.screenful == 0)
         times.screenful = times.all;
     if (!shown) {
@@ -220,8 +226,9 @@ LaunchTimes secondLaunch(int count, const MachineListPtr &stored)
     window.reset();
     app.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // The list the launch merged is written before its folder goes.
+    // The list the launch merged is written before its folder goes, and the store lets it go.
     DiskWriter::drain();
+    MachinesStore::forget(AppTools::machinesFilePath());
     return times;
 }
 
@@ -235,6 +242,8 @@ double mergePerPurifier(const MachineListPtr &cloud)
         LocalListMerge::addMachinesToLocal(*cloud);
         DiskWriter::drain();
     }) / double(cloud->size());
+    // The next read parses the file, as a new process would: it must hold the merged list.
+    MachinesStore::forget(AppTools::machinesFilePath());
     require(
         AppTools::getMachineToLocal()->size() == cloud->size(), "the merged list is not what the file holds");
     return ns;
@@ -337,6 +346,11 @@ int main(int argc, char **argv)
         printPaired(
             "launch: the same until every row shows the relay's state (work in proportion to the rows)", "ms",
             label.constData(), "3 stored purifiers", pairs(&LaunchTimes::all), runs, 0);
+        std::vector<double> parses;
+        for (const LaunchTimes &run : manyTimes)
+            parses.push_back(double(run.parses));
+        std::printf("  the list file parsed %.0f times a launch with %d (median of %d; goal 1)\n",
+            median(parses), rows, runs);
         std::printf("  peak memory after launches with 3 only: %ld KB; with %d too: %ld KB; ratio %.2f\n",
             peakFew, rows, peakMany, double(peakMany) / double(peakFew));
     }

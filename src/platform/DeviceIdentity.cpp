@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/DiskWriter.h"
 #include "platform/Log.h"
+#include "platform/WriteRetry.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -41,6 +42,26 @@ bool store(const QString &path, const QUuid &id)
     return false;
 }
 
+// Hands the identifier to the disk writer; one that could not be stored is handed over again a
+// little later (and at the application's end) while it is still the one in use, until it lands:
+// otherwise every later launch would make another.
+void storeLater(const QString &path, const QUuid &id)
+{
+    DiskWriter::writeFile(
+        path, [path, id] { return store(path, id); }, nullptr,
+        [path, id](bool written) {
+            if (written)
+                return;
+            WriteRetry::schedule(path, [path, id] {
+                QMutexLocker lock(&g_mutex);
+                if (g_cached != id || storePath() != path)
+                    return;
+                lock.unlock();
+                storeLater(path, id);
+            });
+        });
+}
+
 } // namespace
 
 QUuid DeviceIdentity::identifierForVendor()
@@ -53,7 +74,7 @@ QUuid DeviceIdentity::identifierForVendor()
     if (g_cached.isNull()) {
         g_cached = QUuid::createUuid();
         if (!path.isEmpty())
-            DiskWriter::writeFile(path, [path, id = g_cached] { return store(path, id); });
+            storeLater(path, g_cached);
     }
     return g_cached;
 }
@@ -71,6 +92,8 @@ void DeviceIdentity::resetCache()
     // The next read finds what was made before on disk.
     DiskWriter::drain();
     QMutexLocker lock(&g_mutex);
+    if (const QString path = storePath(); !path.isEmpty())
+        WriteRetry::cancel(path);
     g_cached = QUuid();
 }
 

@@ -3,7 +3,8 @@
 #include <QUuid>
 
 // The identifier the platform gives this app's vendor on this device: made once per install and
-// kept in the app's data folder, so every launch sees the same one.
+// kept in the app's data folder, so every launch sees the same one. One that could not be stored (a
+// full disk) is stored again a few seconds later, and on until it is, and at the application's end.
 class DeviceIdentity
 {
 public:

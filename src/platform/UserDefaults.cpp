@@ -4,6 +4,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/DiskWriter.h"
 #include "platform/Log.h"
+#include "platform/WriteRetry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,9 +25,12 @@ QString g_path;
 // the file, which the disk writer's thread may be rewriting (QSettings holds a file's lock while
 // it flushes it).
 std::optional<QMap<QString, QVariant>> g_values;
-// Changed since the values were last handed to the disk writer.
+// Changed since the values were last handed to the disk writer, or handed over and not written.
 bool g_changed = false;
 bool g_flushQueued = false;
+// The values' writes handed over: the answer of an earlier one, which a later one took the place
+// of or followed, says nothing of what is on disk now.
+quint64 g_writes = 0;
 
 QString pathLocked()
 {
@@ -164,6 +168,21 @@ bool writeValues(const QString &path, const QMap<QString, QVariant> &values)
     return written;
 }
 
+void flush();
+
+// On the main thread, once the write of that number has failed: what memory holds stays changed,
+// and is handed over again a little later (and at the application's end), until it lands.
+void writeFailed(const QString &path, quint64 write)
+{
+    {
+        QMutexLocker lock(&g_mutex);
+        if (write != g_writes || path != pathLocked())
+            return;
+        g_changed = true;
+    }
+    WriteRetry::schedule(path, flush);
+}
+
 // Hands what is pending to the disk writer.
 void flush()
 {
@@ -173,11 +192,18 @@ void flush()
         return;
     const QString path = pathLocked();
     g_changed = false;
+    const quint64 write = ++g_writes;
     // The whole file, as it will hold: each write replaces the file with every value, so a later
     // write may take the place of one still waiting.
     const QMap<QString, QVariant> values = valuesLocked();
     lock.unlock();
-    DiskWriter::writeFile(path, [path, values] { return writeValues(path, values); });
+    WriteRetry::cancel(path);
+    DiskWriter::writeFile(
+        path, [path, values] { return writeValues(path, values); }, nullptr,
+        [path, write](bool written) {
+            if (!written)
+                writeFailed(path, write);
+        });
 }
 
 void change(const QString &key, const std::optional<QVariant> &value)
@@ -240,6 +266,8 @@ void UserDefaults::setFilePath(const QString &path)
     flush();
     DiskWriter::drain();
     QMutexLocker lock(&g_mutex);
+    WriteRetry::cancel(pathLocked());
     g_path = path;
     g_values.reset();
+    g_changed = false;
 }

@@ -10,6 +10,9 @@
 // loop (a launch writes several keys in a row: one file rewrite, not one each), at synchronize() and
 // when the application ends. Without an application object each write goes to disk before the call
 // returns.
+// A write that fails (a full disk, an I/O error) leaves the values changed: they are handed over
+// again WriteRetry::interval() later, and on until they land, and at the application's end (without
+// an application object, at the next write).
 // The file is readable by its owner only. It lives under the app's data location; tests point it
 // elsewhere.
 class UserDefaults

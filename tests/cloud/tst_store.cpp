@@ -6,12 +6,14 @@
 #include "core/store/CacheManager.h"
 #include "core/store/MachinesCapacity.h"
 #include "core/store/MachinesFile.h"
+#include "core/store/MachinesStore.h"
 #include "platform/Bundle.h"
 #include "platform/DiskWriter.h"
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
 #include "platform/PropertyListBounds.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -70,6 +72,15 @@ QStringList keptAside(const QString &kind)
         documents.entryList({QStringLiteral("machines.plist.") + kind + QStringLiteral("-*")}, QDir::Files))
         paths.append(documents.filePath(name));
     return paths;
+}
+
+// The list file as an earlier run left it, an hour ago, which the store knows nothing of.
+void ageFile(const QString &path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    MachinesStore::forget(path);
 }
 
 // How many levels below the root the deepest value lies.
@@ -523,6 +534,85 @@ private Q_SLOTS:
 
         AppTools::updateMachines(nullptr); // nothing to write: the list stays
         QCOMPARE(storedEntries().size(), 2);
+    }
+
+    // What the app wrote or read last is what the file holds: reads are answered from the store's
+    // copy, and the file is parsed again only when it changed under the app.
+    void readsComeFromTheStoresCopy()
+    {
+        StoreFixture store;
+        const QString path = AppTools::machinesFilePath();
+        auto list = std::make_shared<MachineList>(MachineList {machine("AAAABBBBCCCC1111")});
+        AppTools::updateMachines(list);
+        DiskWriter::drain();
+        quint64 parses = MachinesStore::fileReads();
+        for (int n = 0; n < 3; ++n)
+            QCOMPARE(AppTools::getMachineToLocal()->size(), 1);
+        QCOMPARE(MachinesStore::fileReads(), parses);
+
+        // A launch reads the list an earlier run left once.
+        ageFile(path);
+        parses = MachinesStore::fileReads();
+        for (int n = 0; n < 3; ++n)
+            QCOMPARE(AppTools::getMachineToLocal()->size(), 1);
+        QCOMPARE(MachinesStore::fileReads(), parses + 1);
+    }
+
+    void aListChangedUnderTheAppIsReadAgain_data()
+    {
+        QTest::addColumn<bool>("inPlace"); // rewritten in place, else replaced by another file
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<int>("count"); // what a read gives then; -1 unreadable
+        const QByteArray two = PropertyList::toXml(
+            QVariantList {entry("AAAABBBBCCCC1111", "客厅"), entry("AAAABBBBCCCC2222", "卧室")});
+        QByteArray sameLength = two;
+        sameLength.replace("2222", "3333");
+        QTest::newRow("rewritten in place, as long") << true << sameLength << 2;
+        QTest::newRow("rewritten in place, shorter") << true << PropertyList::toXml(QVariantList()) << 0;
+        QTest::newRow("rewritten in place, unreadable") << true << QByteArray("<plist><array>") << -1;
+        QTest::newRow("replaced") << false << sameLength << 2;
+        QTest::newRow("removed") << false << QByteArray() << 0;
+    }
+    void aListChangedUnderTheAppIsReadAgain()
+    {
+        QFETCH(bool, inPlace);
+        QFETCH(QByteArray, after);
+        QFETCH(int, count);
+        // As the app wrote it, as it read it, and as it read it once its times tell any change.
+        for (const char *before : {"written", "read", "read long after its last change"}) {
+            StoreFixture store;
+            const QString path = AppTools::machinesFilePath();
+            if (qstrcmp(before, "written") == 0) {
+                AppTools::updateMachines(std::make_shared<MachineList>(
+                    MachineList {machine("AAAABBBBCCCC1111"), machine("AAAABBBBCCCC2222")}));
+                DiskWriter::drain();
+            } else {
+                writeListFile(PropertyList::toXml(
+                    QVariantList {entry("AAAABBBBCCCC1111", "客厅"), entry("AAAABBBBCCCC2222", "卧室")}));
+            }
+            if (qstrcmp(before, "read long after its last change") == 0)
+                ageFile(path);
+            QCOMPARE(MachinesStore::read(path).value_or(QVariantList()).size(), 2);
+            const quint64 parses = MachinesStore::fileReads();
+            QCOMPARE(MachinesStore::read(path).value_or(QVariantList()).size(), 2);
+            QCOMPARE(MachinesStore::fileReads(), parses);
+            if (inPlace) {
+                writeListFile(after);
+            } else {
+                QVERIFY(QFile::remove(path));
+                if (!after.isEmpty()) {
+                    QFile other(path + QStringLiteral(".other"));
+                    QVERIFY(other.open(QIODevice::WriteOnly) && other.write(after) == after.size());
+                    other.close();
+                    QVERIFY(QFile::rename(other.fileName(), path));
+                }
+            }
+            const auto read = MachinesStore::read(path);
+            QVERIFY2((read ? int(read->size()) : -1) == count, before);
+            if (count == 2)
+                QCOMPARE(read->at(1).toMap().value("machine_id"),
+                    QVariant(after.contains("3333") ? "AAAABBBBCCCC3333" : "AAAABBBBCCCC2222"));
+        }
     }
 
     void missingListReadsEmpty()

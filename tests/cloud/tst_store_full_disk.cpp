@@ -8,16 +8,25 @@
 
 #include "core/app/AppTools.h"
 #include "core/model/Machine.h"
+#include "core/store/MachinesStore.h"
+#include "launch/LocalListMerge.h"
+#include "platform/DeviceIdentity.h"
 #include "platform/PropertyList.h"
+#include "platform/QuitSignals.h"
+#include "platform/Settings.h"
 #include "platform/UserDefaults.h"
+#include "platform/WriteRetry.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -25,6 +34,10 @@
 #include <sys/mount.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+// The user's change to the list of `machines(count)`, made while the disk is full.
+enum class Change { Rename, RenameThenMerge, DeleteThenMerge };
+Q_DECLARE_METATYPE(Change)
 
 namespace {
 
@@ -113,6 +126,85 @@ MachineListPtr machines(int count)
     return list;
 }
 
+// The purifiers' names, in the list's order.
+QStringList namesOf(const MachineListPtr &list)
+{
+    QStringList names;
+    for (const MachinePtr &machine : *list)
+        names.append(machine->name().value_or(QString()));
+    return names;
+}
+
+// The names the list file holds; "(unreadable)" when it does not read.
+QStringList namesOnDisk(const QString &path)
+{
+    const auto value = PropertyList::read(path);
+    if (!value)
+        return {QStringLiteral("(unreadable)")};
+    QStringList names;
+    for (const QVariant &entry : value->toList())
+        names.append(entry.toMap().value(QStringLiteral("machine_name")).toString());
+    return names;
+}
+
+// The list the change leaves, as the user sees it.
+MachineListPtr changed(int count, Change change)
+{
+    MachineListPtr list = machines(count);
+    if (change == Change::DeleteThenMerge)
+        list->removeAt(5);
+    else
+        list->at(5)->setName(QStringLiteral("书房"));
+    return list;
+}
+
+// The cloud's list as a merge gets it: every purifier under the cloud's own name, but one the user
+// deleted (the cloud took the delete).
+MachineListPtr cloudAfter(int count, Change change)
+{
+    MachineListPtr list = machines(count);
+    for (const MachinePtr &machine : *list)
+        machine->setName(QStringLiteral("cloud"));
+    if (change == Change::DeleteThenMerge)
+        list->removeAt(5);
+    return list;
+}
+
+const QString kUuidFile = QStringLiteral("/identifierForVendor");
+
+// The identifier's file under a data home.
+QString identityFile(const QString &dataHome)
+{
+    qputenv("XDG_DATA_HOME", dataHome.toLocal8Bit());
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + kUuidFile;
+    qunsetenv("XDG_DATA_HOME");
+    return path;
+}
+
+// A session on a full disk, in the data folder `folder`: renames a purifier of the stored list,
+// writes a user default and makes the phone's identifier, says "waiting ID" on standard output once
+// every write has failed, and is then ended by a quit signal. Its retries come only at the end.
+int changeOnAFullDiskThenQuit(int argc, char **argv)
+{
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    qputenv("XDG_DATA_HOME", (folder + QStringLiteral("/data")).toLocal8Bit());
+    QCoreApplication app(argc, argv);
+    QuitSignals::install();
+    Settings::setOverride(QStringLiteral("disk/retrySeconds"), 3600);
+    AppDataLocation::setPath(folder);
+    UserDefaults::setFilePath(folder + QStringLiteral("/userdefaults.ini"));
+    AppTools::updateMachines(changed(60, Change::Rename));
+    UserDefaults::setValue(QStringLiteral("unbound"), QString(6000, u'x'));
+    UserDefaults::synchronize();
+    const QUuid id = DeviceIdentity::identifierForVendor();
+    DiskWriter::drain();
+    // The writes' answers: each failure schedules its retry.
+    QCoreApplication::sendPostedEvents();
+    std::printf("waiting %s\n", qPrintable(id.toString(QUuid::WithoutBraces)));
+    std::fflush(stdout);
+    return app.exec();
+}
+
 // Everything in the folder but the list itself: temporary files, copies kept aside.
 QStringList besideTheList(const QString &folder)
 {
@@ -153,6 +245,12 @@ class TestFullDisk : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Retries come soon, so that a test sees several fail before the disk has room again.
+    void initTestCase()
+    {
+        Settings::setOverride(QStringLiteral("disk/retrySeconds"), 0.1);
+        QLoggingCategory::setFilterRules(QStringLiteral("purifier.*.debug=false"));
+    }
     void init() { release(); }
     void cleanup()
     {
@@ -243,15 +341,153 @@ private Q_SLOTS:
         DiskWriter::drain();
         QCOMPARE(bytesOf(UserDefaults::filePath()), old);
         QCOMPARE(QDir(store.path()).entryList(QDir::Files), QStringList {QStringLiteral("userdefaults.ini")});
+        // Retries fail while the disk stays full; the value is there for the app meanwhile.
+        QTest::qWait(3 * WriteRetry::interval());
+        DiskWriter::drain();
+        QCOMPARE(bytesOf(UserDefaults::filePath()), old);
+        QCOMPARE(UserDefaults::value(QStringLiteral("unbound")), QVariant(QString(6000, u'x')));
 
+        // Once the disk has room again, the values land without another change.
         g_failSync = false;
         release();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QSettings(UserDefaults::filePath(), QSettings::IniFormat).value(QStringLiteral("unbound")),
+            QVariant(QString(6000, u'x')), 10000);
+        // And a later change lands with them.
         UserDefaults::setValue(QStringLiteral("cityCode"), QStringLiteral("101280101"));
         UserDefaults::synchronize();
         DiskWriter::drain();
         QSettings onDisk(UserDefaults::filePath(), QSettings::IniFormat);
         QCOMPARE(onDisk.value(QStringLiteral("unbound")).toString(), QString(6000, u'x'));
         QCOMPARE(onDisk.value(QStringLiteral("cityCode")).toString(), QStringLiteral("101280101"));
+    }
+
+    // A change of the list that could not be written waits in memory: the list shows it, a merge
+    // (which reads the list back) keeps it, the failed write is tried again while the disk stays
+    // full, and it lands once there is room, without another change or a restart.
+    void aChangeNotWrittenLandsOnceThereIsRoom_data()
+    {
+        QTest::addColumn<int>("pagesLeft");
+        QTest::addColumn<bool>("failSync");
+        QTest::addColumn<Change>("change");
+        const std::pair<const char *, Change> changes[]
+            = {{"rename", Change::Rename}, {"rename, then a merge", Change::RenameThenMerge},
+                {"delete, then a merge", Change::DeleteThenMerge}};
+        for (const auto &[name, change] : changes) {
+            QTest::addRow("%s, no room at all", name) << 0 << false << change;
+            QTest::addRow("%s, room for part of it", name) << 1 << false << change;
+            QTest::addRow("%s, the sync fails (EIO)", name) << 16 << true << change;
+        }
+    }
+    void aChangeNotWrittenLandsOnceThereIsRoom()
+    {
+        QFETCH(int, pagesLeft);
+        QFETCH(bool, failSync);
+        QFETCH(Change, change);
+        constexpr int kCount = 60; // three pages
+        StoreFixture store;
+        const QString path = AppTools::machinesFilePath();
+        AppTools::updateMachines(machines(kCount));
+        DiskWriter::drain();
+        const QByteArray old = bytesOf(path);
+        fill(pagesLeft);
+        g_failSync = failSync;
+
+        expectWarning("machines.plist not written: .* failed");
+        AppTools::updateMachines(changed(kCount, change));
+        DiskWriter::drain();
+        QCOMPARE(bytesOf(path), old);
+        const QStringList meant = namesOf(changed(kCount, change));
+        QCOMPARE(namesOf(AppTools::getMachineToLocal()), meant);
+        if (change != Change::Rename) {
+            // The launch's merge of the cloud's list, while the change waits.
+            LocalListMerge::addMachinesToLocal(*cloudAfter(kCount, change));
+            QCOMPARE(namesOf(AppTools::getMachineToLocal()), meant);
+        }
+        // Retries fail while the disk stays full.
+        QTest::qWait(3 * WriteRetry::interval());
+        DiskWriter::drain();
+        QCOMPARE(bytesOf(path), old);
+        QCOMPARE(namesOf(AppTools::getMachineToLocal()), meant);
+
+        g_failSync = false;
+        release();
+        QTRY_COMPARE_WITH_TIMEOUT(namesOnDisk(path), meant, 10000);
+        // As the next launch reads it.
+        DiskWriter::drain();
+        MachinesStore::forget(path);
+        QCOMPARE(namesOf(AppTools::getMachineToLocal()), meant);
+        QCOMPARE(besideTheList(QFileInfo(path).absolutePath()), QStringList());
+    }
+
+    // A change that waits when the app is quit is written as it ends, once there is room.
+    void aChangeNotWrittenLandsAtQuit()
+    {
+        StoreFixture store;
+        const QString path = AppTools::machinesFilePath();
+        AppTools::updateMachines(machines(60));
+        DiskWriter::drain();
+        const QByteArray old = bytesOf(path);
+        fill(0);
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--change-on-a-full-disk-then-quit"), store.path()});
+        QVERIFY(child.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(child.canReadLine() || child.state() == QProcess::NotRunning, 30000);
+        const QByteArray line = child.readLine().trimmed();
+        QVERIFY2(line.startsWith("waiting "), line.constData());
+        const QString id = QString::fromLatin1(line.mid(8));
+        const QString identity = identityFile(store.path() + QStringLiteral("/data"));
+        QCOMPARE(bytesOf(path), old);
+        QVERIFY(!QFile::exists(UserDefaults::filePath()));
+        QVERIFY(!QFile::exists(identity));
+
+        release();
+        QCOMPARE(::kill(pid_t(child.processId()), SIGTERM), 0);
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(namesOnDisk(path), namesOf(changed(60, Change::Rename)));
+        QCOMPARE(QSettings(UserDefaults::filePath(), QSettings::IniFormat).value(QStringLiteral("unbound")),
+            QVariant(QString(6000, u'x')));
+        QCOMPARE(bytesOf(identity), id.toLatin1());
+    }
+
+    // The identifier made on a full disk is stored once there is room: the next launch is the same
+    // phone.
+    void identityLandsOnceThereIsRoom_data()
+    {
+        QTest::addColumn<int>("pagesLeft");
+        QTest::addColumn<bool>("failSync");
+        QTest::newRow("no room at all") << 0 << false;
+        QTest::newRow("the sync fails (EIO)") << 16 << true;
+    }
+    void identityLandsOnceThereIsRoom()
+    {
+        QFETCH(int, pagesLeft);
+        QFETCH(bool, failSync);
+        StoreFixture store;
+        const QString dataHome = store.path() + QStringLiteral("/data");
+        const QString stored = identityFile(dataHome);
+        qputenv("XDG_DATA_HOME", dataHome.toLocal8Bit());
+        DeviceIdentity::resetCache();
+        fill(pagesLeft);
+        g_failSync = failSync;
+        expectWarning("identifierForVendor could not be stored");
+        const QUuid id = DeviceIdentity::identifierForVendor();
+        DiskWriter::drain();
+        QTest::qWait(3 * WriteRetry::interval());
+        DiskWriter::drain();
+        QVERIFY(!QFile::exists(stored));
+        QCOMPARE(DeviceIdentity::identifierForVendor(), id);
+
+        g_failSync = false;
+        release();
+        QTRY_COMPARE_WITH_TIMEOUT(bytesOf(stored), id.toByteArray(QUuid::WithoutBraces), 10000);
+        DeviceIdentity::resetCache();
+        QCOMPARE(DeviceIdentity::identifierForVendor(), id);
+        qunsetenv("XDG_DATA_HOME");
+        DeviceIdentity::resetCache();
     }
 };
 
@@ -260,6 +496,9 @@ constexpr int kSkipped = 77;
 
 int main(int argc, char **argv)
 {
+    // The child a test starts: in the suite's mounts already.
+    if (argc == 3 && qstrcmp(argv[1], "--change-on-a-full-disk-then-quit") == 0)
+        return changeOnAFullDiskThenQuit(argc, argv);
     QByteArray folder = QDir::tempPath().toLocal8Bit() + "/purifier-full-disk-XXXXXX";
     if (!::mkdtemp(folder.data())) {
         std::fprintf(stderr, "FAIL: no temporary folder: %s\n", std::strerror(errno));

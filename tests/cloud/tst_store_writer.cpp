@@ -2,6 +2,7 @@
 
 #include "core/app/AppTools.h"
 #include "core/model/Machine.h"
+#include "core/store/MachinesCapacity.h"
 #include "core/store/MachinesFile.h"
 #include "core/store/MachinesStore.h"
 #include "platform/DeviceIdentity.h"
@@ -9,6 +10,8 @@
 #include "platform/Log.h"
 #include "platform/PropertyList.h"
 #include "platform/QuitSignals.h"
+#include "platform/Settings.h"
+#include "platform/WriteRetry.h"
 
 #include <QDir>
 #include <QProcess>
@@ -482,6 +485,64 @@ private Q_SLOTS:
         QTRY_COMPARE(lines.filter(QStringLiteral("write data flag")),
             QStringList {QStringLiteral("write data flag = 0")});
         Log::setSink({});
+    }
+
+    // A list write that failed waits in memory and is tried again until it lands; a later change
+    // takes its place.
+    void aFailedListWriteIsTriedAgain()
+    {
+        Settings::setOverride(QStringLiteral("disk/retrySeconds"), 0.05);
+        StoreFixture store;
+        const QString documents = store.path() + QStringLiteral("/Documents");
+        const QString path = AppTools::machinesFilePath();
+        QVERIFY(QDir(documents).removeRecursively());
+        // A file where the Documents folder belongs: the list cannot be made there, root or not.
+        QFile blocker(documents);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        AppTools::updateMachines(machines(2, QStringLiteral("first")));
+        AppTools::updateMachines(machines(3, QStringLiteral("later")));
+        DiskWriter::drain();
+        QTest::qWait(5 * WriteRetry::interval());
+        QCOMPARE(namesOf(AppTools::getMachineToLocal()), QStringList(3, QStringLiteral("later")));
+
+        QVERIFY(QFile::remove(documents));
+        QVERIFY(QDir().mkpath(documents));
+        QTRY_VERIFY(MachinesFile::read(path).value_or(QVariantList()).size() == 3);
+        QCOMPARE(namesOf(AppTools::getMachineToLocal()), QStringList(3, QStringLiteral("later")));
+        Settings::clearOverride(QStringLiteral("disk/retrySeconds"));
+    }
+
+    // A list past what the file holds is never written, however often it would be tried: it stays
+    // what reads get, the old file stays, and no retry writes it again and again.
+    void aListPastTheCapacityIsNotTriedAgain()
+    {
+        Settings::setOverride(QStringLiteral("disk/retrySeconds"), 0.05);
+        StoreFixture store;
+        const QString path = AppTools::machinesFilePath();
+        AppTools::updateMachines(machines(1, QStringLiteral("old")));
+        DiskWriter::drain();
+        QStringList lines;
+        Log::setSink([&](const QString &line) { lines.append(line); });
+        const QVariantList tooMany(
+            MachinesCapacity::kMaxPurifiers + 1, QVariantMap {{MachinesFile::kId, QStringLiteral("A")}});
+        bool answered = false;
+        bool written = true;
+        MachinesStore::write(path, tooMany, nullptr, [&](bool ok) {
+            answered = true;
+            written = ok;
+        });
+        DiskWriter::drain();
+        QTRY_VERIFY(answered);
+        QVERIFY(!written);
+        QTest::qWait(5 * WriteRetry::interval());
+        DiskWriter::drain();
+        Log::setSink({});
+        QCOMPARE(lines.filter(QStringLiteral("machines.plist not written")).size(), 1);
+        QVERIFY(lines.filter(QStringLiteral("writing again")).isEmpty());
+        QCOMPARE(MachinesStore::read(path).value_or(QVariantList()).size(), tooMany.size());
+        QCOMPARE(MachinesFile::read(path).value_or(QVariantList()).size(), 1);
+        Settings::clearOverride(QStringLiteral("disk/retrySeconds"));
     }
 
     void theApplicationsEndWaitsForTheWriter()

@@ -132,10 +132,15 @@ std::optional<QVariantList> MachinesFile::read(const QString &path)
 
 bool MachinesFile::write(const QString &path, const QVariantList &entries)
 {
+    return store(path, entries) == Outcome::Written;
+}
+
+MachinesFile::Outcome MachinesFile::store(const QString &path, const QVariantList &entries)
+{
     const PropertyList::Xml text = PropertyList::xml(entries);
     const QByteArray xml = text.bytes();
     if (xml.isEmpty())
-        return false;
+        return Outcome::Refused;
     // A list past the capacity would be refused at the next launch, and kept aside with every name
     // the user gave: the file that is there stays.
     if (!PropertyList::takes(xml, MachinesCapacity::kLimits)) {
@@ -145,7 +150,7 @@ bool MachinesFile::write(const QString &path, const QVariantList &entries)
                       .arg(xml.size())
                       .arg(MachinesCapacity::kMaxPurifiers)
                       .arg(MachinesCapacity::kMaxBytes));
-        return false;
+        return Outcome::Refused;
     }
     // The old file is kept aside only once the new one is on the disk whole, just before it takes
     // the old one's place: a write that fails leaves the old file where it was, and no other copy.
@@ -172,7 +177,9 @@ bool MachinesFile::write(const QString &path, const QVariantList &entries)
         }
     }
     return AtomicFile::write(
-        path, xml, [&](const QString &) { return keep.isEmpty() || keepAside(path, keep, why); });
+               path, xml, [&](const QString &) { return keep.isEmpty() || keepAside(path, keep, why); })
+        ? Outcome::Written
+        : Outcome::Failed;
 }
 
 void MachinesFile::removeLeftoverWrites(const QString &path)

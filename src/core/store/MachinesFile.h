@@ -28,6 +28,11 @@ public:
     // with the old file where it was, when either cannot be done, and when the list is past
     // MachinesCapacity (the reader would refuse it).
     static bool write(const QString &path, const QVariantList &entries);
+    // As write() does, telling a list the file cannot hold (past MachinesCapacity, or a value no
+    // property list carries), which no later attempt writes, from a write that failed on the disk,
+    // which a later one may land.
+    enum class Outcome { Written, Failed, Refused };
+    static Outcome store(const QString &path, const QVariantList &entries);
 
     // What killed writes left beside the file, as AtomicFile::removeLeftovers() removes it; a whole
     // list left by a write killed before its rename becomes the file when it is missing. Once at
