@@ -3,6 +3,7 @@
 // purifier goes offline while a screen that takes no link events is on top.
 #include "ControlDisplay.h"
 #include "ControlFixture.h"
+#include "Slides.h"
 
 #include "SimPurifier.h"
 #include "core/model/Machine.h"
@@ -74,9 +75,11 @@ void TstControlE2e::openCommandAndLeave()
     QCOMPARE(s->machineId(), ControlFixture::kMachineId);
     QTRY_COMPARE(displayMismatches(s, shownAs(purifier->status)), QStringList());
 
-    // Each press reaches the purifier, whose next record is what the screen then shows.
+    // Each press reaches the purifier, whose next record is what the screen then shows. The record
+    // can be on screen while the screen still slides in, and a tap then is not taken.
     for (Button *key : {s->cmdPowerBtn(), s->cmdWinSpeedBtn(), s->cmdSmartBtn(), s->cmdSleepBtn()}) {
         const PurifierStatus before = purifier->status;
+        QVERIFY(Slides::waitForEnd(key));
         tap(key);
         QTRY_VERIFY2(purifier->status.power != before.power || purifier->status.mode != before.mode
                 || purifier->status.wind != before.wind,

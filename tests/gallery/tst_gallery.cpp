@@ -17,6 +17,7 @@
 #include <QRegion>
 #include <QStandardPaths>
 #include <QTest>
+#include <QUdpSocket>
 
 namespace {
 
@@ -113,6 +114,12 @@ bool drewSomething(const QImage &image, const QRegion &area)
     return false;
 }
 
+quint16 freeUdpPort()
+{
+    QUdpSocket probe;
+    return probe.bind(QHostAddress::LocalHost, 0) ? probe.localPort() : 0;
+}
+
 } // namespace
 
 class TestGallery : public QObject
@@ -128,6 +135,29 @@ private Q_SLOTS:
         // Screens reach the shared state through the app delegate, as in the app (not launched:
         // nothing is registered or connected).
         m_delegate = std::make_unique<AppDelegate>();
+    }
+    // Every address a screen may dial or send to is a closed loopback port before each picture:
+    // the defaults are the demo's own, and a case's simulated cloud is gone once its picture is
+    // taken, its port free for any other suite to take.
+    void init()
+    {
+        const QString nowhere = QStringLiteral("127.0.0.1");
+        const QString nowhereHost = QStringLiteral("127.0.0.1:1");
+        Settings::setOverride(QStringLiteral("cloud/server"), nowhere);
+        Settings::setOverride(QStringLiteral("cloud/httpPort"), 1);
+        Settings::setOverride(QStringLiteral("cloud/relayPort"), 1);
+        for (const char *key : {"weather/host", "weather/forecastHost", "map/host", "geocoder/host"})
+            Settings::setOverride(QLatin1String(key), nowhereHost);
+        Settings::setOverride(QStringLiteral("store/lookupUrl"), QStringLiteral("http://127.0.0.1:1/lookup"));
+        Settings::setOverride(QStringLiteral("accessPoint/host"), nowhere);
+        Settings::setOverride(QStringLiteral("accessPoint/port"), 1);
+        Settings::setOverride(QStringLiteral("udp/broadcast"), nowhere);
+        // Screens bind these: a port free now, not the fixed one a running demo holds.
+        Settings::setOverride(QStringLiteral("udp/port"), freeUdpPort());
+        Settings::setOverride(QStringLiteral("provisioning/replyPort"), freeUdpPort());
+        Settings::setOverride(QStringLiteral("provisioning/target"), nowhere);
+        Settings::setOverride(QStringLiteral("provisioning/port"), 1);
+        Settings::setOverride(QStringLiteral("provisioning/localAddress"), nowhere);
     }
     void cleanupTestCase()
     {

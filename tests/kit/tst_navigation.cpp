@@ -1,4 +1,5 @@
 #include "AnimationClock.h"
+#include "Slides.h"
 
 #include "platform/Application.h"
 #include "platform/BarButtonItem.h"
@@ -211,9 +212,21 @@ struct FullTime
     FullTime &operator=(const FullTime &) = delete;
 };
 
+// A button on `screen` that counts its taps.
+Button *countingButton(ViewController *screen, int *taps)
+{
+    auto *button = new Button(QRectF(0, 200, 100, 40), screen->view());
+    button->show();
+    QObject::connect(button, &Button::touchUpInside, screen, [taps] { ++*taps; });
+    return button;
+}
+
+using Target = std::function<ViewController *(Fixture &)>;
+
 } // namespace
 
 Q_DECLARE_METATYPE(Step)
+Q_DECLARE_METATYPE(Target)
 Q_DECLARE_METATYPE(Application::StatusBarStyle)
 
 class TestNavigation : public QObject
@@ -640,6 +653,66 @@ private Q_SLOTS:
         }
         later(f);
         QTRY_COMPARE(names(f.nav->viewControllers()), stackLater);
+    }
+
+    // What the suites wait for before they tap: a slide under way around the screen holds the tap
+    // back exactly while the kit would drop it, and once it is over a tap is taken.
+    void slidesTellWhenATapIsTaken_data()
+    {
+        QTest::addColumn<Step>("before"); // without animation, before the clock is held
+        QTest::addColumn<Step>("move"); // animated
+        QTest::addColumn<Target>("target"); // the screen whose button is tapped
+        const Step none = [](Fixture &) {};
+        const Target top = [](Fixture &f) { return f.nav->topViewController(); };
+        const auto presentedTop = [](Fixture &f) {
+            ViewController *p = f.nav->presentedViewController();
+            auto *inner = qobject_cast<NavigationController *>(p);
+            return inner ? inner->topViewController() : p;
+        };
+        QTest::newRow("push") << none << Step([](Fixture &f) { f.nav->pushViewController(f.c, true); })
+                              << top;
+        QTest::newRow("pop") << Step([](Fixture &f) { f.nav->pushViewController(f.c, false); })
+                             << Step([](Fixture &f) { f.nav->popViewController(true); }) << top;
+        QTest::newRow("present") << none
+                                 << Step([](Fixture &f) { f.nav->presentViewController(f.make("P"), true); })
+                                 << Target(presentedTop);
+        QTest::newRow("present a navigation controller") << none << Step([](Fixture &f) {
+            f.nav->presentViewController(new NavigationController(f.make("P")), true);
+        }) << Target(presentedTop);
+        QTest::newRow("push on a presented navigation controller") << Step([](Fixture &f) {
+            f.nav->presentViewController(new NavigationController(f.make("P")), false);
+        }) << Step([](Fixture &f) {
+            qobject_cast<NavigationController *>(f.nav->presentedViewController())
+                ->pushViewController(f.make("Q"), true);
+        }) << Target(presentedTop);
+        // The screen coming back is not the one that slides, but the whole window takes no tap.
+        QTest::newRow("dismiss") << Step([](Fixture &f) { f.nav->presentViewController(f.make("P"), false); })
+                                 << Step([](Fixture &f) { f.nav->dismissViewController(true); }) << top;
+    }
+    void slidesTellWhenATapIsTaken()
+    {
+        QFETCH(Step, before);
+        QFETCH(Step, move);
+        QFETCH(Target, target);
+        Fixture f;
+        before(f);
+        QVERIFY(Slides::waitForEnd(f.nav->view()));
+        int taps = 0;
+        QPointer<Button> button;
+        {
+            AnimationClock clock;
+            move(f);
+            button = countingButton(target(f), &taps);
+            clock.step(10);
+            QVERIFY(Slides::underWay(button));
+            tap(button);
+            QCOMPARE(taps, 0);
+            clock.step(1000);
+        }
+        QVERIFY(button);
+        QVERIFY(Slides::waitForEnd(button));
+        tap(button);
+        QCOMPARE(taps, 1);
     }
 
     void barHidesAndShows_data()

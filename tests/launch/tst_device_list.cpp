@@ -1,6 +1,7 @@
 #include "CloudApi.h"
 #include "ListFixture.h"
 #include "ShownOverlays.h"
+#include "Slides.h"
 
 #include "SimPacket.h"
 #include "cloud/PropertyListBytes.h"
@@ -656,7 +657,7 @@ private Q_SLOTS:
         QCOMPARE(f.stateOf(b), QStringLiteral("111"));
 
         const int asked = f.sent(QStringLiteral("A001"), a);
-        QTRY_VERIFY(!f.navigation->isInTransition()); // a tap while the list slides back is not taken
+        QVERIFY(Slides::waitForEnd(list->view())); // a tap while the list slides back is not taken
         ShownOverlays shown;
         tapRow(list, a);
         if (toast.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "AnimationClock.h"
 #include "ListFixture.h"
+#include "Slides.h"
 
 #include "control/NewMainViewController.h"
 #include "control/TimerViewController.h"
@@ -64,7 +65,7 @@ MachineListViewController *launchList(ListFixture &f, bool openControl)
     if (!openControl)
         return list;
     list->didSelectRowAtIndexPath(list->tableView(), {0, 0});
-    if (!QTest::qWaitFor([&f] { return !f.navigation->isInTransition(); }, 5000))
+    if (!Slides::waitForEnd(f.navigation->view()))
         return nullptr;
     return qobject_cast<NewMainViewController *>(f.navigation->topViewController()) ? list : nullptr;
 }

@@ -60,6 +60,8 @@ public:
     }
 
     quint16 port() const { return m_socket.localPort(); }
+    // Now, on the clock of `times`.
+    qint64 now() const { return m_socket.elapsed(); }
 
     QList<QByteArray> replies; // sent as soon as the first datagram has come
     quint16 replyPort = 0;
@@ -413,9 +415,12 @@ private Q_SLOTS:
         QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(run.results.size(), 1);
         QVERIFY(run.results.first().isCancelled);
-        const qsizetype sent = module.lengths.size();
+        // Nothing goes out once it has returned: every datagram the module gets, however late a
+        // loaded machine lets it read them, was sent before then.
+        const qint64 returned = module.now();
         QTest::qWait(100);
-        QCOMPARE(module.lengths.size(), sent);
+        for (const qint64 at : std::as_const(module.times))
+            QVERIFY2(at <= returned, qPrintable(QStringLiteral("%1 ms after").arg(at - returned)));
         // A task runs once.
         QVERIFY(!task.executeForResults(1).first().isSuc);
     }
