@@ -11,6 +11,16 @@
 #     ever. With first_launch_check set to a function's name, that function is given the data
 #     folder's home once the run has ended, and the benchmark fails when it fails.
 
+#   slow_sync_shim BUILD_DIR
+#     Sets $shim to the build's slow_sync library (preloaded to make every sync slow), or fails.
+
+slow_sync_shim() {
+  shim=$1/bench/launch/libslow_sync.so
+  [ -f "$shim" ] || { echo "no $shim: build the slow_sync target in $1" >&2; exit 1; }
+  # A build with AddressSanitizer wants its runtime first among the preloaded libraries.
+  export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
+}
+
 first_launch_setup() {
   logs=$(mktemp -d "${TMPDIR:-/tmp}/purifier-$1.XXXXXX")
   sim_pid=

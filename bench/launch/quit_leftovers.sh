@@ -20,9 +20,6 @@ kills=${3:-40}
 after=${AFTER_MS:-2000}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 unset DBUS_SESSION_BUS_ADDRESS PURIFIER_PRIVATE_KEYRING
-shim=$build/bench/launch/libslow_sync.so
-[ -f "$shim" ] || { echo "no $shim: build the slow_sync target in $build" >&2; exit 1; }
-export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
 
 # shellcheck source=../../scripts/lib/sim.sh
 . "$root/scripts/lib/sim.sh"
@@ -30,6 +27,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
 . "$root/bench/launch/stats.sh"
 # shellcheck source=first_launch.sh
 . "$root/bench/launch/first_launch.sh"
+slow_sync_shim "$build"
 first_launch_setup quitleftovers "$build"
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }

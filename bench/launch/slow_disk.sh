@@ -17,10 +17,6 @@ mode=${3:-rows}
 after=${AFTER_MS:-2000}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 unset DBUS_SESSION_BUS_ADDRESS PURIFIER_PRIVATE_KEYRING
-shim=$build/bench/launch/libslow_sync.so
-[ -f "$shim" ] || { echo "no $shim: build the slow_sync target in $build" >&2; exit 1; }
-# A build with AddressSanitizer wants its runtime first among the preloaded libraries.
-export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
 
 # shellcheck source=../../scripts/lib/sim.sh
 . "$root/scripts/lib/sim.sh"
@@ -28,6 +24,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
 . "$root/bench/launch/stats.sh"
 # shellcheck source=first_launch.sh
 . "$root/bench/launch/first_launch.sh"
+slow_sync_shim "$build"
 
 first_launch_setup slowdisk "$build"
 # A quit that left its writes undone would be a quick one: after each, the files of the first launch

@@ -97,4 +97,24 @@ inline QByteArray doublingBinary(int levels)
     return list.bytes();
 }
 
+// A binary list whose top array names one empty dictionary `references` times.
+inline QByteArray sharedEmptyDictionary(int references)
+{
+    Binary list;
+    list.array(QList<int>(references, 1));
+    list.dict({}, {});
+    return list.bytes();
+}
+
+// A binary list whose top array names one dictionary of one purifier id `references` times.
+inline QByteArray sharedOneKeyDictionary(int references)
+{
+    Binary list;
+    list.array(QList<int>(references, 1));
+    list.dict({2}, {3});
+    list.ascii("machine_id");
+    list.ascii("AAAABBBBCCCC1111");
+    return list.bytes();
+}
+
 } // namespace PropertyListBytes

@@ -62,16 +62,10 @@ private Q_SLOTS:
     void sharedObjectsBuildNoMoreThanTheList_data()
     {
         QTest::addColumn<QByteArray>("file");
-        PropertyListBytes::Binary empty;
-        empty.array(QList<int>(2000000, 1));
-        empty.dict({}, {});
-        QTest::newRow("2,000,000 references to one empty dictionary") << empty.bytes();
-        PropertyListBytes::Binary oneKey;
-        oneKey.array(QList<int>(700000, 1));
-        oneKey.dict({2}, {3});
-        oneKey.ascii("machine_id");
-        oneKey.ascii("AAAABBBBCCCC1111");
-        QTest::newRow("700,000 references to a one-key dictionary") << oneKey.bytes();
+        QTest::newRow("2,000,000 references to one empty dictionary")
+            << PropertyListBytes::sharedEmptyDictionary(2000000);
+        QTest::newRow("700,000 references to a one-key dictionary")
+            << PropertyListBytes::sharedOneKeyDictionary(700000);
     }
     void sharedObjectsBuildNoMoreThanTheList()
     {

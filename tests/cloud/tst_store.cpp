@@ -280,16 +280,10 @@ private Q_SLOTS:
 
         // Lists that build more than the largest list holds: the library builds an object once
         // for every reference to it.
-        PropertyListBytes::Binary empty;
-        empty.array(QList<int>(2000000, 1));
-        empty.dict({}, {});
-        QTest::newRow("binary, 2,000,000 references to one empty dictionary") << empty.bytes();
-        PropertyListBytes::Binary oneKey;
-        oneKey.array(QList<int>(700000, 1));
-        oneKey.dict({2}, {3});
-        oneKey.ascii("machine_id");
-        oneKey.ascii("AAAABBBBCCCC1111");
-        QTest::newRow("binary, 700,000 references to a one-key dictionary") << oneKey.bytes();
+        QTest::newRow("binary, 2,000,000 references to one empty dictionary")
+            << PropertyListBytes::sharedEmptyDictionary(2000000);
+        QTest::newRow("binary, 700,000 references to a one-key dictionary")
+            << PropertyListBytes::sharedOneKeyDictionary(700000);
         PropertyListBytes::Binary longText;
         longText.array(QList<int>(int(limits.maxTextBytes / 4096) + 1, 1));
         longText.ascii(QByteArray(4096, 'x'));
