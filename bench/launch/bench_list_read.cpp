@@ -33,6 +33,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 
 namespace {
 
@@ -64,6 +65,9 @@ void resetPeak()
 // The peak memory the work added, in MiB.
 double peakMiBOf(const std::function<void()> &work)
 {
+    // The allocator keeps what earlier work freed resident: given back first, the work's own memory
+    // shows in the peak.
+    malloc_trim(0);
     resetPeak();
     const long before = statusKiB("VmRSS:");
     work();
