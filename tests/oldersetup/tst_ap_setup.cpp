@@ -307,15 +307,15 @@ void TstApSetup::notBoundInTime()
         AppTools::getMachineToLocal()->first()->machineUUID(), std::optional<QString>(ApFixture::kMachineId));
     QVERIFY(!f.sim.cloud()->isBound(ApFixture::kMachineId, f.appId));
     QCOMPARE(binds > 0, announces);
-    // Gone home, the page binds no more: a retry that was due does not start again. One bind sent
-    // as the page went home may reach the cloud after it (a loaded machine); none follows it.
-    const int bindsAtHome = binds;
+    // Gone home, the page binds no more: a retry that was due does not start again. Counted as the
+    // app starts its requests: one started before, on a loaded machine, may reach the cloud after.
+    const auto bindsStarted = [&f] {
+        return f.lines().filter(QStringLiteral("Http请求")).filter(QStringLiteral("addApparatus.do")).size();
+    };
+    const qsizetype startedAtHome = bindsStarted();
+    QCOMPARE(startedAtHome > 0, announces);
     QTest::qWait(joinMs);
-    const int bindsAfter = binds;
-    QVERIFY2(bindsAfter <= bindsAtHome + 1,
-        qPrintable(QStringLiteral("%1 binds after %2 at home").arg(bindsAfter).arg(bindsAtHome)));
-    QTest::qWait(joinMs);
-    QCOMPARE(binds, bindsAfter);
+    QCOMPARE(bindsStarted(), startedAtHome);
     QCOMPARE(ApFixture::overlays(page), QStringList());
     QCOMPARE(shown.over(home->view()).filter(kNotBoundToast).size(), 1);
     QCOMPARE(shown.over(page->view()).filter(kNotBoundToast).size(), 0);
