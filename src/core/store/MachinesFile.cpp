@@ -161,8 +161,10 @@ MachinesFile::Outcome MachinesFile::store(const QString &path, const QVariantLis
         if (!old) {
             keep = QStringLiteral("unreadable");
             why = keep;
-        } else {
-            // A damaged entry survives only when the new file will read back with it unchanged.
+        } else if (std::any_of(old->cbegin(), old->cend(),
+                       [](const QVariant &entry) { return !damageOf(entry).isEmpty(); })) {
+            // A damaged entry survives only when the new file will read back with it unchanged; a
+            // sound list has nothing to lose, and the new text needs no reading back.
             const QStringList lost = lostDamage(
                 *old, PropertyList::fromData(xml, MachinesCapacity::kLimits).value_or(QVariant()).toList());
             if (!lost.isEmpty()) {
