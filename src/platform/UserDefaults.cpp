@@ -25,6 +25,10 @@ QString g_path;
 // the file, which the disk writer's thread may be rewriting (QSettings holds a file's lock while
 // it flushes it).
 std::optional<QMap<QString, QVariant>> g_values;
+// What the file holds, or will hold once the writes handed over have run: the values as read from
+// it, then as last handed over. Nothing when that is not known (the file did not read, a write of
+// it failed): the next flush then writes what memory holds.
+std::optional<QMap<QString, QVariant>> g_filed;
 // Changed since the values were last handed to the disk writer, or handed over and not written.
 bool g_changed = false;
 bool g_flushQueued = false;
@@ -44,10 +48,15 @@ QMap<QString, QVariant> &valuesLocked()
     if (!g_values) {
         g_values.emplace();
         const QString path = pathLocked();
+        g_filed.emplace();
         if (QFile::exists(path)) {
             QSettings settings(path, QSettings::IniFormat);
             for (const QString &key : settings.allKeys())
                 g_values->insert(key, settings.value(key));
+            if (settings.status() == QSettings::NoError)
+                g_filed = *g_values;
+            else
+                g_filed.reset();
         }
     }
     return *g_values;
@@ -108,6 +117,25 @@ bool isPlainKey(const QString &key)
     return !key.isEmpty() && std::all_of(key.cbegin(), key.cend(), [](QChar c) {
         return c.unicode() < 0x80 && (c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.');
     });
+}
+
+// Whether the file holds `filed` as it would hold `values`: the same keys, each value the same or
+// written as the same text (a number set again where the file gave back its text).
+bool sameInFile(const QMap<QString, QVariant> &filed, const QMap<QString, QVariant> &values)
+{
+    if (filed.size() != values.size())
+        return false;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const auto was = filed.constFind(it.key());
+        if (was == filed.cend())
+            return false;
+        if (*was == it.value())
+            continue;
+        const std::optional<QString> text = plainText(it.value());
+        if (!text || plainText(*was) != text)
+            return false;
+    }
+    return true;
 }
 
 // The file's bytes when every key (letters, digits and "_-.") and value is one QSettings writes as
@@ -179,6 +207,7 @@ void writeFailed(const QString &path, quint64 write)
         if (write != g_writes || path != pathLocked())
             return;
         g_changed = true;
+        g_filed.reset();
     }
     WriteRetry::schedule(path, flush);
 }
@@ -192,10 +221,15 @@ void flush()
         return;
     const QString path = pathLocked();
     g_changed = false;
-    const quint64 write = ++g_writes;
     // The whole file, as it will hold: each write replaces the file with every value, so a later
     // write may take the place of one still waiting.
     const QMap<QString, QVariant> values = valuesLocked();
+    // Values set again as they were: the file holds them already, or will once the write under way
+    // has run (which, failing, hands them over again).
+    if (g_filed && sameInFile(*g_filed, values))
+        return;
+    g_filed = values;
+    const quint64 write = ++g_writes;
     lock.unlock();
     WriteRetry::cancel(path);
     DiskWriter::writeFile(
@@ -269,5 +303,6 @@ void UserDefaults::setFilePath(const QString &path)
     WriteRetry::cancel(pathLocked());
     g_path = path;
     g_values.reset();
+    g_filed.reset();
     g_changed = false;
 }

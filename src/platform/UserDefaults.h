@@ -9,7 +9,8 @@
 // once. Writes are handed to the disk writer (DiskWriter) together at the next turn of the event
 // loop (a launch writes several keys in a row: one file rewrite, not one each), at synchronize() and
 // when the application ends. Without an application object each write goes to disk before the call
-// returns.
+// returns. Values set again as the file holds them (or will, once the write handed over has run)
+// cost no write.
 // A write that fails (a full disk, an I/O error) leaves the values changed: they are handed over
 // again WriteRetry::interval() later, and on until they land, and at the application's end (without
 // an application object, at the next write).

@@ -118,6 +118,12 @@ QStringList namesOf(const MachineListPtr &list)
     return names;
 }
 
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QVariant onDisk(const QString &key)
 {
     if (!QFile::exists(UserDefaults::filePath()))
@@ -348,6 +354,100 @@ private Q_SLOTS:
         QTRY_COMPARE(answers.size(), kBurst);
         for (int n = 0; n < kBurst; ++n)
             QCOMPARE(answers.at(n), std::make_pair(n, lastWritten));
+    }
+
+    // Values set again as the file holds them (as a launch sets the app's id and city again) cost
+    // no write, whatever type the file gave them back as; any change costs a write, and so does
+    // a change set back while the write of it waits: the file will hold the change.
+    void userDefaultsSetAgainAreNotWritten_data()
+    {
+        QTest::addColumn<QVariantMap>("set");
+        QTest::addColumn<QStringList>("removed");
+        QTest::addColumn<bool>("setBack"); // what `set` changed, set back once it was handed over
+        QTest::addColumn<bool>("written");
+        const QVariantMap same {
+            {QStringLiteral("app_id"), QStringLiteral("0123456789abcdef0123456789ABCDEF")},
+            {QStringLiteral("cityCode"), 0}, {QStringLiteral("cityName"), QStringLiteral("广州市")},
+            {QStringLiteral("shown"), true}, {QStringLiteral("list"), QStringList {"x", "y"}}};
+        const QVariantMap changed {{QStringLiteral("cityName"), QStringLiteral("北京市")}};
+        QTest::newRow("the same values") << same << QStringList() << false << false;
+        QTest::newRow("the same values as texts")
+            << QVariantMap {{QStringLiteral("cityCode"), QStringLiteral("0")},
+                   {QStringLiteral("shown"), QStringLiteral("true")}}
+            << QStringList() << false << false;
+        QTest::newRow("a key never there removed")
+            << QVariantMap() << QStringList {"never"} << false << false;
+        QTest::newRow("a text changed") << changed << QStringList() << false << true;
+        QTest::newRow("a number changed")
+            << QVariantMap {{QStringLiteral("cityCode"), 1}} << QStringList() << false << true;
+        QTest::newRow("a number become a text")
+            << QVariantMap {{QStringLiteral("cityCode"), QStringLiteral(" 0")}} << QStringList() << false
+            << true;
+        QTest::newRow("a list changed")
+            << QVariantMap {{QStringLiteral("list"), QStringList {"x"}}} << QStringList() << false << true;
+        QTest::newRow("a key added") << QVariantMap {{QStringLiteral("other"), QString()}} << QStringList()
+                                     << false << true;
+        QTest::newRow("a key removed") << QVariantMap() << QStringList {"shown"} << false << true;
+        QTest::newRow("changed and set back while its write waits")
+            << changed << QStringList() << true << true;
+    }
+    void userDefaultsSetAgainAreNotWritten()
+    {
+        QFETCH(QVariantMap, set);
+        QFETCH(QStringList, removed);
+        QFETCH(bool, setBack);
+        QFETCH(bool, written);
+        StoreFixture store;
+        const QVariantMap first {
+            {QStringLiteral("app_id"), QStringLiteral("0123456789abcdef0123456789ABCDEF")},
+            {QStringLiteral("cityCode"), 0}, {QStringLiteral("cityName"), QStringLiteral("广州市")},
+            {QStringLiteral("shown"), true}, {QStringLiteral("list"), QStringList {"x", "y"}}};
+        for (auto it = first.cbegin(); it != first.cend(); ++it)
+            UserDefaults::setValue(it.key(), it.value());
+        UserDefaults::synchronize();
+        DiskWriter::drain();
+        // As the next launch finds it.
+        UserDefaults::setFilePath(UserDefaults::filePath());
+        const QByteArray before = bytesOf(UserDefaults::filePath());
+        QVariantMap expected = first;
+        const int syncs = g_syncs.load();
+        {
+            WriterGate gate;
+            QVERIFY(gate.reached());
+            for (auto it = set.cbegin(); it != set.cend(); ++it) {
+                UserDefaults::setValue(it.key(), it.value());
+                expected.insert(it.key(), it.value());
+            }
+            for (const QString &key : removed) {
+                UserDefaults::remove(key);
+                expected.remove(key);
+            }
+            UserDefaults::synchronize();
+            if (setBack) {
+                for (auto it = set.cbegin(); it != set.cend(); ++it) {
+                    UserDefaults::setValue(it.key(), first.value(it.key()));
+                    expected.insert(it.key(), first.value(it.key()));
+                }
+                UserDefaults::synchronize();
+            }
+        }
+        DiskWriter::drain();
+        if (written)
+            QVERIFY(g_syncs.load() - syncs >= 2);
+        else
+            QCOMPARE(g_syncs.load() - syncs, 0);
+        if (!written)
+            QCOMPARE(bytesOf(UserDefaults::filePath()), before);
+        // Read afresh from the file, each value is what was set last.
+        UserDefaults::setFilePath(UserDefaults::filePath());
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            QCOMPARE(UserDefaults::value(it.key()).toString(), it.value().toString());
+            QCOMPARE(UserDefaults::value(it.key()).toStringList(),
+                it.value().typeId() == QMetaType::QStringList ? it.value().toStringList()
+                                                              : QStringList {it.value().toString()});
+        }
+        for (const QString &key : removed)
+            QVERIFY(!UserDefaults::value(key).isValid());
     }
 
     // A burst of list and user-default changes behind a busy writer leaves the last list and every
