@@ -47,6 +47,9 @@ void report(Job &job, bool written)
     QMetaObject::invokeMethod(app, std::move(tell), Qt::QueuedConnection);
 }
 
+// Writes of different files at once, at most this many (the app writes three files).
+constexpr size_t kMostAtOnce = 4;
+
 class Writer
 {
 public:
@@ -56,27 +59,29 @@ public:
         std::unique_lock lock(m_mutex);
         if (m_stopping)
             return false;
-        if (!m_thread.joinable())
-            m_thread = std::thread([this] { run(); });
         Job replaced = takeWaiting(job.file);
         // The answers of the replaced write come first, as its write would have.
         job.answers.insert(job.answers.begin(), std::make_move_iterator(replaced.answers.begin()),
             std::make_move_iterator(replaced.answers.end()));
         m_jobs.push_back(std::move(job));
+        // More writes waiting than threads free for them: one more thread, so that this one may run
+        // beside those under way.
+        if (m_resting < m_jobs.size() && m_threads.size() < kMostAtOnce)
+            m_threads.emplace_back([this] { run(); });
         lock.unlock();
-        m_wake.notify_one();
+        m_wake.notify_all();
         return true; // `replaced` and the content it held go here, outside the lock
     }
 
     void drain()
     {
-        std::unique_lock lock(m_mutex);
-        if (std::this_thread::get_id() == m_thread.get_id())
+        if (t_writing)
             return; // a write that waits for the writes after it would wait for ever
-        m_idle.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [this] { return m_jobs.empty() && m_running.empty(); });
     }
 
-    // Runs what is queued, then ends the thread.
+    // Runs what is queued, then ends the threads.
     void stop()
     {
         std::unique_lock lock(m_mutex);
@@ -84,9 +89,14 @@ public:
             return;
         m_stopping = true;
         lock.unlock();
-        m_wake.notify_one();
-        if (m_thread.joinable() && std::this_thread::get_id() != m_thread.get_id())
-            m_thread.join();
+        m_wake.notify_all();
+        if (t_writing)
+            return;
+        // No thread starts once stopping: the list is read without the lock.
+        for (std::thread &thread : m_threads) {
+            if (thread.joinable())
+                thread.join();
+        }
     }
 
 private:
@@ -104,37 +114,67 @@ private:
         return taken;
     }
 
+    // The first write that may start now: one of a file with no write of it under way, ahead of any
+    // barrier and beside no barrier; a barrier only when it is first and nothing runs.
+    std::deque<Job>::iterator next()
+    {
+        const bool barrierRunning
+            = std::find(m_running.cbegin(), m_running.cend(), QString()) != m_running.cend();
+        if (barrierRunning)
+            return m_jobs.end();
+        for (auto job = m_jobs.begin(); job != m_jobs.end(); ++job) {
+            if (job->file.isEmpty())
+                return job == m_jobs.begin() && m_running.empty() ? job : m_jobs.end();
+            if (std::find(m_running.cbegin(), m_running.cend(), job->file) == m_running.cend())
+                return job;
+        }
+        return m_jobs.end();
+    }
+
     void run()
     {
+        t_writing = true;
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_wake.wait(lock, [this] { return !m_jobs.empty() || m_stopping; });
-            if (m_jobs.empty()) {
-                m_idle.notify_all();
-                return;
+            auto job = next();
+            if (job == m_jobs.end()) {
+                if (m_stopping && m_jobs.empty())
+                    return;
+                ++m_resting;
+                m_wake.wait(lock);
+                --m_resting;
+                continue;
             }
-            Job job = std::move(m_jobs.front());
-            m_jobs.pop_front();
-            m_busy = true;
+            Job taken = std::move(*job);
+            m_jobs.erase(job);
+            m_running.push_back(taken.file);
             lock.unlock();
-            const bool written = job.work();
-            report(job, written);
-            job = Job();
+            const bool written = taken.work();
+            report(taken, written);
+            const QString file = taken.file;
+            taken = Job();
             lock.lock();
-            m_busy = false;
-            if (m_jobs.empty())
+            m_running.erase(std::find(m_running.begin(), m_running.end(), file));
+            // A write of the same file, or one behind a barrier, may start now.
+            m_wake.notify_all();
+            if (m_jobs.empty() && m_running.empty())
                 m_idle.notify_all();
         }
     }
+
+    static thread_local bool t_writing; // this thread is one of the writer's
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_idle;
     std::deque<Job> m_jobs;
-    bool m_busy = false;
+    std::vector<QString> m_running; // the files of the writes under way; empty for a barrier
+    size_t m_resting = 0; // threads waiting for a write they may start
     bool m_stopping = false;
-    std::thread m_thread;
+    std::vector<std::thread> m_threads;
 };
+
+thread_local bool Writer::t_writing = false;
 
 Writer &writer()
 {

@@ -14,6 +14,8 @@
 #include "platform/WriteRetry.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QMutex>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSemaphore>
@@ -30,10 +32,34 @@ namespace {
 // Every sync the process makes, on any thread: a slow disk makes each one wait.
 std::atomic<int> g_syncs {0};
 
+// While g_meet is set, each sync waits, up to kMeetingMs, until that many are under way at once
+// (then none waits any longer): a writer that syncs one file after another never gets them there,
+// and g_mostAtOnce tells how many it did get there.
+constexpr int kMeetingMs = 10000;
+std::atomic<int> g_meet {0};
+std::atomic<int> g_atOnce {0};
+std::atomic<int> g_mostAtOnce {0};
+
+void meet()
+{
+    const int meeting = g_meet.load();
+    if (meeting <= 0)
+        return;
+    const int now = ++g_atOnce;
+    int most = g_mostAtOnce.load();
+    while (most < now && !g_mostAtOnce.compare_exchange_weak(most, now)) { }
+    QElapsedTimer waited;
+    waited.start();
+    while (g_mostAtOnce.load() < meeting && waited.elapsed() < kMeetingMs)
+        QThread::msleep(1);
+    --g_atOnce;
+}
+
 int countedSync(const char *name, int fd)
 {
     using Sync = int (*)(int);
     ++g_syncs;
+    meet();
     const auto real = reinterpret_cast<Sync>(dlsym(RTLD_NEXT, name));
     return real ? real(fd) : -1;
 }
@@ -183,6 +209,27 @@ void checkChangesLanded(const QString &folder)
         QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
 }
 
+// A first launch's three files (the list, the user defaults and the phone's identifier) handed to
+// the disk writer in the data folder argv[2] (XDG_DATA_HOME points there too) and the application
+// ended at once, as a window closed while they are written: prints how many syncs its end made
+// and the most that were under way at once.
+int threeFilesAndEnd(int argc, char **argv)
+{
+    {
+        QCoreApplication app(argc, argv);
+        const QString folder = QString::fromLocal8Bit(argv[2]);
+        AppDataLocation::setPath(folder);
+        UserDefaults::setFilePath(folder + QStringLiteral("/Preferences/userdefaults.ini"));
+        g_syncs = 0;
+        g_meet = 3;
+        AppTools::updateMachines(machines(3, QStringLiteral("first")));
+        DeviceIdentity::identifierForVendor();
+        UserDefaults::setValue(QStringLiteral("app_id"), QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+    }
+    std::printf("%d %d\n", g_syncs.load(), g_mostAtOnce.load());
+    return 0;
+}
+
 // Returns from main at once: the application's end must wait for the writes.
 int writeAndEnd(int argc, char **argv)
 {
@@ -296,14 +343,16 @@ private Q_SLOTS:
         QCOMPARE(namesOf(AppTools::getMachineToLocal()), QStringList(3, QStringLiteral("second")));
     }
 
-    // Writes of one whole file handed over while the writer is busy are one write, of the last
-    // content, in the last one's turn; each caller still hears how the file's write went, in the
-    // order of handing. The write under way is never dropped, and other files' writes all run.
+    // Writes of one whole file handed over while it is being written, or while a barrier holds
+    // the writer, are one write, of the last content, in the last one's turn; each caller still
+    // hears how the file's write went, in the order of handing. The write under way is never
+    // dropped, another file's write runs beside it, and a barrier runs after what came before it
+    // and before what came after.
     void waitingWritesOfAFileAreOne_data()
     {
-        QTest::addColumn<QString>("running"); // the file of the write under way
+        QTest::addColumn<QString>("running"); // the file of the write under way; none: a barrier
         QTest::addColumn<bool>("lastWritten"); // what the last write of "a" answers
-        QTest::newRow("behind a write of another file") << QStringLiteral("other") << true;
+        QTest::newRow("behind a barrier") << QString() << true;
         QTest::newRow("behind a write of the same file") << QStringLiteral("a") << true;
         QTest::newRow("the last one refused") << QStringLiteral("a") << false;
     }
@@ -312,15 +361,24 @@ private Q_SLOTS:
         QFETCH(QString, running);
         QFETCH(bool, lastWritten);
         constexpr int kBurst = 50;
-        QStringList ran; // written only on the writer's thread, read once it is drained
+        QMutex ranMutex;
+        QStringList ran; // in the order the writes ran, on whichever writer's thread
+        auto note = [&](const QString &what) {
+            QMutexLocker lock(&ranMutex);
+            ran.append(what);
+        };
         QSemaphore entered;
         QSemaphore open;
-        DiskWriter::writeFile(running, [&] {
+        const std::function<bool()> held = [&] {
             entered.release();
             open.acquire();
-            ran.append(QStringLiteral("running"));
+            note(QStringLiteral("running"));
             return true;
-        });
+        };
+        if (running.isEmpty())
+            DiskWriter::write(held);
+        else
+            DiskWriter::writeFile(running, held);
         QVERIFY(entered.tryAcquire(1, 5000));
         QObject context;
         QList<std::pair<int, bool>> answers;
@@ -328,7 +386,7 @@ private Q_SLOTS:
             DiskWriter::writeFile(
                 QStringLiteral("a"),
                 [&, n] {
-                    ran.append(QStringLiteral("a%1").arg(n));
+                    note(QStringLiteral("a%1").arg(n));
                     return n < kBurst - 1 || lastWritten;
                 },
                 &context,
@@ -337,23 +395,63 @@ private Q_SLOTS:
                 });
             if (n == 10)
                 DiskWriter::writeFile(QStringLiteral("b"), [&] {
-                    ran.append(QStringLiteral("b"));
+                    note(QStringLiteral("b"));
                     return true;
                 });
             if (n == 20)
                 DiskWriter::write([&] {
-                    ran.append(QStringLiteral("any"));
+                    note(QStringLiteral("any"));
                     return true;
                 });
         }
         open.release();
         DiskWriter::drain();
-        QCOMPARE(ran,
-            (QStringList {QStringLiteral("running"), QStringLiteral("b"), QStringLiteral("any"),
-                QStringLiteral("a%1").arg(kBurst - 1)}));
+        QCOMPARE(ran.size(), 4);
+        if (running.isEmpty())
+            QCOMPARE(ran.first(2), (QStringList {QStringLiteral("running"), QStringLiteral("b")}));
+        else // "b" did not wait for "a": they ran side by side, in either order
+            QVERIFY(ran.contains(QStringLiteral("running")) && ran.contains(QStringLiteral("b")));
+        QCOMPARE(ran.mid(2), (QStringList {QStringLiteral("any"), QStringLiteral("a%1").arg(kBurst - 1)}));
         QTRY_COMPARE(answers.size(), kBurst);
         for (int n = 0; n < kBurst; ++n)
             QCOMPARE(answers.at(n), std::make_pair(n, lastWritten));
+    }
+
+    // Closed while a first launch's three files are written, the app waits for them side by side:
+    // a slow disk costs its end the slowest file's syncs, not the sum of all, and each file is
+    // written once (its own sync and its folder's).
+    void aQuitSyncsItsFilesSideBySide()
+    {
+        QTemporaryDir dir;
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.path());
+        child.setProcessEnvironment(environment);
+        child.start(
+            QCoreApplication::applicationFilePath(), {QStringLiteral("--three-files-and-end"), dir.path()});
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        const QList<QByteArray> counts = child.readAllStandardOutput().trimmed().split(' ');
+        QCOMPARE(counts.size(), 2);
+        QCOMPARE(counts.at(0).toInt(), 6); // syncs
+        QCOMPARE(counts.at(1).toInt(), 3); // the most under way at once
+
+        AppDataLocation::setPath(dir.path());
+        const auto list = MachinesFile::read(AppTools::machinesFilePath());
+        AppDataLocation::setPath(QString());
+        QVERIFY(list);
+        QCOMPARE(list->size(), 3);
+        QCOMPARE(QSettings(dir.path() + QStringLiteral("/Preferences/userdefaults.ini"), QSettings::IniFormat)
+                     .value(QStringLiteral("app_id"))
+                     .toString(),
+            QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+        qputenv("XDG_DATA_HOME", dir.path().toLocal8Bit());
+        QFile identity(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+            + QStringLiteral("/identifierForVendor"));
+        qunsetenv("XDG_DATA_HOME");
+        QVERIFY2(identity.open(QIODevice::ReadOnly), qPrintable(identity.fileName()));
+        QVERIFY(!QUuid::fromString(QString::fromLatin1(identity.readAll().trimmed())).isNull());
     }
 
     // Values set again as the file holds them (as a launch sets the app's id and city again) cost
@@ -725,6 +823,8 @@ int main(int argc, char **argv)
 {
     if (argc == 3 && qstrcmp(argv[1], "--write-until-killed") == 0)
         return writeUntilKilled(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--three-files-and-end") == 0)
+        return threeFilesAndEnd(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], "--write-and-end") == 0)
         return writeAndEnd(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], "--change-until-signalled") == 0)
