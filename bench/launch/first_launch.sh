@@ -9,7 +9,9 @@
 #     Prints "MILLISECONDS PEAK_KB" of one run of the command in a fresh data folder, from spawning
 #     it to its exit. A run that does not end within 30 s fails the benchmark rather than waiting for
 #     ever. With first_launch_check set to a function's name, that function is given the data
-#     folder's home once the run has ended, and the benchmark fails when it fails.
+#     folder's home once the run has ended, and the benchmark fails when it fails. With
+#     first_launch_before set to a function's name, that function is given the home before the run
+#     and untimed (to leave what an earlier launch left there), and the benchmark fails when it fails.
 
 #   slow_sync_shim BUILD_DIR
 #     Sets $shim to the build's slow_sync library (preloaded to make every sync slow), or fails.
@@ -33,6 +35,11 @@ first_launch_setup() {
 first_launch() {
   local home start end
   home=$(mktemp -d "$logs/home.XXXXXX")
+  if [ -n "${first_launch_before:-}" ] && ! "$first_launch_before" "$home"; then
+    echo "$first_launch_before did not prepare $home:" >&2
+    tail -5 "$logs/last.err" >&2
+    exit 1
+  fi
   start=$(date +%s%N)
   HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config timeout 30 /usr/bin/time -f %M -o "$logs/peak" "$@" \
     >/dev/null 2>"$logs/last.err" || { echo "$* failed:" >&2; tail -5 "$logs/last.err" >&2; exit 1; }
