@@ -63,13 +63,17 @@ private:
 // order, so the first match, the one adding one by one would take, is the front.
 MachineList mergedList(const MachineList &stored, const MachineList &cloud)
 {
-    QList<MachinePtr> slots(stored.cbegin(), stored.cend());
+    QList<MachinePtr> slots;
+    slots.reserve(stored.size() + cloud.size());
+    slots.append(stored);
     QHash<QString, QList<qsizetype>> positions;
+    positions.reserve(stored.size() + cloud.size());
     for (qsizetype i = 0; i < slots.size(); ++i) {
         if (const std::optional<QString> id = identity(slots.at(i)->machineUUID()))
             positions[*id].append(i);
     }
     DefaultNames names(stored);
+    const QString firstIcon = AppTools::getImageIconForIndex(0);
     for (const MachinePtr &machine : cloud) {
         if (!machine)
             continue;
@@ -89,14 +93,16 @@ MachineList mergedList(const MachineList &stored, const MachineList &cloud)
             names.add(entry->name());
         }
         if (!hasText(entry->icon()))
-            entry->setIcon(AppTools::getImageIconForIndex(0));
+            entry->setIcon(firstIcon);
         entry->setMachineUUID(machine->machineUUID());
         entry->setLoc(machine->loc());
-        if (const std::optional<QString> id = identity(entry->machineUUID()))
-            positions[*id].append(slots.size());
+        // Its identity is the record's: it joins the positions found above.
+        if (live)
+            live->append(slots.size());
         slots.append(entry);
     }
     MachineList merged;
+    merged.reserve(slots.size());
     for (const MachinePtr &entry : std::as_const(slots)) {
         if (entry)
             merged.append(entry);
