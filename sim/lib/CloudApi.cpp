@@ -114,11 +114,20 @@ HttpReply CloudApi::purifierList(const HttpRequest &request)
     if (appId.isEmpty())
         return missing(QStringLiteral("u"));
     m_cloud->noticeApp(appId);
-    QJsonArray list;
+    // The envelope around an empty list, the records written into it: what QJsonDocument writes of
+    // the whole reply, without building thousands of objects first.
+    const QByteArray shell = envelope(0, QString(), QJsonObject {{QStringLiteral("list"), QJsonArray()}});
+    const QByteArray emptyList = "\"list\":[]";
+    const qsizetype at = shell.indexOf(emptyList) + emptyList.size() - 1;
+    QByteArray body = shell.left(at);
     const QList<SimPurifier *> bound = m_cloud->boundPurifiers(appId);
-    for (const SimPurifier *p : bound)
-        list.append(p->cloudRecord());
-    return ok(0, QString(), QJsonObject {{QStringLiteral("list"), list}});
+    for (qsizetype i = 0; i < bound.size(); ++i) {
+        if (i > 0)
+            body += ',';
+        body += bound.at(i)->cloudRecordJson();
+    }
+    body += shell.mid(at);
+    return HttpReply::json(body);
 }
 
 HttpReply CloudApi::bindPurifier(const HttpRequest &request)

@@ -5,6 +5,8 @@
 #include "platform/Log.h"
 #include "platform/TimeSource.h"
 
+#include <QJsonDocument>
+
 using namespace SimCode;
 
 namespace {
@@ -13,6 +15,26 @@ namespace {
 constexpr double kTimerTickSeconds = 60.0;
 // How long a purifier waits for the go-ahead ("311") before it gives the update up.
 constexpr double kGoAheadPatienceSeconds = 300.0;
+
+// A text as JSON writes it, when it needs no escape (no control character, quote, backslash or lone
+// surrogate): its UTF-8 in quotes. Nothing otherwise.
+bool appendPlain(QByteArray &out, const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x20 || c == u'"' || c == u'\\')
+            return false;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size()
+            && QChar::isLowSurrogate(text.at(i + 1).unicode()))
+            ++i;
+        else if (QChar::isSurrogate(c))
+            return false;
+    }
+    out += '"';
+    out += text.toUtf8();
+    out += '"';
+    return true;
+}
 
 } // namespace
 
@@ -252,6 +274,28 @@ QJsonObject SimPurifier::cloudRecord() const
         {QStringLiteral("lastWifiVer"), lastWifiVer},
         {QStringLiteral("lastIcVer"), lastIcVer},
     };
+}
+
+QByteArray SimPurifier::cloudRecordJson() const
+{
+    // In the order QJsonObject keeps its keys.
+    const std::pair<const char *, QString> fields[] {{"icVer", icVer}, {"ip", ip}, {"lastIcVer", lastIcVer},
+        {"lastWifiVer", lastWifiVer}, {"loca", loca}, {"n", name}, {"pw", pass()}, {"t", model},
+        {"uc", identity()}, {"upState", upState}, {"wifiVer", wifiVer}};
+    QByteArray out;
+    out.reserve(256);
+    out += '{';
+    for (const auto &[key, value] : fields) {
+        if (out.size() > 1)
+            out += ',';
+        out += '"';
+        out += key;
+        out += "\":";
+        if (!appendPlain(out, value))
+            return QJsonDocument(cloudRecord()).toJson(QJsonDocument::Compact);
+    }
+    out += '}';
+    return out;
 }
 
 QJsonObject SimPurifier::firmwareRecord() const

@@ -58,6 +58,9 @@ public:
 
     // The record the cloud keeps of it: "uc", "pw", "n", "ip", "t", "loca" and the firmware keys.
     QJsonObject cloudRecord() const;
+    // The same record as compact JSON text, byte for byte what QJsonDocument writes of it, written
+    // without building the object: a list of thousands is answered in a few milliseconds.
+    QByteArray cloudRecordJson() const;
     // The firmware-information record ("deivce").
     QJsonObject firmwareRecord() const;
 

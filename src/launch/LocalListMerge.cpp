@@ -63,13 +63,17 @@ private:
 // order, so the first match, the one adding one by one would take, is the front.
 MachineList mergedList(const MachineList &stored, const MachineList &cloud)
 {
-    QList<MachinePtr> slots(stored.cbegin(), stored.cend());
+    QList<MachinePtr> slots;
+    slots.reserve(stored.size() + cloud.size());
+    slots.append(stored);
     QHash<QString, QList<qsizetype>> positions;
+    positions.reserve(stored.size() + cloud.size());
     for (qsizetype i = 0; i < slots.size(); ++i) {
         if (const std::optional<QString> id = identity(slots.at(i)->machineUUID()))
             positions[*id].append(i);
     }
     DefaultNames names(stored);
+    const QString firstIcon = AppTools::getImageIconForIndex(0);
     for (const MachinePtr &machine : cloud) {
         if (!machine)
             continue;
@@ -89,14 +93,16 @@ MachineList mergedList(const MachineList &stored, const MachineList &cloud)
             names.add(entry->name());
         }
         if (!hasText(entry->icon()))
-            entry->setIcon(AppTools::getImageIconForIndex(0));
+            entry->setIcon(firstIcon);
         entry->setMachineUUID(machine->machineUUID());
         entry->setLoc(machine->loc());
-        if (const std::optional<QString> id = identity(entry->machineUUID()))
-            positions[*id].append(slots.size());
+        // Its identity is the record's: it joins the positions found above.
+        if (live)
+            live->append(slots.size());
         slots.append(entry);
     }
     MachineList merged;
+    merged.reserve(slots.size());
     for (const MachinePtr &entry : std::as_const(slots)) {
         if (entry)
             merged.append(entry);
@@ -104,34 +110,72 @@ MachineList mergedList(const MachineList &stored, const MachineList &cloud)
     return merged;
 }
 
-// The entries as the file holds them, in an order of their own: a merge that only moves entries
-// changes nothing the user sees (the rows are sorted by name).
-QStringList entryTexts(const MachineList &entries)
+// An entry as the file holds it: what a merge compares.
+struct EntryKey
 {
-    const auto text = [](const std::optional<QString> &value) {
-        return value ? QLatin1Char('+') + *value : QStringLiteral("-");
-    };
-    QStringList out;
-    out.reserve(entries.size());
-    for (const MachinePtr &entry : entries)
-        out.append(QStringList {
-            text(entry->machineUUID()), text(entry->name()), text(entry->icon()), text(entry->loc())}
-                       .join(QChar(0x1f)));
-    out.sort();
-    return out;
+    std::optional<QString> id, name, icon, loc;
+    bool operator==(const EntryKey &) const = default;
+};
+
+size_t qHash(const std::optional<QString> &value, size_t seed)
+{
+    return value ? qHashMulti(seed, true, *value) : qHashMulti(seed, false);
+}
+
+size_t qHash(const EntryKey &key, size_t seed = 0)
+{
+    seed = qHash(key.id, seed);
+    seed = qHash(key.name, seed);
+    seed = qHash(key.icon, seed);
+    return qHash(key.loc, seed);
+}
+
+EntryKey keyOf(const Machine &entry)
+{
+    return {entry.machineUUID(), entry.name(), entry.icon(), entry.loc()};
+}
+
+// Whether both lists hold the same entries, each as often, in whatever order: a merge that only
+// moves entries changes nothing the user sees (the rows are sorted by name). One pass over each.
+bool sameEntries(const MachineList &a, const MachineList &b)
+{
+    if (a.size() != b.size())
+        return false;
+    QHash<EntryKey, qsizetype> counts;
+    counts.reserve(a.size());
+    for (const MachinePtr &entry : a)
+        ++counts[keyOf(*entry)];
+    for (const MachinePtr &entry : b) {
+        const auto found = counts.find(keyOf(*entry));
+        if (found == counts.end() || found.value() == 0)
+            return false;
+        --found.value();
+    }
+    return true;
 }
 
 } // namespace
 
-void LocalListMerge::addMachinesToLocal(const MachineList &cloud)
+LocalListMerge::Result LocalListMerge::merge(const MachineList &cloud)
 {
     const MachineListPtr stored = AppTools::getMachineToLocal();
-    AppTools::updateMachines(std::make_shared<MachineList>(mergedList(*stored, cloud)));
-    Log::write(QStringLiteral("merged %1 cloud purifiers into the local list").arg(cloud.size()));
+    auto merged = std::make_shared<MachineList>(mergedList(*stored, cloud));
+    const bool changes = !sameEntries(*merged, *stored);
+    return {std::move(merged), changes, cloud.size()};
+}
+
+void LocalListMerge::store(const Result &result)
+{
+    AppTools::updateMachines(result.merged);
+    Log::write(QStringLiteral("merged %1 cloud purifiers into the local list").arg(result.cloudCount));
+}
+
+void LocalListMerge::addMachinesToLocal(const MachineList &cloud)
+{
+    store(merge(cloud));
 }
 
 bool LocalListMerge::changesLocal(const MachineList &cloud)
 {
-    const MachineListPtr stored = AppTools::getMachineToLocal();
-    return entryTexts(mergedList(*stored, cloud)) != entryTexts(*stored);
+    return merge(cloud).changesLocal;
 }

@@ -10,6 +10,18 @@
 class LocalListMerge
 {
 public:
+    struct Result
+    {
+        MachineListPtr merged; // the list as the merge stores it, in the file's order
+        bool changesLocal = false; // as changesLocal() tells
+        qsizetype cloudCount = 0;
+    };
+    // The merge worked out from one read of the store, nothing written: what is stored and what
+    // the list then shows are the same entries.
+    static Result merge(const MachineList &cloud);
+    // Stores what merge() worked out.
+    static void store(const Result &result);
+
     static void addMachinesToLocal(const MachineList &cloud);
     // True when that merge would store anything other than what is stored (a purifier the store
     // lacks, another full id or location, a default name or icon for an entry without one), the

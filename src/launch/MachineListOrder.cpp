@@ -6,8 +6,11 @@
 
 void MachineListOrder::sortByName(MachineList &rows)
 {
-    const auto nameOf
-        = [](const MachinePtr &machine) { return machine ? machine->name().value_or(QString()) : QString(); };
+    // Compared where they lie: a copy for each comparison would cost n log n copies.
+    static const QString none;
+    const auto nameOf = [](const MachinePtr &machine) -> const QString & {
+        return machine && machine->name() ? *machine->name() : none;
+    };
     std::stable_sort(rows.begin(), rows.end(), [&](const MachinePtr &a, const MachinePtr &b) {
         return QString::compare(nameOf(a), nameOf(b), Qt::CaseSensitive) < 0;
     });

@@ -240,7 +240,11 @@ void MachineListViewController::showLoading()
 
 void MachineListViewController::loadLocalMachineList()
 {
-    const MachineListPtr local = AppTools::getMachineToLocal();
+    showLocalMachines(AppTools::getMachineToLocal());
+}
+
+void MachineListViewController::showLocalMachines(const MachineListPtr &local)
+{
     if (!local || local->isEmpty()) {
         m_notMachineLabel->show();
         return;
@@ -269,9 +273,10 @@ void MachineListViewController::loadMachineList()
             if (!self)
                 return;
             const MachineListPtr &cloud = service->machines();
-            const bool changesLocal = cloud && !cloud->isEmpty() && LocalListMerge::changesLocal(*cloud);
+            const LocalListMerge::Result merge
+                = cloud && !cloud->isEmpty() ? LocalListMerge::merge(*cloud) : LocalListMerge::Result {};
             switch (CloudListMerge::decide(
-                cloud != nullptr, cloud ? cloud->size() : 0, self->m_machines->size(), changesLocal)) {
+                cloud != nullptr, cloud ? cloud->size() : 0, self->m_machines->size(), merge.changesLocal)) {
             case CloudListMerge::Outcome::ShowNoData:
                 self->showNotDataView();
                 self->m_notMachineLabel->show();
@@ -282,8 +287,9 @@ void MachineListViewController::loadMachineList()
                 app()->showProgressWithText(self->view(), L(QStringLiteral("machine_list_no_data")));
                 break;
             case CloudListMerge::Outcome::AddToLocal:
-                LocalListMerge::addMachinesToLocal(*cloud);
-                self->loadLocalMachineList();
+                // What is stored is what a read would give: the rows are the merged list itself.
+                LocalListMerge::store(merge);
+                self->showLocalMachines(merge.merged);
                 break;
             case CloudListMerge::Outcome::Unchanged:
                 break;

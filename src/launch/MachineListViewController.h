@@ -142,6 +142,8 @@ public:
 
 private:
     void takeOutlets();
+    // loadLocalMachineList with the stored list already at hand.
+    void showLocalMachines(const MachineListPtr &local);
     // setMachineStatus, giving the rows it set.
     QList<int> applyMachineStatus(const std::optional<QString> &machineId, const QString &machineState);
     // Redraws the state picture of those rows that have a cell; the rest draw theirs when shown.

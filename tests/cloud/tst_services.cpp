@@ -298,6 +298,7 @@ private Q_SLOTS:
             << "boundList"
             << "{'c':0,'d':{'list':[{'uc':123456789012,'pw':'1111'},{'uc':'AAAABBBBCCC','pw':'1111'},"
                "{'uc':'AAAABBBBCCCCD'},{'uc':'AAAA-BBBCCCC'},{'pw':'1111'},{'uc':null},"
+               "{'uc':'AAAABBBBCCCC\\n','pw':'1111'},{'uc':'AAAABBBBCCC\\u0663'},"
                "{'uc':'AAAABBBBCCCC','pw':'1111'}]}}"
             << "n=1:AAAABBBBCCCC1111";
         QTest::newRow("bind answered") << "bind"

@@ -1,4 +1,6 @@
+#include "CloudApi.h"
 #include "RelayServer.h"
+#include "SimCloud.h"
 #include "SimPurifier.h"
 #include "SimServer.h"
 #include "SimTestClient.h"
@@ -8,6 +10,7 @@
 #include "platform/TimeSource.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSet>
 #include <QTest>
 #include <algorithm>
@@ -108,6 +111,39 @@ private Q_SLOTS:
         QCOMPARE(removed[QLatin1String("c")].toInt(), 0);
         const QJsonObject after = http->getJson(QStringLiteral("/zever/user/getApparatus.do?u=") + appId);
         QCOMPARE(after[QLatin1String("d")][QLatin1String("list")].toArray().size(), 1);
+    }
+
+    // The list reply is written without building its objects: it is what QJsonDocument writes of
+    // them, whatever the texts hold.
+    void listReplyIsTheDocumentsText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << QStringLiteral("客厅");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("quote and backslash") << QStringLiteral("a\"b\\c");
+        QTest::newRow("control characters") << QStringLiteral("a\nb\tc\x01\x1f");
+        QTest::newRow("outside the basic plane") << QStringLiteral("净化器 \U0001F600");
+        QTest::newRow("a lone surrogate") << QString(QChar(0xd800)) + QStringLiteral("x");
+        QTest::newRow("a reversed pair") << QString(QChar(0xdc00)) + QString(QChar(0xd800));
+        QTest::newRow("delete and no-break space") << QStringLiteral("\x7f\u00a0");
+    }
+    void listReplyIsTheDocumentsText()
+    {
+        QFETCH(QString, text);
+        sim->addPurifier(kOther);
+        QVERIFY(sim->cloud()->bind(kOther, appId));
+        SimPurifier *first = sim->purifier(kPurifier);
+        first->name = text;
+        first->loca = text + QStringLiteral("广州");
+        sim->purifier(kOther)->upState = text;
+        QJsonArray list;
+        for (const SimPurifier *p : sim->cloud()->boundPurifiers(appId)) {
+            QCOMPARE(p->cloudRecordJson(), QJsonDocument(p->cloudRecord()).toJson(QJsonDocument::Compact));
+            list.append(p->cloudRecord());
+        }
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(http->get(QStringLiteral("/zever/user/getApparatus.do?u=") + appId),
+            CloudApi::envelope(0, QString(), QJsonObject {{QStringLiteral("list"), list}}));
     }
 
     void bindRefusals_data()

@@ -5,7 +5,7 @@
 #include "platform/Log.h"
 
 #include <QJsonArray>
-#include <QRegularExpression>
+#include <algorithm>
 
 std::shared_ptr<GetBindMachinesService> GetBindMachinesService::create(
     const QString &appId, OnSuccess onSuccess, ErrorBlock onError)
@@ -49,7 +49,12 @@ bool GetBindMachinesService::namesPurifier(const QJsonObject &record)
 {
     // The list is merged into the local store for good: a record whose id is a number or no
     // purifier's id would become a permanent row that nothing can reach.
-    static const QRegularExpression id(QStringLiteral("^[A-Za-z0-9]{12}$"));
-    const QJsonValue uc = record.value(QStringLiteral("uc"));
-    return uc.isString() && id.match(uc.toString()).hasMatch();
+    // Exactly 12 ASCII letters and digits: nothing after them, not even a line end.
+    const QJsonValue uc = record.value(QLatin1StringView("uc"));
+    if (!uc.isString())
+        return false;
+    const QString id = uc.toString();
+    return id.size() == 12 && std::all_of(id.cbegin(), id.cend(), [](QChar c) {
+        return c.unicode() < 0x80 && c.isLetterOrNumber();
+    });
 }

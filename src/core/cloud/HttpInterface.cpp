@@ -161,16 +161,14 @@ void HttpInterface::onReply(bool finished, const QByteArray &body, const QString
 void HttpInterface::parseInternal(const QByteArray &body)
 {
     CloudReply::Verdict verdict = CloudReply::read(body);
-    const bool readable = verdict.parsed;
-    const QString parsed = QStringLiteral(" jsonObject ===> %1 || error ====> %2")
-                               .arg(readable ? Log::excerpt(QString::fromUtf8(
-                                        QJsonDocument(verdict.envelope).toJson(QJsonDocument::Compact)))
-                                             : QStringLiteral("(null)"),
-                                   readable ? QStringLiteral("(null)") : kUnreadable);
-    if (readable)
-        Log::write(parsed);
-    else
-        Log::warn(parsed);
+    // The reply as read is written out again only for a line that is kept: for a long list that
+    // costs more than reading it.
+    if (!verdict.parsed)
+        Log::warn(QStringLiteral(" jsonObject ===> (null) || error ====> %1").arg(kUnreadable));
+    else if (Log::keeps())
+        Log::write(QStringLiteral(" jsonObject ===> %1 || error ====> (null)")
+                       .arg(Log::excerpt(QString::fromUtf8(
+                           QJsonDocument(verdict.envelope).toJson(QJsonDocument::Compact)))));
     switch (verdict.outcome) {
     case CloudReply::Outcome::Unreadable:
         fail(-1, kUnreadable);

@@ -23,9 +23,11 @@ MachinePtr Machine::machineWithDictionay(const QJsonValue &value)
     machine->setUpState(JsonFields::text(dict, QStringLiteral("upState")));
     machine->setLastWifiVer(JsonFields::text(dict, QStringLiteral("lastWifiVer")));
     machine->setLastIcVer(JsonFields::text(dict, QStringLiteral("lastIcVer")));
-    Log::write(QStringLiteral("machine id => %1, ip => %2, wifiVer => %3, icVer => %4, name => %5")
-                   .arg(Log::maskId(uc + pw), Log::excerpt(machine->ip()), Log::excerpt(machine->wifiVer()),
-                       Log::excerpt(machine->icVer()), Log::excerpt(*machine->name())));
+    if (Log::keeps())
+        Log::write(
+            QStringLiteral("machine id => %1, ip => %2, wifiVer => %3, icVer => %4, name => %5")
+                .arg(Log::maskId(uc + pw), Log::excerpt(machine->ip()), Log::excerpt(machine->wifiVer()),
+                    Log::excerpt(machine->icVer()), Log::excerpt(*machine->name())));
     return machine;
 }
 
