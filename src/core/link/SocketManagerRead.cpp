@@ -3,7 +3,6 @@
 #include "core/link/RelayMessage.h"
 #include "core/model/ReportedStates.h"
 #include "core/protocol/Codes.h"
-#include "core/protocol/CommandData.h"
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
 #include "platform/TextEncoding.h"
@@ -76,7 +75,7 @@ void SocketManager::sendBroadcase(Link link, const std::optional<QString> &text)
     // Only the screen on top is told, and a control screen heeds its own purifier alone: the
     // states of the others are kept here so that the device list shows them when it is back.
     if (link == Link::Relay && text)
-        ReportedStates::record(CommandData(*text));
+        ReportedStates::recordPacket(*text);
     QVariantMap value;
     if (text)
         value.insert(QStringLiteral("data"), *text);
