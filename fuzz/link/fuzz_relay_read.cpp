@@ -3,6 +3,7 @@
 // reading must give back exactly the text that was written.
 #include "link/JoinedReads.h"
 
+#include "core/link/RelayJsonReader.h"
 #include "core/link/RelayMessage.h"
 #include "platform/TextEncoding.h"
 
@@ -37,6 +38,12 @@ void checkMessage(const QByteArray &message)
     expect(text.has_value() == sevenBit);
     const QList<std::optional<QString>> texts = RelayMessage::texts(message, text);
     const QJsonDocument json = QJsonDocument::fromJson(message);
+    // The one-pass reader reads only what the general reader reads alike.
+    if (const std::optional<RelayJsonReader::Message> flat = RelayJsonReader::read(message)) {
+        expect(json.isObject());
+        expect(flat->hasEntries == !json.object().isEmpty());
+        expect(flat->packets == RelayMessage::parseJsonData(json.object()));
+    }
     if (json.isObject() && !json.object().isEmpty()) {
         for (const std::optional<QString> &each : texts)
             expect(each.has_value());

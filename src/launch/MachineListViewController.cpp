@@ -7,7 +7,6 @@
 #include "core/model/Machine.h"
 #include "core/model/ReportedStates.h"
 #include "core/protocol/Codes.h"
-#include "core/protocol/CommandData.h"
 #include "core/protocol/CommandService.h"
 #include "core/ui/ScreenMoves.h"
 #include "launch/AppUpdateNotice.h"
@@ -568,12 +567,12 @@ void MachineListViewController::onResult(int type, const QVariantMap &value)
             setMachineStatus(app()->machineApp()->machineUUID(), QString(MACHINE_STATE_UPGRADING));
             sendPacket(QString(CMD_UPGRADE_ANSWER));
         }
-        const CommandData packet(text);
-        if (ReportedStates::isServerReport(packet)) {
-            Log::writeRecord(QStringLiteral("机器状态 %1").arg(*packet.controlCMD));
+        if (const std::optional<ReportedStates::Report> report = ReportedStates::serverReport(text)) {
+            if (Log::keepsRecords())
+                Log::writeRecord(QStringLiteral("机器状态 %1").arg(report->state));
             // The relay's "online" message brings a record for every purifier at once: each
             // redraws only its own rows' pictures.
-            updateStatePictures(applyMachineStatus(packet.machineId, *packet.controlCMD));
+            updateStatePictures(applyMachineStatus(report->machineId, report->state));
         }
         break;
     }

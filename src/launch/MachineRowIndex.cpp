@@ -45,6 +45,7 @@ void MachineRowIndex::rebuild(const MachineList &rows)
 {
     m_size = rows.size();
     m_rows.clear();
+    m_rows.reserve(rows.size());
     for (int row = 0; row < rows.size(); ++row) {
         const MachinePtr &machine = rows.at(row);
         if (machine && machine->machineUUID())

@@ -1,5 +1,6 @@
 #include "core/app/AppDelegate.h"
 #include "core/model/Machine.h"
+#include "core/model/ReportedStates.h"
 #include "launch/MachineListOrder.h"
 #include "launch/MachineRowIndex.h"
 #include "launch/MachineStatusUpdate.h"
@@ -171,6 +172,39 @@ private Q_SLOTS:
         MachineList afterClose {machine("AAAAAAAAAAAA0001")};
         MachineStatusUpdate::applyReportedStates(afterClose);
         QCOMPARE(afterClose.at(0)->machineState(), std::nullopt);
+    }
+
+    // Which packet texts the list takes a state from, and what it reads from them.
+    void serverReports_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("id"); // "" for no report
+        QTest::addColumn<QString>("state");
+        const QString p = QStringLiteral("PPPPPPPPPPPP0001");
+        QTest::newRow("online") << packet("S111", p) << p << "111";
+        QTest::newRow("upgrade done, kept as online") << packet("S444", p) << p << "111";
+        QTest::newRow("a whole header without its line break") << packet("S000", p).left(64) << p << "000";
+        QTest::newRow("a status record after the header")
+            << packet("S222", p) + QString(60, QLatin1Char('0')) << p << "222";
+        QTest::newRow("the purifier's own packet") << packet("A000", p) << ""
+                                                   << "";
+        QTest::newRow("a header cut short") << packet("S111", p).left(63) << ""
+                                            << "";
+        QTest::newRow("nothing") << QString() << ""
+                                 << "";
+    }
+    void serverReports()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, id);
+        QFETCH(QString, state);
+        const std::optional<ReportedStates::Report> report = ReportedStates::serverReport(text);
+        QCOMPARE(report.has_value(), !id.isEmpty());
+        if (report)
+            QCOMPARE(report->machineId, id);
+        ReportedStates::recordPacket(text);
+        const QString p = QStringLiteral("PPPPPPPPPPPP0001");
+        QCOMPARE(ReportedStates::stateOf(p), state.isEmpty() ? std::nullopt : std::optional<QString>(state));
     }
 
     void upgradeAnswer_data()

@@ -1,9 +1,12 @@
 #include "OnlineMessage.h"
 #include "core/link/ReadJoiner.h"
+#include "core/link/RelayJsonReader.h"
 #include "core/link/RelayMessage.h"
 #include "platform/TextEncoding.h"
 
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 #include <algorithm>
 
@@ -177,6 +180,63 @@ private Q_SLOTS:
         const QList<std::optional<QString>> texts = RelayMessage::texts(message, std::nullopt);
         QCOMPARE(texts.size(), purifiers);
         QCOMPARE(texts.last(), std::optional(QString::fromLatin1(OnlineMessage::packet(purifiers - 1))));
+        // A message joined from several reads was read to join it: its reader is handed that reading.
+        if (cuts.isEmpty())
+            return;
+        QVERIFY(out.first().object.has_value());
+        QCOMPARE(RelayMessage::texts(out.first().object, std::nullopt), texts);
+    }
+
+    // The relay's messages are read in one pass where they are of its own shape; whatever the
+    // one-pass reader takes, it reads as the general JSON reader does, and whatever else comes is
+    // read by the general reader.
+    void aRelayMessageReadsAsJson_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<bool>("inOnePass");
+        const QByteArray online = OnlineMessage::of(3);
+        QTest::newRow("online message") << online << true;
+        QTest::newRow("3,000 purifiers") << OnlineMessage::of(3000) << true;
+        QTest::newRow("an answer") << OnlineMessage::answer(4) << true;
+        QTest::newRow("online and data, white space")
+            << QByteArray(" {\t\"data\" : [ \"b\" ] ,\r\n \"online\":[\"a\",\"c\"] }\n") << true;
+        QTest::newRow("other names, empty arrays")
+            << QByteArray("{\"x\":[\"y\"],\"online\":[],\"data\":[]}") << true;
+        QTest::newRow("empty object") << QByteArray("{}") << true;
+        QTest::newRow("every short escape")
+            << QByteArray("{\"online\":[\"\\\"\\\\\\/\\b\\f\\n\\r\\t$0\"]}") << true;
+        QTest::newRow("an escaped backslash before n") << QByteArray("{\"online\":[\"a\\\\nb\"]}") << true;
+        QTest::newRow("unicode escape") << QByteArray("{\"online\":[\"\\u0041\\u4e2d\"]}") << false;
+        QTest::newRow("escaped name") << QByteArray("{\"onl\\u0069ne\":[\"a\"]}") << false;
+        QTest::newRow("utf-8 text") << QByteArray("{\"online\":[\"\xe5\xae\xb6\"]}") << false;
+        QTest::newRow("raw line break in a text") << QByteArray("{\"online\":[\"a\nb\"]}") << false;
+        QTest::newRow("a name twice") << QByteArray("{\"online\":[\"a\"],\"online\":[\"b\"]}") << false;
+        QTest::newRow("not an array") << QByteArray("{\"online\":\"a\",\"data\":[\"b\"]}") << false;
+        QTest::newRow("a number in the array") << QByteArray("{\"online\":[1,\"a\"]}") << false;
+        QTest::newRow("a nested object")
+            << QByteArray("{\"online\":[{\"a\":\"b\"}],\"data\":[\"c\"]}") << false;
+        QTest::newRow("a trailing comma") << QByteArray("{\"online\":[\"a\",]}") << false;
+        QTest::newRow("no comma") << QByteArray("{\"online\":[\"a\" \"b\"]}") << false;
+        QTest::newRow("an unknown escape") << QByteArray("{\"online\":[\"\\x\"]}") << false;
+        QTest::newRow("cut short") << online.left(online.size() - 1) << false;
+        QTest::newRow("bytes after it") << online + "x" << false;
+        QTest::newRow("two objects") << online + online << false;
+        QTest::newRow("an array") << QByteArray("[\"a\"]") << false;
+        QTest::newRow("a packet") << OnlineMessage::packet(1) << false;
+        QTest::newRow("nothing") << QByteArray() << false;
+    }
+    void aRelayMessageReadsAsJson()
+    {
+        QFETCH(QByteArray, message);
+        QFETCH(bool, inOnePass);
+        QCOMPARE(RelayJsonReader::read(message).has_value(), inOnePass);
+        const QJsonDocument json = QJsonDocument::fromJson(message);
+        const std::optional<RelayMessage::Json> read = RelayMessage::read(message);
+        QCOMPARE(read.has_value(), json.isObject());
+        if (!read)
+            return;
+        QCOMPARE(read->hasEntries, !json.object().isEmpty());
+        QCOMPARE(read->packets, RelayMessage::parseJsonData(json.object()));
     }
 
     // A message past the bound is never held whole: it goes as pieces, every byte of it, however it
@@ -254,7 +314,7 @@ private Q_SLOTS:
     void aBurstIsSplitInOnePass()
     {
         const QByteArray message
-            = R"({"data":["$0MA0000T000A101ZVAB12345678PASS0123456789abcdef0123456789abcdef"]})";
+            = "{\"data\":[\"$0MA0000T000A101ZVAB12345678PASS0123456789abcdef0123456789abcdef\"]}";
         constexpr int kMessages = 100000;
         const QByteArray burst = message.repeated(kMessages);
         ReadJoiner joiner;

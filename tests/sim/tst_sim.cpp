@@ -209,10 +209,13 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(linked, QStringList {appId}, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(client->packets.size(), 2, kWait);
         QCOMPARE(client->reads.size(), 1); // one JSON message with both states
-        QVERIFY(client->reads.first().startsWith(QLatin1String("{\"online\"")));
-        QCOMPARE(client->packets.at(0),
-            QStringLiteral("$0SA0000T000S111") + kPurifier + appId + QLatin1Char('\n'));
+        const QString online = QStringLiteral("$0SA0000T000S111") + kPurifier + appId + QLatin1Char('\n');
+        QCOMPARE(client->packets.at(0), online);
         QCOMPARE(client->packets.at(1).mid(12, 20), QStringLiteral("S000") + kOther);
+        // Compact JSON, each packet's line break written "\n".
+        const auto quoted = [](QString packet) -> QString { return '"' + packet.replace('\n', "\\n") + '"'; };
+        QCOMPARE(client->reads.first(),
+            "{\"online\":[" + quoted(online) + ',' + quoted(client->packets.at(1)) + "]}");
         // A second heartbeat with the same id pushes nothing new.
         client->send(heartbeat(appId));
         QTest::qWait(100);

@@ -1,9 +1,9 @@
 #include "core/link/ReadJoiner.h"
 
+#include "core/link/RelayMessage.h"
 #include "core/protocol/BaseData.h"
 #include "core/store/MachinesCapacity.h"
 
-#include <QJsonDocument>
 #include <utility>
 
 namespace {
@@ -18,9 +18,10 @@ bool beginsPacket(const QByteArray &bytes, qsizetype from = 0)
     return i + 1 < bytes.size() && bytes.at(i) == '$' && bytes.at(i + 1) == '0';
 }
 
-bool isObject(const QByteArray &bytes, qsizetype from, qsizetype end)
+// The bytes from `from` to `end` read as a JSON object; none when they are not one.
+std::optional<RelayJsonReader::Message> objectOf(const QByteArray &bytes, qsizetype from, qsizetype end)
 {
-    return QJsonDocument::fromJson(QByteArray::fromRawData(bytes.constData() + from, end - from)).isObject();
+    return RelayMessage::read(QByteArray::fromRawData(bytes.constData() + from, end - from));
 }
 
 // A read that opens with a whole relay message of its own. No message of the relay nests an
@@ -28,7 +29,7 @@ bool isObject(const QByteArray &bytes, qsizetype from, qsizetype end)
 bool beginsWholeMessage(const QByteArray &bytes)
 {
     const qsizetype end = ReadJoiner::objectEnd(bytes);
-    return end > 0 && isObject(bytes, 0, end);
+    return end > 0 && objectOf(bytes, 0, end).has_value();
 }
 
 } // namespace
@@ -120,13 +121,14 @@ void ReadJoiner::continueHeld(const QByteArray &bytes, QList<Chunk> &out)
         return;
     }
     m_held.append(bytes.constData(), end);
-    if (!isObject(m_held, 0, m_held.size())) {
+    std::optional<RelayJsonReader::Message> object = objectOf(m_held, 0, m_held.size());
+    if (!object) {
         m_held.truncate(heldBefore);
         giveUpHeld(out);
         split(bytes, 0, out);
         return;
     }
-    out.append({std::exchange(m_held, {}), false});
+    out.append({std::exchange(m_held, {}), false, std::move(object)});
     split(bytes, trailing(bytes, end, out), out);
 }
 

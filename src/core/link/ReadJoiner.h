@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/link/ObjectScan.h"
+#include "core/link/RelayJsonReader.h"
 
 #include <QByteArray>
 #include <QList>
+#include <optional>
 
 // The relay writes each JSON message in one piece, but TCP may hand it over in many reads, and a busy
 // relay's messages arrive back to back in one.
@@ -37,6 +39,9 @@ public:
         QByteArray bytes;
         // A piece of a message that never came whole: to be dropped, never read.
         bool isPiece = false;
+        // The message read as a JSON object, where joining it took that read (a message joined from
+        // several reads): its reader need not read it again. None otherwise, whatever it holds.
+        std::optional<RelayJsonReader::Message> object = std::nullopt;
     };
 
     explicit ReadJoiner(qsizetype maxHeld = kMaxHeld);

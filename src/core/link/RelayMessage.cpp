@@ -6,12 +6,28 @@
 QList<std::optional<QString>> RelayMessage::texts(
     const QByteArray &bytes, const std::optional<QString> &decoded)
 {
+    return texts(read(bytes), decoded);
+}
+
+std::optional<RelayMessage::Json> RelayMessage::read(const QByteArray &bytes)
+{
+    if (std::optional<Json> flat = RelayJsonReader::read(bytes))
+        return flat;
     const QJsonDocument json = QJsonDocument::fromJson(bytes);
-    if (!json.isObject() || json.object().isEmpty())
+    if (!json.isObject())
+        return std::nullopt;
+    const QJsonObject object = json.object();
+    return Json {parseJsonData(object), !object.isEmpty()};
+}
+
+QList<std::optional<QString>> RelayMessage::texts(
+    const std::optional<Json> &json, const std::optional<QString> &decoded)
+{
+    if (!isPacketList(json))
         return {decoded};
     QList<std::optional<QString>> out;
-    const QStringList packets = parseJsonData(json.object());
-    for (const QString &packet : packets)
+    out.reserve(json->packets.size());
+    for (const QString &packet : json->packets)
         out.append(packet);
     return out;
 }

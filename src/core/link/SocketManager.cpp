@@ -179,7 +179,7 @@ void SocketManager::onRead(Link link, const QByteArray &bytes)
         if (chunk.isPiece)
             dropPiece(link, chunk.bytes);
         else
-            handleMessage(link, chunk.bytes);
+            handleMessage(link, chunk);
     }
     // The relay has spoken, so it reads the link: the packets that waited go out, those a listener sent
     // as it was told behind them.

@@ -129,7 +129,7 @@ private:
     // The most the relay's joiner holds: what the relay's largest message needs.
     static qsizetype relayReadBound();
     // A relay message: its "online" then its "data" packets, or the text itself.
-    void handleMessage(Link link, const QByteArray &bytes);
+    void handleMessage(Link link, const ReadJoiner::Chunk &message);
     // A piece of a message that never came whole: dropped, and logged as refused input.
     void dropPiece(Link link, const QByteArray &bytes);
     void sendBroadcase(Link link, const std::optional<QString> &text);

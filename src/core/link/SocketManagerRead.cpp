@@ -3,7 +3,6 @@
 #include "core/link/RelayMessage.h"
 #include "core/model/ReportedStates.h"
 #include "core/protocol/Codes.h"
-#include "core/protocol/CommandData.h"
 #include "platform/HttpClient.h"
 #include "platform/Log.h"
 #include "platform/TextEncoding.h"
@@ -46,17 +45,27 @@ void SocketManager::dropPiece(Link link, const QByteArray &bytes)
                       .arg(pieceExcerpt(bytes)));
 }
 
-void SocketManager::handleMessage(Link link, const QByteArray &bytes)
+void SocketManager::handleMessage(Link link, const ReadJoiner::Chunk &message)
 {
-    const std::optional<QString> text = TextEncoding::decodeNonLossyAscii(bytes);
-    const QList<std::optional<QString>> texts = RelayMessage::texts(bytes, text);
-    // A message that carries no packet changes nothing: in a flood such messages are only counted.
-    const bool carriesPacket = std::any_of(texts.cbegin(), texts.cend(),
-        [](const std::optional<QString> &each) { return each && each->startsWith(PACKET_MARK); });
-    RefusalLog *refused = link == Link::Relay ? m_relayRefused : m_machineRefused;
-    if (Log::keepsRecords() && (carriesPacket || refused->admit()))
-        Log::writeRecord(
-            QStringLiteral("ReceiverData=") + (text ? Log::excerpt(*text) : QStringLiteral("(null)")));
+    const QByteArray &bytes = message.bytes;
+    const std::optional<RelayMessage::Json> json
+        = message.object ? message.object : RelayMessage::read(bytes);
+    const bool keepsRecords = Log::keepsRecords();
+    // The message's own text is read only where it is reported or logged: the relay's "online"
+    // message names every purifier of the app.
+    const std::optional<QString> text = keepsRecords || !RelayMessage::isPacketList(json)
+        ? TextEncoding::decodeNonLossyAscii(bytes)
+        : std::nullopt;
+    const QList<std::optional<QString>> texts = RelayMessage::texts(json, text);
+    if (keepsRecords) {
+        // A message that carries no packet changes nothing: in a flood such messages are only counted.
+        const bool carriesPacket = std::any_of(texts.cbegin(), texts.cend(),
+            [](const std::optional<QString> &each) { return each && each->startsWith(PACKET_MARK); });
+        RefusalLog *refused = link == Link::Relay ? m_relayRefused : m_machineRefused;
+        if (carriesPacket || refused->admit())
+            Log::writeRecord(
+                QStringLiteral("ReceiverData=") + (text ? Log::excerpt(*text) : QStringLiteral("(null)")));
+    }
     for (const std::optional<QString> &each : texts)
         sendBroadcase(link, each);
 }
@@ -66,7 +75,7 @@ void SocketManager::sendBroadcase(Link link, const std::optional<QString> &text)
     // Only the screen on top is told, and a control screen heeds its own purifier alone: the
     // states of the others are kept here so that the device list shows them when it is back.
     if (link == Link::Relay && text)
-        ReportedStates::record(CommandData(*text));
+        ReportedStates::recordPacket(*text);
     QVariantMap value;
     if (text)
         value.insert(QStringLiteral("data"), *text);

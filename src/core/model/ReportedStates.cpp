@@ -15,15 +15,19 @@ QHash<QString, QString> &states()
 }
 } // namespace
 
-bool ReportedStates::isServerReport(const BaseData &packet)
+std::optional<ReportedStates::Report> ReportedStates::serverReport(const QString &text)
 {
-    return packet.controlCMDType == CMD_TYPE_SERVER && packet.controlCMD;
+    if (text.size() < BaseData::HEADER_LENGTH
+        || QStringView(text).sliced(BaseData::CONTROL_CMD_TYPE_AT, 1) != CMD_TYPE_SERVER)
+        return std::nullopt;
+    return Report {text.sliced(BaseData::MACHINE_ID_AT, BaseData::MACHINE_ID_LENGTH),
+        text.sliced(BaseData::CONTROL_CMD_AT, BaseData::CONTROL_CMD_LENGTH)};
 }
 
-void ReportedStates::record(const BaseData &packet)
+void ReportedStates::recordPacket(const QString &text)
 {
-    if (isServerReport(packet) && packet.machineId)
-        record(*packet.machineId, *packet.controlCMD);
+    if (const std::optional<Report> report = serverReport(text))
+        record(report->machineId, report->state);
 }
 
 void ReportedStates::record(const QString &machineId, const QString &state)

@@ -3,8 +3,6 @@
 #include <QString>
 #include <optional>
 
-class BaseData;
-
 // The last state the relay reported for each purifier (by the 12 characters of its id that
 // identify it), for every screen of this run. Only the screen on top receives a packet: the device
 // list learns from here what it could not see itself, such as the offline state that made a
@@ -12,13 +10,19 @@ class BaseData;
 class ReportedStates
 {
 public:
-    // A state the server reports (family "S" with a code): the only packets whose state the
-    // list shows. A purifier's own packet with such a code ("A000") is no report
-    // of its state: the relay may still hold it online.
-    static bool isServerReport(const BaseData &packet);
-    // Records the state of a server report that names its purifier; any other packet changes
-    // nothing.
-    static void record(const BaseData &packet);
+    struct Report
+    {
+        QString machineId;
+        QString state;
+    };
+    // The purifier id and the state of a packet's text that is a state the server reports (family
+    // "S" in a whole header), as BaseData reads them, without the rest of the header (a relay
+    // message names every purifier of the app): the only packets whose state the list shows. None
+    // for any other text: a purifier's own packet with such a code ("A000") is no report of its
+    // state, and the relay may still hold it online.
+    static std::optional<Report> serverReport(const QString &text);
+    // Records the state of a packet's text that is a server report; any other text changes nothing.
+    static void recordPacket(const QString &text);
     // "444" (upgrade done) is kept as online. An id shorter than 12 characters is ignored.
     static void record(const QString &machineId, const QString &state);
     // The last state reported for the purifier of that id, none when nothing was.

@@ -10,8 +10,8 @@ BaseData::BaseData(const QString &source)
     dataSerial = source.mid(4, 4);
     dataType = source.mid(8, 1);
     retention_2 = source.mid(9, 3);
-    controlCMDType = source.mid(12, 1);
-    controlCMD = source.mid(13, 3);
-    machineId = source.mid(16, 16);
+    controlCMDType = source.mid(CONTROL_CMD_TYPE_AT, 1);
+    controlCMD = source.mid(CONTROL_CMD_AT, CONTROL_CMD_LENGTH);
+    machineId = source.mid(MACHINE_ID_AT, MACHINE_ID_LENGTH);
     appId = source.mid(32, 32);
 }

@@ -10,6 +10,12 @@ class BaseData
 {
 public:
     static constexpr qsizetype HEADER_LENGTH = 64;
+    // Where the fields that say what a packet reports stand in its header.
+    static constexpr qsizetype CONTROL_CMD_TYPE_AT = 12;
+    static constexpr qsizetype CONTROL_CMD_AT = 13;
+    static constexpr qsizetype CONTROL_CMD_LENGTH = 3;
+    static constexpr qsizetype MACHINE_ID_AT = 16;
+    static constexpr qsizetype MACHINE_ID_LENGTH = 16;
 
     BaseData() = default;
     explicit BaseData(const QString &source);
