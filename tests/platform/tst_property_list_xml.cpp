@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QTest>
 #include <QTimeZone>
+#include <limits>
 #include <plist/plist.h>
 
 namespace {
@@ -200,6 +201,38 @@ private Q_SLOTS:
         else
             QVERIFY2(bool(read) == (outcome == ReadHere) && bool(library) == (outcome == RefusedHere),
                 qPrintable(both));
+    }
+
+    // Every value the app writes reads back as it was written.
+    void readsBackWhatIsWritten_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("texts with markup characters")
+            << QVariant(QVariantList {QStringLiteral("a & b < c > d \" e ' f"), QStringLiteral("&amp;&#65;"),
+                   QStringLiteral("]]><!-- x --><![CDATA[")});
+        QTest::newRow("texts with whitespace and control characters")
+            << QVariant(QVariantList {QStringLiteral(" \t\r\n "), QString(), QStringLiteral("\x01\x1f\x7f")});
+        QTest::newRow("texts beyond ASCII")
+            << QVariant(QVariantList {QStringLiteral("客厅净化器"), QString::fromUcs4(U"\U0001F600")});
+        QTest::newRow("keys") << QVariant(QVariantMap {{QString(), 1}, {QStringLiteral("&<>"), 2},
+            {QStringLiteral(" k "), 3}, {QStringLiteral("键"), 4}});
+        QTest::newRow("integers") << QVariant(QVariantList {qint64(0), qint64(-1), qint64(42),
+            std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()});
+        QTest::newRow("reals") << QVariant(QVariantList {0.1, -2.5, 1e300, 5e-324, -0.0, 1.0 / 3,
+            std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()});
+        QTest::newRow("booleans, data and dates")
+            << QVariant(QVariantList {true, false, QByteArray(), QByteArray("\0\xff\x01", 3),
+                   QByteArray(1000, 'x'), QDateTime(QDate(2026, 12, 19), QTime(3, 21, 29), QTimeZone::utc()),
+                   QDateTime(QDate(1990, 1, 1), QTime(0, 0), QTimeZone::utc())});
+        QTest::newRow("empty and nested containers") << QVariant(QVariantList {QVariantList(), QVariantMap(),
+            QVariantMap {{QStringLiteral("a"), QVariantList {QVariantList {QVariantMap()}}}}});
+    }
+    void readsBackWhatIsWritten()
+    {
+        QFETCH(QVariant, value);
+        const QByteArray xml = PropertyList::toXml(value);
+        QVERIFY(PropertyList::takes(xml, kLimits));
+        QCOMPARE(PropertyList::fromData(xml, kLimits), std::optional<QVariant>(value));
     }
 
     // What the reader builds is counted as the bounds check counts it: a list at each bound is
