@@ -6,6 +6,7 @@
 #include "platform/PropertyListBounds.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QTest>
 #include <QTimeZone>
 #include <limits>
@@ -201,6 +202,18 @@ private Q_SLOTS:
         else
             QVERIFY2(bool(read) == (outcome == ReadHere) && bool(library) == (outcome == RefusedHere),
                 qPrintable(both));
+    }
+
+    // The bundle's list of weather cities.
+    void readsTheBundleAsTheLibrary()
+    {
+        QFile cities(qEnvironmentVariable("PURIFIER_SOURCE_DIR")
+            + QStringLiteral("/resources/plist/weather_city.plist"));
+        QVERIFY(cities.open(QIODevice::ReadOnly));
+        const QByteArray xml = cities.readAll();
+        const std::optional<QVariant> read = PropertyList::fromData(xml, kLimits);
+        QVERIFY(read && read->toList().size() > 100);
+        QCOMPARE(read, libraryRead(xml));
     }
 
     // Every value the app writes reads back as it was written.
