@@ -13,6 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::optional<QVariant> value = PropertyList::fromData(bytes);
     if (!value)
         return 0;
+    // The XML form is read without the bounds check that writes rely on: the reader counts what it
+    // builds as the check does, so what it reads, the check takes.
+    if (!bytes.startsWith("bplist00") && !PropertyList::takes(bytes, PropertyListBounds::kBundle))
+        std::abort();
     const QByteArray xml = PropertyList::toXml(*value);
     if (xml.isEmpty())
         std::abort(); // a value read that cannot be written: a rewrite would lose the whole file

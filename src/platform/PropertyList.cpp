@@ -2,6 +2,8 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/BinaryPropertyListTable.h"
+#include "platform/PropertyListXmlReader.h"
+#include "platform/PropertyListXmlSyntax.h"
 
 #include <QByteArrayView>
 #include <QDateTime>
@@ -169,36 +171,14 @@ plist_t fromVariant(const QVariant &value, int depth)
     }
 }
 
-// A character reference to U+0000 ("&#0;", "&#x00;" and the like) at `at`, which holds '&'.
-bool nulReferenceAt(QByteArrayView data, qsizetype at)
-{
-    qsizetype i = at + 1;
-    if (i >= data.size() || data[i] != '#')
-        return false;
-    ++i;
-    if (i < data.size() && (data[i] == 'x' || data[i] == 'X'))
-        ++i;
-    const qsizetype digits = i;
-    while (i < data.size() && data[i] == '0')
-        ++i;
-    return i > digits && i < data.size() && data[i] == ';';
-}
-
 // The library keeps texts as C strings and asserts (aborting the app) on a UTF-16 text with
 // U+0000 in it, and silently cuts other texts short at one. So a U+0000 in any text or key of a
 // binary list, or anywhere in an XML list, makes the bytes no list this reader takes; so does a
 // binary list whose object table cannot be walked.
 bool holdsNul(const QByteArray &data)
 {
-    if (!data.startsWith("bplist")) {
-        if (data.contains('\0'))
-            return true;
-        for (qsizetype at = data.indexOf('&'); at >= 0; at = data.indexOf('&', at + 1)) {
-            if (nulReferenceAt(data, at))
-                return true;
-        }
-        return false;
-    }
+    if (!data.startsWith("bplist"))
+        return data.contains('\0') || PropertyListXmlSyntax::holdsNulReference(data);
     const auto table = BinaryPropertyListTable::open(data);
     if (!table)
         return true;
@@ -223,15 +203,31 @@ bool holdsNul(const QByteArray &data)
     return false;
 }
 
-// Parses bytes the reader takes, freeing them once the library's tree is built: the bytes, the
-// tree and the values built from it are never all held at once.
-std::optional<QVariant> parse(QByteArray data)
+bool isBinary(const QByteArray &data)
+{
+    return data.startsWith("bplist00");
+}
+
+// Parses bytes of the binary form the reader takes, freeing them once the library's tree is
+// built: the bytes, the tree and the values built from it are never all held at once.
+std::optional<QVariant> parseBinary(QByteArray data)
 {
     plist_t root = nullptr;
     plist_from_memory(data.constData(), static_cast<uint32_t>(data.size()), &root);
     data = QByteArray();
     Node owner(root);
     return toVariant(root);
+}
+
+// The XML form is read by a reader of our own, in one pass and within the same bounds as the
+// check of `takes`, which it counts as it builds: a separate pass first is not needed.
+std::optional<QVariant> parse(QByteArray data, const PropertyListBounds::Limits &limits)
+{
+    if (!isBinary(data))
+        return PropertyListXmlReader::read(data, kMaxDepth, limits);
+    if (!PropertyList::takes(data, limits))
+        return std::nullopt;
+    return parseBinary(std::move(data));
 }
 
 } // namespace
@@ -245,9 +241,7 @@ bool PropertyList::takes(const QByteArray &data, const PropertyListBounds::Limit
 std::optional<QVariant> PropertyList::fromData(
     const QByteArray &data, const PropertyListBounds::Limits &limits)
 {
-    if (!takes(data, limits))
-        return std::nullopt;
-    return parse(data);
+    return parse(data, limits);
 }
 
 std::optional<QVariant> PropertyList::read(const QString &path, const PropertyListBounds::Limits &limits)
@@ -258,9 +252,7 @@ std::optional<QVariant> PropertyList::read(const QString &path, const PropertyLi
     // Read one byte past the bound: a file that grew since its size was asked is refused too.
     QByteArray data = file.read(limits.maxBytes + 1);
     file.close();
-    if (!takes(data, limits))
-        return std::nullopt;
-    return parse(std::move(data));
+    return parse(std::move(data), limits);
 }
 
 void PropertyList::Xml::Free::operator()(char *text) const

@@ -9,7 +9,9 @@
 #include <memory>
 #include <optional>
 
-// Property-list files: read in XML or binary form, written as XML.
+// Property-list files: read in XML or binary form, written as XML. The XML form is read by
+// PropertyListXmlReader, in one pass within the bounds; the binary form by the property-list
+// library, once PropertyListBounds has found it within them.
 //
 // Values map to QVariant: dictionaries to QVariantMap, arrays to QVariantList, strings to
 // QString, integers to qint64, reals to double, booleans to bool, data to QByteArray and dates

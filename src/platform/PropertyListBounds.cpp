@@ -1,6 +1,7 @@
 #include "platform/PropertyListBounds.h"
 
 #include "platform/BinaryPropertyListTable.h"
+#include "platform/PropertyListXmlSyntax.h"
 
 #include <QByteArrayView>
 #include <algorithm>
@@ -9,31 +10,8 @@
 
 namespace {
 
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-// Where the tag that opens at `at` ends (its '>'); -1 when it does not end, or when another tag
-// opens inside it. A '>' in double quotes is part of the tag, as the library reads it; a reader
-// that took it as the tag's end would see tags in the rest of the value that the library never
-// builds, and count them all the same.
-qsizetype tagEnd(QByteArrayView data, qsizetype at)
-{
-    for (qsizetype i = at + 1; i < data.size(); ++i) {
-        const char c = data[i];
-        if (c == '>')
-            return i;
-        if (c == '<')
-            return -1;
-        if (c == '"') {
-            i = data.indexOf('"', i + 1);
-            if (i < 0)
-                return -1;
-        }
-    }
-    return -1;
-}
+using PropertyListXmlSyntax::isSpace;
+using PropertyListXmlSyntax::tagEnd;
 
 // The XML form, tag by tag. Every element but the <plist> wrapper counts as one level for what
 // it holds until its end tag: the library's containers are such elements, and its texts hold

@@ -819,13 +819,10 @@ private Q_SLOTS:
         QTest::newRow("XML, a text one level deeper") << nestedXml(max + 1, "<string>x</string>") << -1;
         QTest::newRow("XML, an empty array as deep as read") << nestedXml(max, "<array/>") << max;
         QTest::newRow("XML, an empty array one level deeper") << nestedXml(max + 1, "<array/>") << -1;
-        // The library adds what follows a self-closing root to that root.
-        const auto afterEmptyRoot = [](int levels) -> QByteArray {
-            return "<plist><array/>" + QByteArray("<array>").repeated(levels)
-                + QByteArray("</array>").repeated(levels) + "</plist>";
-        };
-        QTest::newRow("XML, after an empty root, as deep as read") << afterEmptyRoot(max) << max;
-        QTest::newRow("XML, after an empty root, one level deeper") << afterEmptyRoot(max + 1) << -1;
+        // A list holds one value: what follows a self-closing root is no part of it.
+        QTest::newRow("XML, arrays after an empty root") << "<plist><array/>"
+                + QByteArray("<array>").repeated(max) + QByteArray("</array>").repeated(max)
+                + "</plist>" << -1;
         const QByteArray markup = QByteArray("<array>").repeated(2 * max);
         QTest::newRow("XML, markup in a doctype, comments and CDATA")
             << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST "
