@@ -137,8 +137,7 @@ bool MachinesFile::write(const QString &path, const QVariantList &entries)
 
 MachinesFile::Outcome MachinesFile::store(const QString &path, const QVariantList &entries)
 {
-    const PropertyList::Xml text = PropertyList::xml(entries);
-    const QByteArray xml = text.bytes();
+    const QByteArray xml = PropertyList::toXml(entries);
     if (xml.isEmpty())
         return Outcome::Refused;
     // A list past the capacity would be refused at the next launch, and kept aside with every name
