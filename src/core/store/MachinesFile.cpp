@@ -135,7 +135,7 @@ bool MachinesFile::write(const QString &path, const QVariantList &entries)
     return store(path, entries) == Outcome::Written;
 }
 
-MachinesFile::Outcome MachinesFile::store(const QString &path, const QVariantList &entries)
+MachinesFile::Outcome MachinesFile::store(const QString &path, const QVariantList &entries, const Held &held)
 {
     const QByteArray xml = PropertyList::toXml(entries);
     if (xml.isEmpty())
@@ -156,7 +156,7 @@ MachinesFile::Outcome MachinesFile::store(const QString &path, const QVariantLis
     QString keep;
     QString why;
     if (QFile::exists(path)) {
-        const auto old = read(path);
+        const auto old = held ? held() : read(path);
         if (!old) {
             keep = QStringLiteral("unreadable");
             why = keep;
