@@ -70,6 +70,8 @@ MachineList mergedList(const MachineList &stored, const MachineList &cloud)
             positions[*id].append(i);
     }
     DefaultNames names(stored);
+    // One text for every entry given the first icon, not one each.
+    const QString firstIcon = AppTools::getImageIconForIndex(0);
     for (const MachinePtr &machine : cloud) {
         if (!machine)
             continue;
@@ -89,7 +91,7 @@ MachineList mergedList(const MachineList &stored, const MachineList &cloud)
             names.add(entry->name());
         }
         if (!hasText(entry->icon()))
-            entry->setIcon(AppTools::getImageIconForIndex(0));
+            entry->setIcon(firstIcon);
         entry->setMachineUUID(machine->machineUUID());
         entry->setLoc(machine->loc());
         if (const std::optional<QString> id = identity(entry->machineUUID()))

@@ -268,7 +268,7 @@ void MachineListViewController::loadMachineList()
         [self](const std::shared_ptr<GetBindMachinesService> &service, const QString &) {
             if (!self)
                 return;
-            const MachineListPtr &cloud = service->machines();
+            MachineListPtr cloud = service->takeMachines();
             const bool changesLocal = cloud && !cloud->isEmpty() && LocalListMerge::changesLocal(*cloud);
             switch (CloudListMerge::decide(
                 cloud != nullptr, cloud ? cloud->size() : 0, self->m_machines->size(), changesLocal)) {
@@ -283,6 +283,8 @@ void MachineListViewController::loadMachineList()
                 break;
             case CloudListMerge::Outcome::AddToLocal:
                 LocalListMerge::addMachinesToLocal(*cloud);
+                // The rows are built from the list as stored: the cloud's purifiers go first.
+                cloud.reset();
                 self->loadLocalMachineList();
                 break;
             case CloudListMerge::Outcome::Unchanged:

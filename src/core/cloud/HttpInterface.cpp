@@ -103,10 +103,10 @@ void HttpInterface::run(QObject *context)
     // The request in flight is what keeps the service: its owner's end (or the application's) ends
     // it, and then the blocks go too, so that one holding its own service cannot keep it for ever.
     auto pending = std::make_shared<Pending>(shared_from_this());
-    auto handler = [pending](const HttpClient::Result &r) {
+    auto handler = [pending](HttpClient::Result r) {
         const std::shared_ptr<HttpInterface> self = std::exchange(pending->service, nullptr);
         if (self)
-            self->onReply(r.finished, r.body, r.error, r.tooLarge);
+            self->onReply(r.finished, std::move(r.body), r.error, r.tooLarge);
     };
     const int timeout = TimeSource::seconds(kTimeoutSeconds);
 
@@ -140,7 +140,7 @@ void HttpInterface::run(QObject *context)
         HttpClient::get(address, headers, timeout, context, std::move(handler));
 }
 
-void HttpInterface::onReply(bool finished, const QByteArray &body, const QString &error, bool tooLarge)
+void HttpInterface::onReply(bool finished, QByteArray body, const QString &error, bool tooLarge)
 {
     if (tooLarge) {
         // Over the size cap: an answer came, but not one the app will read.
@@ -155,12 +155,15 @@ void HttpInterface::onReply(bool finished, const QByteArray &body, const QString
     if (m_isExternalInterface)
         parseExternal(body);
     else
-        parseInternal(body);
+        parseInternal(std::move(body));
 }
 
-void HttpInterface::parseInternal(const QByteArray &body)
+void HttpInterface::parseInternal(QByteArray body)
 {
     CloudReply::Verdict verdict = CloudReply::read(body);
+    // What the delegate reads of the body is taken now: the body goes, and the document stays.
+    const QString text = verdict.outcome == CloudReply::Outcome::Success ? responseText(body) : QString();
+    body = QByteArray();
     const bool readable = verdict.parsed;
     const QString parsed = QStringLiteral(" jsonObject ===> %1 || error ====> %2")
                                .arg(readable ? Log::excerpt(QString::fromUtf8(
@@ -181,13 +184,18 @@ void HttpInterface::parseInternal(const QByteArray &body)
         return;
     case CloudReply::Outcome::Success:
         if (m_delegate)
-            m_delegate->parseResponseResult(QString::fromUtf8(body), verdict.envelope);
+            m_delegate->parseResponseResult(text, verdict.envelope);
         // The service has kept what it needs: the reply's document (several times the size of
         // what was built from it, for a long list) goes before the blocks run.
         verdict = {};
         succeed(kCloudSuccess);
         return;
     }
+}
+
+QString HttpInterface::responseText(const QByteArray &body) const
+{
+    return m_delegate && m_delegate->readsResponseText() ? QString::fromUtf8(body) : QString();
 }
 
 void HttpInterface::parseExternal(const QByteArray &body)
@@ -198,7 +206,7 @@ void HttpInterface::parseExternal(const QByteArray &body)
         return;
     }
     if (m_delegate)
-        m_delegate->parseResponseResult(QString::fromUtf8(body), *object);
+        m_delegate->parseResponseResult(responseText(body), *object);
     object.reset();
     succeed(kExternalSuccess);
 }
