@@ -8,7 +8,6 @@
 #include "platform/TimeSource.h"
 
 #include <QCoreApplication>
-#include <QJsonDocument>
 #include <QObject>
 #include <QThread>
 #include <QUrl>
@@ -161,15 +160,14 @@ void HttpInterface::onReply(bool finished, QByteArray body, const QString &error
 void HttpInterface::parseInternal(QByteArray body)
 {
     CloudReply::Verdict verdict = CloudReply::read(body);
+    const bool readable = verdict.parsed;
+    // The reply as it came, its head alone made text: a long list is not written out again.
+    const QString parsed = QStringLiteral(" jsonObject ===> %1 || error ====> %2")
+                               .arg(readable ? Log::excerptUtf8(body) : QStringLiteral("(null)"),
+                                   readable ? QStringLiteral("(null)") : kUnreadable);
     // What the delegate reads of the body is taken now: the body goes, and the document stays.
     const QString text = verdict.outcome == CloudReply::Outcome::Success ? responseText(body) : QString();
     body = QByteArray();
-    const bool readable = verdict.parsed;
-    const QString parsed = QStringLiteral(" jsonObject ===> %1 || error ====> %2")
-                               .arg(readable ? Log::excerpt(QString::fromUtf8(
-                                        QJsonDocument(verdict.envelope).toJson(QJsonDocument::Compact)))
-                                             : QStringLiteral("(null)"),
-                                   readable ? QStringLiteral("(null)") : kUnreadable);
     if (readable)
         Log::write(parsed);
     else
