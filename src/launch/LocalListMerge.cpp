@@ -73,6 +73,7 @@ MachineList mergedList(const MachineList &stored, const MachineList &cloud)
             positions[*id].append(i);
     }
     DefaultNames names(stored);
+    // One text for every entry given the first icon, not one each.
     const QString firstIcon = AppTools::getImageIconForIndex(0);
     for (const MachinePtr &machine : cloud) {
         if (!machine)

@@ -271,11 +271,15 @@ void MachineListViewController::loadMachineList()
         [self](const std::shared_ptr<GetBindMachinesService> &service, const QString &) {
             if (!self)
                 return;
-            const MachineListPtr &cloud = service->machines();
+            MachineListPtr cloud = service->takeMachines();
             const LocalListMerge::Result merge
                 = cloud && !cloud->isEmpty() ? LocalListMerge::merge(*cloud) : LocalListMerge::Result {};
-            switch (CloudListMerge::decide(
-                cloud != nullptr, cloud ? cloud->size() : 0, self->m_machines->size(), merge.changesLocal)) {
+            const bool listed = cloud != nullptr;
+            const qsizetype listedCount = cloud ? cloud->size() : 0;
+            // The cloud's list goes once merged: the rows are the merged list.
+            cloud.reset();
+            switch (
+                CloudListMerge::decide(listed, listedCount, self->m_machines->size(), merge.changesLocal)) {
             case CloudListMerge::Outcome::ShowNoData:
                 self->showNotDataView();
                 self->m_notMachineLabel->show();

@@ -198,7 +198,7 @@ private:
         HttpClient::Handler handler = std::move(m_handler);
         m_handler = nullptr;
         deleteLater();
-        handler(result);
+        handler(std::move(result));
     }
 
     QNetworkRequest m_request;

@@ -29,7 +29,8 @@ public:
         QString error; // the transport's description of a failure
         bool tooLarge = false; // a reply came whose body was over the size cap
     };
-    using Handler = std::function<void(const Result &result)>;
+    // The result is the handler's own: it may move the body out and free it while it still runs.
+    using Handler = std::function<void(Result result)>;
     using Headers = QList<std::pair<QByteArray, QByteArray>>;
 
     // Starts the request and returns at once; the handler runs exactly once, later, on this

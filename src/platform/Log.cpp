@@ -228,16 +228,44 @@ QString Log::mask(const QString &text)
     return out;
 }
 
-QString Log::excerpt(const QString &text, qsizetype length)
+namespace {
+
+constexpr qsizetype kExcerptIdLength = 16;
+
+// The first `length` characters of `text` (which holds more) without an id cut in part, and the
+// whole text's length.
+QString cutExcerpt(const QString &text, qsizetype length, qsizetype whole)
 {
-    constexpr qsizetype kIdLength = 16;
-    if (text.size() <= length)
-        return text;
     qsizetype end = length;
-    for (qsizetype dropped = 0; end > 0 && dropped < kIdLength && text.at(end - 1).isLetterOrNumber();
+    for (qsizetype dropped = 0; end > 0 && dropped < kExcerptIdLength && text.at(end - 1).isLetterOrNumber();
          ++dropped)
         --end;
-    return text.left(end) + QStringLiteral("… (%1 characters)").arg(text.size());
+    return text.left(end) + QStringLiteral("… (%1 characters)").arg(whole);
+}
+
+} // namespace
+
+QString Log::excerpt(const QString &text, qsizetype length)
+{
+    if (text.size() <= length)
+        return text;
+    return cutExcerpt(text, length, text.size());
+}
+
+QString Log::excerptUtf8(QByteArrayView text, qsizetype length)
+{
+    // A character is at most four bytes: the excerpt, and the id it may stop short of, lie in the
+    // head; a character cut at the head's end lies past them.
+    const qsizetype head = (length + kExcerptIdLength + 1) * 4;
+    if (text.size() <= head)
+        return excerpt(QString::fromUtf8(text), length);
+    // Its length as text: a character a byte that starts one, two for one past the basic plane.
+    qsizetype whole = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        whole += ((byte & 0xC0) != 0x80 ? 1 : 0) + (byte >= 0xF0 ? 1 : 0);
+    }
+    return cutExcerpt(QString::fromUtf8(text.first(head)), length, whole);
 }
 
 void Log::addSecret(const QString &secret)

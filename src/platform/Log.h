@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QLoggingCategory>
 #include <QString>
 #include <functional>
@@ -47,6 +48,9 @@ QString maskId(const QString &id);
 // characters (a few KiB unless told) and its whole length; a purifier id standing at the cut is
 // left out rather than shown in part.
 QString excerpt(const QString &text, qsizetype length = 4096);
+// The same of UTF-8 text, of which only the head is decoded: a reply of megabytes is never made
+// text whole for a line of a few KiB.
+QString excerptUtf8(QByteArrayView text, qsizetype length = 4096);
 
 // A value (app password, access key) that must never appear in a log line.
 void addSecret(const QString &secret);

@@ -4,6 +4,7 @@
 #include "platform/BinaryPropertyListTable.h"
 #include "platform/PropertyListXmlReader.h"
 #include "platform/PropertyListXmlSyntax.h"
+#include "platform/PropertyListXmlWriter.h"
 
 #include <QByteArrayView>
 #include <QDateTime>
@@ -116,61 +117,6 @@ std::optional<QVariant> toVariant(plist_t node)
     }
 }
 
-plist_t fromVariant(const QVariant &value, int depth)
-{
-    if (depth > kMaxDepth)
-        return nullptr;
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return plist_new_bool(value.toBool());
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return plist_new_uint(static_cast<uint64_t>(value.toLongLong()));
-    case QMetaType::Double:
-        return plist_new_real(value.toDouble());
-    case QMetaType::QString:
-        return plist_new_string(value.toString().toUtf8().constData());
-    case QMetaType::QByteArray: {
-        const QByteArray b = value.toByteArray();
-        return plist_new_data(b.constData(), static_cast<uint64_t>(b.size()));
-    }
-    case QMetaType::QDateTime: {
-        const qint64 ms = value.toDateTime().toMSecsSinceEpoch() - kEpochOffset * 1000;
-        return plist_new_date(static_cast<int32_t>(ms / 1000), static_cast<int32_t>((ms % 1000) * 1000));
-    }
-    case QMetaType::QVariantList:
-    case QMetaType::QStringList: {
-        plist_t array = plist_new_array();
-        for (const QVariant &item : value.toList()) {
-            plist_t child = fromVariant(item, depth + 1);
-            if (!child) {
-                plist_free(array);
-                return nullptr;
-            }
-            plist_array_append_item(array, child);
-        }
-        return array;
-    }
-    case QMetaType::QVariantMap: {
-        plist_t dict = plist_new_dict();
-        const QVariantMap map = value.toMap();
-        for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-            plist_t child = fromVariant(it.value(), depth + 1);
-            if (!child) {
-                plist_free(dict);
-                return nullptr;
-            }
-            plist_dict_set_item(dict, it.key().toUtf8().constData(), child);
-        }
-        return dict;
-    }
-    default:
-        return nullptr;
-    }
-}
-
 // The library keeps texts as C strings and asserts (aborting the app) on a UTF-16 text with
 // U+0000 in it, and silently cuts other texts short at one. So a U+0000 in any text or key of a
 // binary list, or anywhere in an XML list, makes the bytes no list this reader takes; so does a
@@ -255,37 +201,16 @@ std::optional<QVariant> PropertyList::read(const QString &path, const PropertyLi
     return parse(std::move(data), limits);
 }
 
-void PropertyList::Xml::Free::operator()(char *text) const
-{
-    plist_to_xml_free(text);
-}
-
-PropertyList::Xml PropertyList::xml(const QVariant &value)
-{
-    Xml out;
-    // The library's tree of the value is gone before the text is used.
-    Node root(fromVariant(value, 0));
-    if (!root)
-        return out;
-    char *text = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(root.get(), &text, &length);
-    out.m_text.reset(text);
-    out.m_length = text ? static_cast<qsizetype>(length) : 0;
-    return out;
-}
-
 QByteArray PropertyList::toXml(const QVariant &value)
 {
-    const Xml text = xml(value);
-    return QByteArray(text.bytes().constData(), text.bytes().size());
+    return PropertyListXmlWriter::write(value, kMaxDepth);
 }
 
 bool PropertyList::write(const QString &path, const QVariant &value, const PropertyListBounds::Limits &limits)
 {
-    const Xml text = xml(value);
-    if (text.bytes().isEmpty() || !takes(text.bytes(), limits))
+    const QByteArray text = toXml(value);
+    if (text.isEmpty() || !takes(text, limits))
         return false;
     // Owner-only: the lists the app writes hold its owner's data (purifier passes among them).
-    return AtomicFile::write(path, text.bytes());
+    return AtomicFile::write(path, text);
 }

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <memory>
 #include <optional>
 
 // Property-list files: read in XML or binary form, written as XML. The XML form is read by
@@ -35,27 +34,9 @@ public:
     static std::optional<QVariant> read(
         const QString &path, const PropertyListBounds::Limits &limits = PropertyListBounds::kBundle);
 
-    // The XML form, kept in the buffer the library wrote it to: a list's text is as large as its
-    // file, and a write needs it once, not once more as a copy.
-    class Xml
-    {
-    public:
-        // The text without a copy of it, for as long as this object lives; empty when the value
-        // holds something a property list cannot carry.
-        QByteArray bytes() const { return QByteArray::fromRawData(m_text.get(), m_length); }
-
-    private:
-        friend class PropertyList;
-        struct Free
-        {
-            void operator()(char *text) const;
-        };
-        std::unique_ptr<char, Free> m_text;
-        qsizetype m_length = 0;
-    };
-    static Xml xml(const QVariant &value);
-    // The XML form as a copy of its own; empty when the value holds something a property list
-    // cannot carry.
+    // The XML form (PropertyListXmlWriter), written into one buffer of its size: a list's text is
+    // as large as its file, and it is the one copy of the list besides the value. Empty when the
+    // value holds something a property list cannot carry.
     static QByteArray toXml(const QVariant &value);
     // Writes the XML form atomically (AtomicFile), readable by the owner only: the old file stays
     // whole unless the new one is on the disk whole. A list that `read` would refuse under

@@ -552,6 +552,64 @@ private Q_SLOTS:
         QCOMPARE(MachinesStore::fileReads(), parses + 1);
     }
 
+    // A write looks for what it would lose in what the app last wrote or read: it parses the file
+    // only when that changed under the app, and keeps a damaged file aside either way.
+    void writesParseOnlyAListChangedUnderTheApp_data()
+    {
+        QTest::addColumn<QString>("before"); // the app "wrote" it, or "read" a file an earlier run left
+        QTest::addColumn<bool>("damaged"); // that file holds an entry the app's records cannot carry
+        QTest::addColumn<QString>("change"); // under the app before the writes: "", "replaced", "in place"
+        QTest::addColumn<int>("parses"); // by the writes
+        QTest::addColumn<bool>("copyKept");
+        QTest::newRow("written") << "wrote" << false << "" << 0 << false;
+        QTest::newRow("read") << "read" << false << "" << 0 << false;
+        QTest::newRow("read, damaged") << "read" << true << "" << 0 << true;
+        QTest::newRow("written, then replaced by a damaged list")
+            << "wrote" << false << "replaced" << 1 << true;
+        QTest::newRow("read, then rewritten in place damaged") << "read" << false << "in place" << 1 << true;
+        QTest::newRow("read damaged, then replaced by a sound list")
+            << "read" << true << "replaced" << 1 << false;
+    }
+    void writesParseOnlyAListChangedUnderTheApp()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, damaged);
+        QFETCH(QString, change);
+        QFETCH(int, parses);
+        QFETCH(bool, copyKept);
+        StoreFixture store;
+        const QString path = AppTools::machinesFilePath();
+        const QVariantMap hurt {{"machine_id", "DDDDEEEEFFFF2222"}, {"note", "x"}};
+        const QVariantList sound {entry("AAAABBBBCCCC1111", "客厅"), entry("AAAABBBBCCCC2222", "卧室")};
+        if (before == "wrote") {
+            MachinesStore::write(path, sound);
+            DiskWriter::drain();
+        } else {
+            writeListFile(PropertyList::toXml(damaged ? QVariantList {sound.first(), hurt} : sound));
+            ageFile(path);
+            QCOMPARE(MachinesStore::read(path).value_or(QVariantList()).size(), 2);
+        }
+        const QByteArray other = PropertyList::toXml(damaged ? sound : QVariantList {hurt, sound.first()});
+        if (change == "in place") {
+            writeListFile(other);
+        } else if (change == "replaced") {
+            QFile file(path + QStringLiteral(".other"));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(other) == other.size());
+            file.close();
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QFile::rename(file.fileName(), path));
+        }
+
+        const quint64 parsesBefore = MachinesStore::fileReads();
+        for (int n = 0; n < 3; ++n) {
+            MachinesStore::write(path, QVariantList {entry("AAAABBBBCCCC1111", QString::number(n))});
+            DiskWriter::drain();
+        }
+        QCOMPARE(int(MachinesStore::fileReads() - parsesBefore), parses);
+        QCOMPARE(keptAside(QStringLiteral("damaged")).size(), copyKept ? 1 : 0);
+        QCOMPARE(storedEntries(), (QVariantList {entry("AAAABBBBCCCC1111", "2")}));
+    }
+
     void aListChangedUnderTheAppIsReadAgain_data()
     {
         QTest::addColumn<bool>("inPlace"); // rewritten in place, else replaced by another file

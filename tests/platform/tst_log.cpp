@@ -170,12 +170,22 @@ private Q_SLOTS:
                 + QString(5000, QLatin1Char('x')) << filler + QStringLiteral("abc … (9098 characters)");
         QTest::newRow("no part of an id at the cut") << filler + QStringLiteral(" ZVAB12345678PASS and more")
                 + QString(100, QLatin1Char(' ')) << filler + QStringLiteral(" … (4216 characters)");
+        // Past the head that UTF-8 is decoded from (four bytes a character): as long as the text
+        // made whole gives.
+        const QString wide = QStringLiteral("净化器😀").repeated(3000);
+        QTest::newRow("characters of three and four bytes, cut") << wide << Log::excerpt(wide);
+        QTest::newRow("four-byte characters, cut") << QStringLiteral("😀").repeated(
+            5000) << QStringLiteral("😀").repeated(2048) + QStringLiteral("… (10000 characters)");
+        QTest::newRow("no part of an id at the cut, far past the head")
+            << filler + QStringLiteral(" ZVAB12345678PASS") + QString(20000, QLatin1Char(' '))
+            << filler + QStringLiteral(" … (24107 characters)");
     }
     void excerpt()
     {
         QFETCH(QString, text);
         QFETCH(QString, expected);
         QCOMPARE(Log::excerpt(text), expected);
+        QCOMPARE(Log::excerptUtf8(text.toUtf8()), expected);
     }
 
     // Lines gathered into batches leave whole, in the order they came, from two threads at once.

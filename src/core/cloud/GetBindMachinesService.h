@@ -15,8 +15,13 @@ public:
     // In reply order, without the records whose "uc" is no identity of 12 letters and digits
     // (each skip is logged); empty for an empty list, unset when the reply had no list.
     const MachineListPtr &machines() const { return m_machines; }
+    // The same, handed over: the service keeps none of it, so that its holder decides how long the
+    // purifiers live.
+    MachineListPtr takeMachines() { return std::exchange(m_machines, nullptr); }
 
     std::optional<RequestParams> buildRequestParams() override;
+    // The list is read from its document alone: its text is as long as the list.
+    bool readsResponseText() const override { return false; }
     void parseResponseResult(const QString &text, const QJsonObject &jsonObject) override;
 
 private:

@@ -8,7 +8,6 @@
 #include "platform/TimeSource.h"
 
 #include <QCoreApplication>
-#include <QJsonDocument>
 #include <QObject>
 #include <QThread>
 #include <QUrl>
@@ -103,10 +102,10 @@ void HttpInterface::run(QObject *context)
     // The request in flight is what keeps the service: its owner's end (or the application's) ends
     // it, and then the blocks go too, so that one holding its own service cannot keep it for ever.
     auto pending = std::make_shared<Pending>(shared_from_this());
-    auto handler = [pending](const HttpClient::Result &r) {
+    auto handler = [pending](HttpClient::Result r) {
         const std::shared_ptr<HttpInterface> self = std::exchange(pending->service, nullptr);
         if (self)
-            self->onReply(r.finished, r.body, r.error, r.tooLarge);
+            self->onReply(r.finished, std::move(r.body), r.error, r.tooLarge);
     };
     const int timeout = TimeSource::seconds(kTimeoutSeconds);
 
@@ -140,7 +139,7 @@ void HttpInterface::run(QObject *context)
         HttpClient::get(address, headers, timeout, context, std::move(handler));
 }
 
-void HttpInterface::onReply(bool finished, const QByteArray &body, const QString &error, bool tooLarge)
+void HttpInterface::onReply(bool finished, QByteArray body, const QString &error, bool tooLarge)
 {
     if (tooLarge) {
         // Over the size cap: an answer came, but not one the app will read.
@@ -155,20 +154,21 @@ void HttpInterface::onReply(bool finished, const QByteArray &body, const QString
     if (m_isExternalInterface)
         parseExternal(body);
     else
-        parseInternal(body);
+        parseInternal(std::move(body));
 }
 
-void HttpInterface::parseInternal(const QByteArray &body)
+void HttpInterface::parseInternal(QByteArray body)
 {
     CloudReply::Verdict verdict = CloudReply::read(body);
-    // The reply as read is written out again only for a line that is kept: for a long list that
-    // costs more than reading it.
+    // What the delegate reads of the body is taken now: the body goes, and the document stays.
+    const QString text = verdict.outcome == CloudReply::Outcome::Success ? responseText(body) : QString();
+    // The reply as it came, its head alone made text, and only for a line that is kept: a long
+    // list is not written out again.
     if (!verdict.parsed)
         Log::warn(QStringLiteral(" jsonObject ===> (null) || error ====> %1").arg(kUnreadable));
     else if (Log::keeps())
-        Log::write(QStringLiteral(" jsonObject ===> %1 || error ====> (null)")
-                       .arg(Log::excerpt(QString::fromUtf8(
-                           QJsonDocument(verdict.envelope).toJson(QJsonDocument::Compact)))));
+        Log::write(QStringLiteral(" jsonObject ===> %1 || error ====> (null)").arg(Log::excerptUtf8(body)));
+    body = QByteArray();
     switch (verdict.outcome) {
     case CloudReply::Outcome::Unreadable:
         fail(-1, kUnreadable);
@@ -179,13 +179,18 @@ void HttpInterface::parseInternal(const QByteArray &body)
         return;
     case CloudReply::Outcome::Success:
         if (m_delegate)
-            m_delegate->parseResponseResult(QString::fromUtf8(body), verdict.envelope);
+            m_delegate->parseResponseResult(text, verdict.envelope);
         // The service has kept what it needs: the reply's document (several times the size of
         // what was built from it, for a long list) goes before the blocks run.
         verdict = {};
         succeed(kCloudSuccess);
         return;
     }
+}
+
+QString HttpInterface::responseText(const QByteArray &body) const
+{
+    return m_delegate && m_delegate->readsResponseText() ? QString::fromUtf8(body) : QString();
 }
 
 void HttpInterface::parseExternal(const QByteArray &body)
@@ -196,7 +201,7 @@ void HttpInterface::parseExternal(const QByteArray &body)
         return;
     }
     if (m_delegate)
-        m_delegate->parseResponseResult(QString::fromUtf8(body), *object);
+        m_delegate->parseResponseResult(responseText(body), *object);
     object.reset();
     succeed(kExternalSuccess);
 }

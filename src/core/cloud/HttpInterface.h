@@ -86,9 +86,12 @@ private:
 
     void run(QObject *context);
     void dropBlocks();
-    void onReply(bool finished, const QByteArray &body, const QString &error, bool tooLarge);
-    void parseInternal(const QByteArray &body);
+    void onReply(bool finished, QByteArray body, const QString &error, bool tooLarge);
+    // The body is freed once its document is read, before the delegate builds from it.
+    void parseInternal(QByteArray body);
     void parseExternal(const QByteArray &body);
+    // The body as text for the delegate, when it reads it.
+    QString responseText(const QByteArray &body) const;
     void succeed(const QString &message);
     void fail(int code, const std::optional<QString> &message);
 

@@ -17,6 +17,9 @@ public:
 
     // The query parameters; nothing or an empty list adds no query.
     virtual std::optional<RequestParams> buildRequestParams() { return std::nullopt; }
+    // Whether parseResponseResult reads the reply text: one that does not gets an empty text, so
+    // that a long reply is not copied as text beside its document.
+    virtual bool readsResponseText() const { return true; }
     // The reply text and its top-level object (for a cloud reply the whole envelope).
     virtual void parseResponseResult(const QString &text, const QJsonObject &jsonObject)
     {

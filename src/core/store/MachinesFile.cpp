@@ -135,10 +135,9 @@ bool MachinesFile::write(const QString &path, const QVariantList &entries)
     return store(path, entries) == Outcome::Written;
 }
 
-MachinesFile::Outcome MachinesFile::store(const QString &path, const QVariantList &entries)
+MachinesFile::Outcome MachinesFile::store(const QString &path, const QVariantList &entries, const Held &held)
 {
-    const PropertyList::Xml text = PropertyList::xml(entries);
-    const QByteArray xml = text.bytes();
+    const QByteArray xml = PropertyList::toXml(entries);
     if (xml.isEmpty())
         return Outcome::Refused;
     // A list past the capacity would be refused at the next launch, and kept aside with every name
@@ -157,7 +156,7 @@ MachinesFile::Outcome MachinesFile::store(const QString &path, const QVariantLis
     QString keep;
     QString why;
     if (QFile::exists(path)) {
-        const auto old = read(path);
+        const auto old = held ? held() : read(path);
         if (!old) {
             keep = QStringLiteral("unreadable");
             why = keep;

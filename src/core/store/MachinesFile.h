@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 
 // The purifier list file as stored: an array of dictionaries of four text entries.
@@ -31,8 +32,12 @@ public:
     // As write() does, telling a list the file cannot hold (past MachinesCapacity, or a value no
     // property list carries), which no later attempt writes, from a write that failed on the disk,
     // which a later one may land.
+    // `held` gives what the file holds, as read() would, for a caller that knows it (one that read
+    // or wrote the file and saw it unchanged since): asked only when the file is there, and the
+    // file is read when it is not given.
     enum class Outcome { Written, Failed, Refused };
-    static Outcome store(const QString &path, const QVariantList &entries);
+    using Held = std::function<std::optional<QVariantList>()>;
+    static Outcome store(const QString &path, const QVariantList &entries, const Held &held = {});
 
     // What killed writes left beside the file, as AtomicFile::removeLeftovers() removes it; a whole
     // list left by a write killed before its rename becomes the file when it is missing. Once at

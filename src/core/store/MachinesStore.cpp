@@ -130,6 +130,40 @@ std::atomic<quint64> g_fileReads {0};
 void hand(const QString &path, quint64 write, const QVariantList &entries, QObject *context,
     std::function<void(bool)> done);
 
+// Whether the file is still as `seen` says: the same stamp, and while its times cannot tell a
+// change, the same bytes. Nothing when it is not; else whether its times now tell any change.
+std::optional<bool> stillAsSeen(const QString &path, const Seen &seen)
+{
+    if (stampOf(path) != seen.stamp)
+        return std::nullopt;
+    if (seen.settled)
+        return true;
+    const std::optional<Seen> now = look(path, true);
+    if (!now || now->stamp != seen.stamp || now->hash != seen.hash)
+        return std::nullopt;
+    return now->settled;
+}
+
+// What the file holds for a write on the disk writer's thread: what the app last wrote or read, while
+// the file is as it was then; else the file read, as a read of the store would.
+std::optional<QVariantList> heldOnDisk(const QString &path)
+{
+    std::optional<QVariantList> held;
+    std::optional<Seen> seen;
+    {
+        QMutexLocker lock(&g_mutex);
+        const File &file = g_files[path];
+        if (file.known) {
+            held = file.held;
+            seen = file.seen;
+        }
+    }
+    if (seen && stillAsSeen(path, *seen))
+        return held;
+    ++g_fileReads;
+    return MachinesFile::read(path);
+}
+
 // On the main thread, once the write of that number has failed (its answer may come after a later
 // write took its place: then there is nothing to retry).
 void retryLater(const QString &path, quint64 write)
@@ -164,7 +198,8 @@ void retryLater(const QString &path, quint64 write)
 // On the disk writer's thread.
 bool writeOnDisk(const QString &path, const QVariantList &entries, quint64 write)
 {
-    const MachinesFile::Outcome outcome = MachinesFile::store(path, entries);
+    const MachinesFile::Outcome outcome
+        = MachinesFile::store(path, entries, [&] { return heldOnDisk(path); });
     const bool written = outcome == MachinesFile::Outcome::Written;
     // Written, the file holds the entries, under a name no other file had: what is read back in
     // its place is what was written. Not written, it holds what it held (its stamp tells).
@@ -236,14 +271,13 @@ std::optional<QVariantList> MachinesStore::read(const QString &path)
     }
     // Changed within the tick of its last change: the same bytes are the same list.
     if (known) {
-        const std::optional<Seen> seen = look(path, true);
+        const std::optional<bool> settled = stillAsSeen(path, *known);
         QMutexLocker lock(&g_mutex);
         File &file = g_files[path];
         if (file.waiting)
             return file.waiting;
-        if (seen && file.known && file.landed == landed && seen->stamp == known->stamp
-            && seen->hash == known->hash) {
-            file.seen.settled = seen->settled;
+        if (settled && file.known && file.landed == landed) {
+            file.seen.settled = *settled;
             return file.held;
         }
     }

@@ -17,7 +17,9 @@
 // Each write is handed to the disk writer, so that no screen waits for the disk. A write that fails
 // (a full disk, an I/O error) stays waiting, and reads keep getting it: it is handed over again
 // WriteRetry::interval() later, and on until it lands, and once more as the app ends; a later
-// write takes its place. The file itself is read and written as MachinesFile does.
+// write takes its place. The file itself is read and written as MachinesFile does; what a write
+// would lose of the old file is looked for in what the app last wrote or read, and the file is
+// parsed for it only when it changed under the app since (or the app never saw it).
 class MachinesStore
 {
 public:
@@ -31,6 +33,6 @@ public:
     // Tests and benchmarks: forgets the file as a new process knows nothing of it (a write waiting
     // for its retry is dropped; one handed over still lands), so that the next read parses it.
     static void forget(const QString &path);
-    // Tests and benchmarks: how many times a read has parsed a list file.
+    // Tests and benchmarks: how many times the store has parsed a list file, for a read or a write.
     static quint64 fileReads();
 };
