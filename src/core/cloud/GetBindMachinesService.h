@@ -17,7 +17,7 @@ public:
     const MachineListPtr &machines() const { return m_machines; }
 
     std::optional<RequestParams> buildRequestParams() override;
-    void parseResponseResult(const QString &text, const QJsonObject &jsonObject) override;
+    void parseResponseResult(const QByteArray &text, const QJsonObject &jsonObject) override;
 
 private:
     GetBindMachinesService() = default;

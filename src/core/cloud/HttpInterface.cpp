@@ -179,7 +179,7 @@ void HttpInterface::parseInternal(const QByteArray &body)
         return;
     case CloudReply::Outcome::Success:
         if (m_delegate)
-            m_delegate->parseResponseResult(QString::fromUtf8(body), verdict.envelope);
+            m_delegate->parseResponseResult(body, verdict.envelope);
         // The service has kept what it needs: the reply's document (several times the size of
         // what was built from it, for a long list) goes before the blocks run.
         verdict = {};
@@ -196,7 +196,7 @@ void HttpInterface::parseExternal(const QByteArray &body)
         return;
     }
     if (m_delegate)
-        m_delegate->parseResponseResult(QString::fromUtf8(body), *object);
+        m_delegate->parseResponseResult(body, *object);
     object.reset();
     succeed(kExternalSuccess);
 }
