@@ -58,20 +58,69 @@ private:
     int m_cursor = 1;
 };
 
+// Where the live entries of each identity stand, first in file order at the front: one chain per
+// identity through one array of links, so that a purifier costs no list of its own.
+class Positions
+{
+public:
+    explicit Positions(qsizetype capacity)
+    {
+        m_chains.reserve(capacity);
+        m_next.reserve(capacity);
+    }
+
+    // The next entry (positions are added in order, from 0) joins its identity's chain at the end,
+    // or only takes up its place when it has none.
+    void append(const std::optional<QString> &id)
+    {
+        const qsizetype position = m_next.size();
+        m_next.append(kNone);
+        if (!id)
+            return;
+        Chain &chain = m_chains[*id];
+        if (chain.first == kNone)
+            chain.first = position;
+        else
+            m_next[chain.last] = position;
+        chain.last = position;
+    }
+
+    // The identity's first live position, taken off its chain; none when it has none.
+    qsizetype takeFirst(const QString &id)
+    {
+        const auto found = m_chains.find(id);
+        if (found == m_chains.end() || found->first == kNone)
+            return kNone;
+        const qsizetype first = found->first;
+        found->first = m_next.at(first);
+        if (found->first == kNone)
+            found->last = kNone;
+        return first;
+    }
+
+    static constexpr qsizetype kNone = -1;
+
+private:
+    struct Chain
+    {
+        qsizetype first = kNone;
+        qsizetype last = kNone;
+    };
+    QHash<QString, Chain> m_chains;
+    QList<qsizetype> m_next;
+};
+
 // The list as the merge stores it: stored entries stay at their positions while merging; a moved
-// one leaves a gap that is dropped at the end. Each identity maps to its live positions in file
+// one leaves a gap that is dropped at the end. Each identity's live positions are kept in file
 // order, so the first match, the one adding one by one would take, is the front.
 MachineList mergedList(const MachineList &stored, const MachineList &cloud)
 {
     QList<MachinePtr> slots;
     slots.reserve(stored.size() + cloud.size());
     slots.append(stored);
-    QHash<QString, QList<qsizetype>> positions;
-    positions.reserve(stored.size() + cloud.size());
-    for (qsizetype i = 0; i < slots.size(); ++i) {
-        if (const std::optional<QString> id = identity(slots.at(i)->machineUUID()))
-            positions[*id].append(i);
-    }
+    Positions positions(stored.size() + cloud.size());
+    for (qsizetype i = 0; i < slots.size(); ++i)
+        positions.append(identity(slots.at(i)->machineUUID()));
     DefaultNames names(stored);
     // One text for every entry given the first icon, not one each.
     const QString firstIcon = AppTools::getImageIconForIndex(0);
@@ -80,9 +129,8 @@ MachineList mergedList(const MachineList &stored, const MachineList &cloud)
             continue;
         const std::optional<QString> id12 = machine->getMachineID12();
         auto entry = std::make_shared<Machine>();
-        QList<qsizetype> *live = id12 ? &positions[*id12] : nullptr;
-        if (live && !live->isEmpty()) {
-            const qsizetype old = live->takeFirst();
+        const qsizetype old = id12 ? positions.takeFirst(*id12) : Positions::kNone;
+        if (old != Positions::kNone) {
             entry->setName(slots.at(old)->name());
             entry->setIcon(slots.at(old)->icon());
             slots[old] = nullptr;
@@ -98,8 +146,7 @@ MachineList mergedList(const MachineList &stored, const MachineList &cloud)
         entry->setMachineUUID(machine->machineUUID());
         entry->setLoc(machine->loc());
         // Its identity is the record's: it joins the positions found above.
-        if (live)
-            live->append(slots.size());
+        positions.append(id12);
         slots.append(entry);
     }
     MachineList merged;

@@ -52,9 +52,11 @@ MachinePtr MachineStatusUpdate::setMachineStatus(MachineList &rows, const QList<
 void MachineStatusUpdate::setAllOffline(MachineList &rows)
 {
     forgetReportedStates();
+    // One text that every row shares, rather than one made for each row.
+    const std::optional<QString> offline = QString(MACHINE_STATE_OFFLINE);
     for (const MachinePtr &row : rows) {
         if (row)
-            row->setMachineState(QString(MACHINE_STATE_OFFLINE));
+            row->setMachineState(offline);
     }
 }
 

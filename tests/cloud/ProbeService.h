@@ -26,7 +26,7 @@ public:
     QJsonObject parsedObject;
 
     std::optional<RequestParams> buildRequestParams() override { return params; }
-    void parseResponseResult(const QString &, const QJsonObject &jsonObject) override
+    void parseResponseResult(const QByteArray &, const QJsonObject &jsonObject) override
     {
         parsed = true;
         parsedObject = jsonObject;

@@ -103,6 +103,38 @@ private Q_SLOTS:
         QVERIFY(!m->isBind());
     }
 
+    // Each field is read from its own key, whatever the keys around it (those the purifier does
+    // not take, and keys that only begin like one of its own).
+    void everyFieldFromItsKey()
+    {
+        const MachinePtr m
+            = Machine::machineWithDictionay(json("{\"lastIcVer\":\"L-ic\",\"icVer\":\"ic\","
+                                                 "\"upState\":\"2\",\"t\":\"model\",\"tt\":\"x\","
+                                                 "\"ip\":\"10.0.0.9\",\"lastWifiVer\":\"L-wifi\","
+                                                 "\"wifiVer\":\"wifi\",\"loca\":\"广州\",\"n\":\"客厅\","
+                                                 "\"pw\":\"9z8y\",\"uc\":\"ABCDEF123456\",\"u\":\"x\"}"));
+        QVERIFY(m);
+        QCOMPARE(shown(m->machineUUID()), QStringLiteral("ABCDEF1234569z8y"));
+        QCOMPARE(shown(m->pass()), QStringLiteral("9z8y"));
+        QCOMPARE(shown(m->name()), QStringLiteral("客厅"));
+        QCOMPARE(shown(m->loc()), QStringLiteral("广州"));
+        QCOMPARE(m->ip(), QStringLiteral("10.0.0.9"));
+        QCOMPARE(m->machineModel(), QStringLiteral("model"));
+        QCOMPARE(m->wifiVer(), QStringLiteral("wifi"));
+        QCOMPARE(m->icVer(), QStringLiteral("ic"));
+        QCOMPARE(m->upState(), QStringLiteral("2"));
+        QCOMPARE(m->lastWifiVer(), QStringLiteral("L-wifi"));
+        QCOMPARE(m->lastIcVer(), QStringLiteral("L-ic"));
+        // A field the record lacks reads as empty text, as every other missing one does.
+        const MachinePtr bare = Machine::machineWithDictionay(json("{\"uc\":\"ABCDEF123456\"}"));
+        QVERIFY(bare);
+        for (const QString &field : {bare->ip(), bare->machineModel(), bare->icVer(), bare->upState(),
+                 bare->lastWifiVer(), bare->lastIcVer()}) {
+            QVERIFY(!field.isNull());
+            QVERIFY(field.isEmpty());
+        }
+    }
+
     // A purifier record's fields come from the cloud: its log line shows an excerpt of each.
     void recordLineHoldsExcerpts_data()
     {

@@ -124,6 +124,13 @@ private Q_SLOTS:
         QTest::newRow("the same purifier twice in the cloud's list")
             << QStringList {} << QStringList {"AAAAAAAAAAAA0001", "AAAAAAAAAAAA0002"}
             << QStringList {"AAAAAAAAAAAA0002|沁澜宝-1|" + icon1 + "|广州"};
+        // Entries of one identity are matched in file order, the entry a record joins last.
+        QTest::newRow("one identity stored twice, listed twice")
+            << QStringList {"AAAAAAAAAAAA0001|客厅|" + icon3, "AAAAAAAAAAAA0002|卧室|" + icon1,
+                   "BBBBBBBBBBBB0002|书房|" + icon1}
+            << QStringList {"AAAAAAAAAAAA0001", "AAAAAAAAAAAA0003"}
+            << QStringList {"BBBBBBBBBBBB0002|书房|" + icon1 + "|旧址",
+                   "AAAAAAAAAAAA0001|客厅|" + icon3 + "|广州", "AAAAAAAAAAAA0003|卧室|" + icon1 + "|广州"};
         QTest::newRow("short ids match only whole")
             << QStringList {"AAAAAAAAAAA|x|" + icon1} << QStringList {"AAAAAAAAAAA", "AAAAAAAAAAAB"}
             << QStringList {"AAAAAAAAAAA|x|" + icon1 + "|广州", "AAAAAAAAAAAB|沁澜宝-1|" + icon1 + "|广州"};

@@ -20,7 +20,7 @@ std::optional<RequestParams> AppConfigurationService::buildRequestParams()
         {QStringLiteral("uuid"), app ? std::optional<QString>(app->appId()) : std::nullopt}};
 }
 
-void AppConfigurationService::parseResponseResult(const QString &, const QJsonObject &jsonObject)
+void AppConfigurationService::parseResponseResult(const QByteArray &, const QJsonObject &jsonObject)
 {
     const auto d = data(jsonObject);
     if (!d)

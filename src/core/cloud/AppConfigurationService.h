@@ -11,7 +11,7 @@ public:
     static std::shared_ptr<AppConfigurationService> create(OnSuccess onSuccess, ErrorBlock onError);
 
     std::optional<RequestParams> buildRequestParams() override;
-    void parseResponseResult(const QString &text, const QJsonObject &jsonObject) override;
+    void parseResponseResult(const QByteArray &text, const QJsonObject &jsonObject) override;
 
 private:
     AppConfigurationService() = default;

@@ -28,9 +28,9 @@ std::optional<RequestParams> BaiDuWeatherService::buildRequestParams()
     return std::nullopt;
 }
 
-void BaiDuWeatherService::parseResponseResult(const QString &text, const QJsonObject &jsonObject)
+void BaiDuWeatherService::parseResponseResult(const QByteArray &text, const QJsonObject &jsonObject)
 {
-    Log::write(Log::excerpt(text));
+    Log::write(Log::excerpt(QString::fromUtf8(text)));
     const QJsonArray results = jsonObject.value(QStringLiteral("results")).toArray();
     if (results.isEmpty() || !results.first().isObject())
         return;

@@ -15,7 +15,7 @@ public:
     const BaiDuWeatherPtr &baiduWeather() const { return m_baiduWeather; }
 
     std::optional<RequestParams> buildRequestParams() override;
-    void parseResponseResult(const QString &text, const QJsonObject &jsonObject) override;
+    void parseResponseResult(const QByteArray &text, const QJsonObject &jsonObject) override;
 
 private:
     BaiDuWeatherService() = default;

@@ -22,9 +22,9 @@ std::optional<RequestParams> BindMachineService::buildRequestParams()
         {QStringLiteral("t"), QStringLiteral("")}, {QStringLiteral("p"), QStringLiteral("")}};
 }
 
-void BindMachineService::parseResponseResult(const QString &text, const QJsonObject &jsonObject)
+void BindMachineService::parseResponseResult(const QByteArray &text, const QJsonObject &jsonObject)
 {
-    Log::write(QStringLiteral("=> 绑定解析 => %1").arg(Log::excerpt(text)));
+    Log::write(QStringLiteral("=> 绑定解析 => %1").arg(Log::excerpt(QString::fromUtf8(text))));
     if (const auto d = data(jsonObject))
         if (const QJsonValue a = d->value(QStringLiteral("a")); a.isObject())
             m_machine = Machine::machineWithDictionay(a);

@@ -19,7 +19,7 @@ public:
     const MachinePtr &machine() const { return m_machine; }
 
     std::optional<RequestParams> buildRequestParams() override;
-    void parseResponseResult(const QString &text, const QJsonObject &jsonObject) override;
+    void parseResponseResult(const QByteArray &text, const QJsonObject &jsonObject) override;
 
 private:
     BindMachineService() = default;

@@ -20,4 +20,4 @@ std::optional<RequestParams> DeleteMachineService::buildRequestParams()
 }
 
 // The envelope's verdict is all there is to a delete.
-void DeleteMachineService::parseResponseResult(const QString &, const QJsonObject &) { }
+void DeleteMachineService::parseResponseResult(const QByteArray &, const QJsonObject &) { }

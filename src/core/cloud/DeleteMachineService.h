@@ -14,7 +14,7 @@ public:
     const QString &machineUUID() const { return m_machineUUID; }
 
     std::optional<RequestParams> buildRequestParams() override;
-    void parseResponseResult(const QString &text, const QJsonObject &jsonObject) override;
+    void parseResponseResult(const QByteArray &text, const QJsonObject &jsonObject) override;
 
 private:
     DeleteMachineService() = default;

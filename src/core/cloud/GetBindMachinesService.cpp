@@ -22,7 +22,7 @@ std::optional<RequestParams> GetBindMachinesService::buildRequestParams()
     return RequestParams {{QStringLiteral("u"), m_appId}};
 }
 
-void GetBindMachinesService::parseResponseResult(const QString &, const QJsonObject &jsonObject)
+void GetBindMachinesService::parseResponseResult(const QByteArray &, const QJsonObject &jsonObject)
 {
     const auto d = data(jsonObject);
     if (!d)

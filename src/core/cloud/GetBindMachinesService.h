@@ -20,9 +20,9 @@ public:
     MachineListPtr takeMachines() { return std::exchange(m_machines, nullptr); }
 
     std::optional<RequestParams> buildRequestParams() override;
-    // The list is read from its document alone: its text is as long as the list.
+    // The list is read from its document alone: its bytes are as long as the list.
     bool readsResponseText() const override { return false; }
-    void parseResponseResult(const QString &text, const QJsonObject &jsonObject) override;
+    void parseResponseResult(const QByteArray &text, const QJsonObject &jsonObject) override;
 
 private:
     GetBindMachinesService() = default;

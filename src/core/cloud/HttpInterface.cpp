@@ -160,8 +160,10 @@ void HttpInterface::onReply(bool finished, QByteArray body, const QString &error
 void HttpInterface::parseInternal(QByteArray body)
 {
     CloudReply::Verdict verdict = CloudReply::read(body);
-    // What the delegate reads of the body is taken now: the body goes, and the document stays.
-    const QString text = verdict.outcome == CloudReply::Outcome::Success ? responseText(body) : QString();
+    // What the delegate reads of the body is kept (shared, not copied); the rest goes before the
+    // delegate builds from the document.
+    const QByteArray text
+        = verdict.outcome == CloudReply::Outcome::Success ? responseBytes(body) : QByteArray();
     // The reply as it came, its head alone made text, and only for a line that is kept: a long
     // list is not written out again.
     if (!verdict.parsed)
@@ -188,9 +190,9 @@ void HttpInterface::parseInternal(QByteArray body)
     }
 }
 
-QString HttpInterface::responseText(const QByteArray &body) const
+QByteArray HttpInterface::responseBytes(const QByteArray &body) const
 {
-    return m_delegate && m_delegate->readsResponseText() ? QString::fromUtf8(body) : QString();
+    return m_delegate && m_delegate->readsResponseText() ? body : QByteArray();
 }
 
 void HttpInterface::parseExternal(const QByteArray &body)
@@ -201,7 +203,7 @@ void HttpInterface::parseExternal(const QByteArray &body)
         return;
     }
     if (m_delegate)
-        m_delegate->parseResponseResult(responseText(body), *object);
+        m_delegate->parseResponseResult(body, *object);
     object.reset();
     succeed(kExternalSuccess);
 }

@@ -90,8 +90,8 @@ private:
     // The body is freed once its document is read, before the delegate builds from it.
     void parseInternal(QByteArray body);
     void parseExternal(const QByteArray &body);
-    // The body as text for the delegate, when it reads it.
-    QString responseText(const QByteArray &body) const;
+    // The body for the delegate, when it reads it (shared, not copied).
+    QByteArray responseBytes(const QByteArray &body) const;
     void succeed(const QString &message);
     void fail(int code, const std::optional<QString> &message);
 

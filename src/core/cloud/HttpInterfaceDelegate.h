@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -17,11 +18,12 @@ public:
 
     // The query parameters; nothing or an empty list adds no query.
     virtual std::optional<RequestParams> buildRequestParams() { return std::nullopt; }
-    // Whether parseResponseResult reads the reply text: one that does not gets an empty text, so
-    // that a long reply is not copied as text beside its document.
+    // Whether parseResponseResult reads the reply's bytes: one that does not gets none, so that a
+    // long reply's bytes go before what it names is built.
     virtual bool readsResponseText() const { return true; }
-    // The reply text and its top-level object (for a cloud reply the whole envelope).
-    virtual void parseResponseResult(const QString &text, const QJsonObject &jsonObject)
+    // The reply's bytes (UTF-8, as checked) and its top-level object (for a cloud reply the whole
+    // envelope): a service that shows the text decodes it, so that a long list is not copied as text.
+    virtual void parseResponseResult(const QByteArray &text, const QJsonObject &jsonObject)
     {
         Q_UNUSED(text);
         Q_UNUSED(jsonObject);

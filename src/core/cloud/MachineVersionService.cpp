@@ -20,7 +20,7 @@ std::optional<RequestParams> MachineVersionService::buildRequestParams()
     return std::nullopt;
 }
 
-void MachineVersionService::parseResponseResult(const QString &, const QJsonObject &jsonObject)
+void MachineVersionService::parseResponseResult(const QByteArray &, const QJsonObject &jsonObject)
 {
     const auto d = data(jsonObject);
     if (!d)

@@ -16,7 +16,7 @@ public:
     const MachineVersionBeanPtr &versionInfo() const { return m_versionInfo; }
 
     std::optional<RequestParams> buildRequestParams() override;
-    void parseResponseResult(const QString &text, const QJsonObject &jsonObject) override;
+    void parseResponseResult(const QByteArray &text, const QJsonObject &jsonObject) override;
 
 private:
     MachineVersionService() = default;

@@ -22,7 +22,7 @@ std::optional<RequestParams> PM25DataService::buildRequestParams()
     return std::nullopt;
 }
 
-void PM25DataService::parseResponseResult(const QString &, const QJsonObject &jsonObject)
+void PM25DataService::parseResponseResult(const QByteArray &, const QJsonObject &jsonObject)
 {
     Log::write(
         QStringLiteral("deserializedDictionary=%1")

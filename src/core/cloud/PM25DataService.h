@@ -17,7 +17,7 @@ public:
     const std::optional<QMap<QString, QString>> &respData() const { return m_respData; }
 
     std::optional<RequestParams> buildRequestParams() override;
-    void parseResponseResult(const QString &text, const QJsonObject &jsonObject) override;
+    void parseResponseResult(const QByteArray &text, const QJsonObject &jsonObject) override;
 
 private:
     PM25DataService() = default;

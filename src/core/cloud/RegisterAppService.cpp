@@ -18,7 +18,7 @@ std::optional<RequestParams> RegisterAppService::buildRequestParams()
         {QStringLiteral("t"), QStringLiteral("ios")}};
 }
 
-void RegisterAppService::parseResponseResult(const QString &, const QJsonObject &jsonObject)
+void RegisterAppService::parseResponseResult(const QByteArray &, const QJsonObject &jsonObject)
 {
     if (const auto d = data(jsonObject))
         if (const QJsonValue user = d->value(QStringLiteral("user")); user.isObject())

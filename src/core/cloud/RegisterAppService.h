@@ -16,7 +16,7 @@ public:
     const AppRegisterInfoPtr &appRegisterInfo() const { return m_appRegisterInfo; }
 
     std::optional<RequestParams> buildRequestParams() override;
-    void parseResponseResult(const QString &text, const QJsonObject &jsonObject) override;
+    void parseResponseResult(const QByteArray &text, const QJsonObject &jsonObject) override;
 
 private:
     RegisterAppService() = default;

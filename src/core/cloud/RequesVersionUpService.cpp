@@ -24,7 +24,7 @@ std::optional<RequestParams> RequesVersionUpService::buildRequestParams()
     return std::nullopt;
 }
 
-void RequesVersionUpService::parseResponseResult(const QString &, const QJsonObject &jsonObject)
+void RequesVersionUpService::parseResponseResult(const QByteArray &, const QJsonObject &jsonObject)
 {
     const auto d = data(jsonObject);
     AppDelegate *app = AppDelegate::GetAppDelegate();

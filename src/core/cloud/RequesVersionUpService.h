@@ -12,7 +12,7 @@ public:
         const QString &value, const QString &platform, OnSuccess onSuccess, ErrorBlock onError);
 
     std::optional<RequestParams> buildRequestParams() override;
-    void parseResponseResult(const QString &text, const QJsonObject &jsonObject) override;
+    void parseResponseResult(const QByteArray &text, const QJsonObject &jsonObject) override;
 
 private:
     RequesVersionUpService() = default;

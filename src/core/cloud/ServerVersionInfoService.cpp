@@ -16,7 +16,7 @@ std::optional<RequestParams> ServerVersionInfoService::buildRequestParams()
     return RequestParams {{QStringLiteral("type"), QStringLiteral("ios")}};
 }
 
-void ServerVersionInfoService::parseResponseResult(const QString &, const QJsonObject &jsonObject)
+void ServerVersionInfoService::parseResponseResult(const QByteArray &, const QJsonObject &jsonObject)
 {
     if (const auto d = data(jsonObject))
         if (const QJsonValue now = d->value(QStringLiteral("now")); now.isObject())

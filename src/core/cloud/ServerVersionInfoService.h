@@ -14,7 +14,7 @@ public:
     const SystemVersionInfoPtr &versionInfo() const { return m_versionInfo; }
 
     std::optional<RequestParams> buildRequestParams() override;
-    void parseResponseResult(const QString &text, const QJsonObject &jsonObject) override;
+    void parseResponseResult(const QByteArray &text, const QJsonObject &jsonObject) override;
 
 private:
     ServerVersionInfoService() = default;

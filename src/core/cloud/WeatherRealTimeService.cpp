@@ -17,7 +17,7 @@ std::optional<RequestParams> WeatherRealTimeService::buildRequestParams()
     return std::nullopt;
 }
 
-void WeatherRealTimeService::parseResponseResult(const QString &, const QJsonObject &jsonObject)
+void WeatherRealTimeService::parseResponseResult(const QByteArray &, const QJsonObject &jsonObject)
 {
     const QJsonValue info = jsonObject.value(QStringLiteral("weatherinfo"));
     if (info.isObject())

@@ -15,7 +15,7 @@ public:
     const WeatherRealTimePtr &weatherRealTime() const { return m_weatherRealTime; }
 
     std::optional<RequestParams> buildRequestParams() override;
-    void parseResponseResult(const QString &text, const QJsonObject &jsonObject) override;
+    void parseResponseResult(const QByteArray &text, const QJsonObject &jsonObject) override;
 
 private:
     WeatherRealTimeService() = default;

@@ -17,7 +17,7 @@ std::optional<RequestParams> WeatherService::buildRequestParams()
     return std::nullopt;
 }
 
-void WeatherService::parseResponseResult(const QString &, const QJsonObject &jsonObject)
+void WeatherService::parseResponseResult(const QByteArray &, const QJsonObject &jsonObject)
 {
     const QJsonValue info = jsonObject.value(QStringLiteral("weatherinfo"));
     if (info.isObject())

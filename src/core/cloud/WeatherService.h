@@ -14,7 +14,7 @@ public:
     const WeatherPtr &weather() const { return m_weather; }
 
     std::optional<RequestParams> buildRequestParams() override;
-    void parseResponseResult(const QString &text, const QJsonObject &jsonObject) override;
+    void parseResponseResult(const QByteArray &text, const QJsonObject &jsonObject) override;
 
 private:
     WeatherService() = default;

@@ -4,25 +4,49 @@
 #include "platform/Log.h"
 
 #include <QJsonObject>
+#include <QLatin1StringView>
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// The record's fields that a purifier takes, in the order of `Field`.
+enum Field { Uc, Pw, Name, Ip, Model, Loc, WifiVer, IcVer, UpState, LastWifiVer, LastIcVer, FieldCount };
+constexpr QLatin1StringView kFieldKeys[FieldCount] = {QLatin1StringView("uc"), QLatin1StringView("pw"),
+    QLatin1StringView("n"), QLatin1StringView("ip"), QLatin1StringView("t"), QLatin1StringView("loca"),
+    QLatin1StringView("wifiVer"), QLatin1StringView("icVer"), QLatin1StringView("upState"),
+    QLatin1StringView("lastWifiVer"), QLatin1StringView("lastIcVer")};
+
+} // namespace
 
 MachinePtr Machine::machineWithDictionay(const QJsonValue &value)
 {
     if (!value.isObject())
         return nullptr;
     const QJsonObject dict = value.toObject();
+    // One walk over the record's keys (each key once; a list reply holds thousands of records)
+    // rather than a search of the record for each field; a field it lacks reads "".
+    QString fields[FieldCount];
+    std::fill(std::begin(fields), std::end(fields), QStringLiteral(""));
+    for (auto it = dict.constBegin(); it != dict.constEnd(); ++it) {
+        const QString key = it.key();
+        const auto field = std::find(std::begin(kFieldKeys), std::end(kFieldKeys), key);
+        if (field != std::end(kFieldKeys))
+            fields[field - std::begin(kFieldKeys)] = JsonFields::text(it.value());
+    }
     auto machine = std::make_shared<Machine>();
-    const QString uc = JsonFields::text(dict, QStringLiteral("uc"));
-    const QString pw = JsonFields::text(dict, QStringLiteral("pw"));
-    machine->setName(JsonFields::text(dict, QStringLiteral("n")));
-    machine->setIp(JsonFields::text(dict, QStringLiteral("ip")));
-    machine->setMachineModel(JsonFields::text(dict, QStringLiteral("t")));
-    machine->setLoc(JsonFields::text(dict, QStringLiteral("loca")));
+    const QString &uc = fields[Uc];
+    const QString &pw = fields[Pw];
+    machine->setName(fields[Name]);
+    machine->setIp(fields[Ip]);
+    machine->setMachineModel(fields[Model]);
+    machine->setLoc(fields[Loc]);
     machine->setMachineUUID(uc + pw);
-    machine->setWifiVer(JsonFields::text(dict, QStringLiteral("wifiVer")));
-    machine->setIcVer(JsonFields::text(dict, QStringLiteral("icVer")));
-    machine->setUpState(JsonFields::text(dict, QStringLiteral("upState")));
-    machine->setLastWifiVer(JsonFields::text(dict, QStringLiteral("lastWifiVer")));
-    machine->setLastIcVer(JsonFields::text(dict, QStringLiteral("lastIcVer")));
+    machine->setWifiVer(fields[WifiVer]);
+    machine->setIcVer(fields[IcVer]);
+    machine->setUpState(fields[UpState]);
+    machine->setLastWifiVer(fields[LastWifiVer]);
+    machine->setLastIcVer(fields[LastIcVer]);
     if (Log::keeps())
         Log::write(
             QStringLiteral("machine id => %1, ip => %2, wifiVer => %3, icVer => %4, name => %5")
