@@ -7,9 +7,12 @@
 //           and what it costs for each purifier beyond the 3 (the file is read whole first);
 //           then the same until every row shows its purifier online (the cloud's list merged, the
 //           relay's "online" message of N records shown), which is work in proportion to the rows
-//           and only reported; then the peak memory after launches with 3 only and after those with N;
+//           and only reported; then the peak memory after launches with 3 only and after those with N
+//           (the process's, the simulated cloud and relay of each launch included in both);
 //   merge   merging 10 M cloud purifiers into the local store, per purifier, beside merging M
 //           (1,000, or fewer where ten times as many would not read back).
+// The launches' simulated cloud and relay answer from a thread of their own: a real cloud and relay
+// are other hosts and work while the app does, so the time of the app's thread is the app's alone.
 // A figure whose work was not done (rows not shown or not online, records not taken, a merged
 // list that does not read back) stops the benchmark instead.
 // Run under the offscreen platform:
@@ -44,9 +47,11 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <semaphore>
 #include <sys/resource.h>
 
 namespace {
@@ -160,21 +165,68 @@ struct LaunchTimes
     quint64 parses = 0; // of the list file, until every row is online
 };
 
+// The simulated cloud and relay of one launch, with the purifiers of those ids bound to every app,
+// on a thread of their own: the simulation is made, set up, run and destroyed there and is handed
+// nothing of the app's but the ids. Its ports and the phone's app id are read once it listens.
+class PeerThread : public QThread
+{
+public:
+    explicit PeerThread(const QStringList &purifierIds)
+        : m_purifierIds(purifierIds)
+    {
+        setObjectName(QStringLiteral("peer")); // the thread's name in a profile
+        start();
+        m_ready.acquire();
+        require(m_listening, "the simulated cloud and relay could not listen");
+    }
+    // Ends the thread's event loop: the simulation, its links and timers go in their own thread.
+    ~PeerThread() override
+    {
+        quit();
+        wait();
+    }
+
+    quint16 httpPort = 0;
+    quint16 relayPort = 0;
+    QString httpHost;
+    QString appId;
+
+private:
+    void run() override
+    {
+        SimServer sim;
+        m_listening = sim.start();
+        for (const QString &id : m_purifierIds) {
+            sim.addPurifier(id, QStringLiteral("广州"));
+            sim.bindToEveryApp(id);
+        }
+        appId = sim.registerPhone(QStringLiteral("bench-phone"));
+        httpPort = sim.httpPort();
+        relayPort = sim.relayPort();
+        httpHost = sim.httpHost();
+        m_ready.release();
+        if (m_listening)
+            exec();
+    }
+
+    const QStringList m_purifierIds;
+    std::binary_semaphore m_ready {0};
+    bool m_listening = false;
+};
+
 // One second launch over that many stored purifiers, the rows' states as the relay's "online"
 // message says.
 LaunchTimes secondLaunch(int count, const MachineListPtr &stored)
 {
     MachineStatusUpdate::forgetReportedStates();
-    SimServer sim;
-    sim.start();
-    for (const MachinePtr &machine : *stored) {
-        sim.addPurifier(*machine->machineUUID(), QStringLiteral("广州"));
-        sim.bindToEveryApp(*machine->machineUUID());
-    }
-    const QString appId = sim.registerPhone(QStringLiteral("bench-phone"));
-    Settings::setOverride(QStringLiteral("cloud/httpPort"), sim.httpPort());
-    Settings::setOverride(QStringLiteral("cloud/relayPort"), sim.relayPort());
-    Settings::setOverride(QStringLiteral("geocoder/host"), sim.httpHost());
+    QStringList ids;
+    for (const MachinePtr &machine : *stored)
+        ids.append(*machine->machineUUID());
+    PeerThread peer(ids);
+    const QString appId = peer.appId;
+    Settings::setOverride(QStringLiteral("cloud/httpPort"), peer.httpPort);
+    Settings::setOverride(QStringLiteral("cloud/relayPort"), peer.relayPort);
+    Settings::setOverride(QStringLiteral("geocoder/host"), peer.httpHost);
     QTemporaryDir documents;
     AppDataLocation::setPath(documents.path());
     UserDefaults::setFilePath(documents.filePath(QStringLiteral("defaults.ini")));
