@@ -22,24 +22,39 @@ std::optional<RequestParams> GetBindMachinesService::buildRequestParams()
     return RequestParams {{QStringLiteral("u"), m_appId}};
 }
 
-void GetBindMachinesService::parseResponseResult(const QByteArray &, const QJsonObject &jsonObject)
+void GetBindMachinesService::parseResponseResult(const QByteArray &text, const QJsonObject &jsonObject)
 {
-    const auto d = data(jsonObject);
+    takeResponseResult(text, jsonObject);
+}
+
+void GetBindMachinesService::takeResponseResult(const QByteArray &, QJsonObject jsonObject)
+{
+    // Each part is taken out of the one before and that one let go, so that the list is held by
+    // nothing but `elements`: freeing a record then frees it, and no write copies the list.
+    auto d = data(jsonObject);
+    jsonObject = QJsonObject();
     if (!d)
         return;
-    const QJsonValue list = d->value(QStringLiteral("list"));
+    QJsonValue list = d->take(QStringLiteral("list"));
+    d.reset();
     if (!list.isArray())
         return;
+    QJsonArray elements = list.toArray();
+    list = QJsonValue();
     auto machines = std::make_shared<MachineList>();
-    const QJsonArray elements = list.toArray();
+    machines->reserve(elements.size());
     for (qsizetype i = 0; i < elements.size(); ++i) {
-        if (elements.at(i).isObject() && !namesPurifier(elements.at(i).toObject())) {
+        // The record goes with this copy of it: the document (several times the size of what is
+        // built from it) shrinks as the purifiers grow.
+        const QJsonValue record = elements.at(i);
+        elements.replace(i, QJsonValue());
+        if (record.isObject() && !namesPurifier(record.toObject())) {
             Log::warn(
                 QStringLiteral("bound list: record %1 skipped, its \"uc\" is no id of 12 letters and digits")
                     .arg(i));
             continue;
         }
-        if (MachinePtr machine = Machine::machineWithDictionay(elements.at(i)))
+        if (MachinePtr machine = Machine::machineWithDictionay(record))
             machines->append(machine);
     }
     m_machines = machines;

@@ -23,6 +23,8 @@ public:
     // The list is read from its document alone: its bytes are as long as the list.
     bool readsResponseText() const override { return false; }
     void parseResponseResult(const QByteArray &text, const QJsonObject &jsonObject) override;
+    // Frees each record of the list once its purifier is built.
+    void takeResponseResult(const QByteArray &text, QJsonObject jsonObject) override;
 
 private:
     GetBindMachinesService() = default;

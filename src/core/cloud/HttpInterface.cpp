@@ -181,7 +181,7 @@ void HttpInterface::parseInternal(QByteArray body)
         return;
     case CloudReply::Outcome::Success:
         if (m_delegate)
-            m_delegate->parseResponseResult(text, verdict.envelope);
+            m_delegate->takeResponseResult(text, std::move(verdict.envelope));
         // The service has kept what it needs: the reply's document (several times the size of
         // what was built from it, for a long list) goes before the blocks run.
         verdict = {};

@@ -28,4 +28,11 @@ public:
         Q_UNUSED(text);
         Q_UNUSED(jsonObject);
     }
+    // The same, handed the reply's object itself, which nothing else holds: a service that builds
+    // from a long list may take it apart as it goes, so that the document and what is built from
+    // it are never both held whole. By default it is read as parseResponseResult reads it.
+    virtual void takeResponseResult(const QByteArray &text, QJsonObject jsonObject)
+    {
+        parseResponseResult(text, jsonObject);
+    }
 };
