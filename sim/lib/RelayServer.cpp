@@ -3,6 +3,7 @@
 #include "RelayLink.h"
 #include "SimCloud.h"
 #include "SimCodes.h"
+#include "SimJsonText.h"
 #include "SimPacket.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
@@ -19,27 +20,6 @@ using namespace SimCode;
 
 namespace {
 
-// The text in quotes as the JSON writer writes it, where it holds only printable 7-bit characters
-// and line breaks; false for any other text.
-bool appendPlainJsonText(QString &out, const QString &text)
-{
-    out += QLatin1Char('"');
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c == u'\n') {
-            out += QStringView(text).sliced(from, i - from);
-            out += QLatin1StringView("\\n");
-            from = i + 1;
-        } else if (c < 0x20 || c > 0x7e || c == u'"' || c == u'\\') {
-            return false;
-        }
-    }
-    out += QStringView(text).sliced(from);
-    out += QLatin1Char('"');
-    return true;
-}
-
 QString jsonMessage(const QString &key, const QStringList &packets)
 {
     // Packets are plain text, and the "online" message names every purifier of the app: written
@@ -47,19 +27,19 @@ QString jsonMessage(const QString &key, const QStringList &packets)
     qsizetype size = key.size() + 8;
     for (const QString &packet : packets)
         size += packet.size() + 4;
-    QString plain;
+    QByteArray plain;
     plain.reserve(size);
-    plain += QLatin1Char('{');
-    bool isPlain = appendPlainJsonText(plain, key);
-    plain += QLatin1StringView(":[");
+    plain += '{';
+    bool isPlain = SimJsonText::appendPlain(plain, key);
+    plain += ":[";
     for (qsizetype n = 0; isPlain && n < packets.size(); ++n) {
         if (n > 0)
-            plain += QLatin1Char(',');
-        isPlain = appendPlainJsonText(plain, packets.at(n));
+            plain += ',';
+        isPlain = SimJsonText::appendPlain(plain, packets.at(n));
     }
     if (isPlain) {
-        plain += QLatin1StringView("]}");
-        return plain;
+        plain += "]}";
+        return QString::fromUtf8(plain);
     }
     QJsonArray array;
     for (const QString &packet : packets)

@@ -1,6 +1,7 @@
 #include "SimPurifier.h"
 
 #include "SimCodes.h"
+#include "SimJsonText.h"
 #include "SimPacket.h"
 #include "platform/Log.h"
 #include "platform/TimeSource.h"
@@ -15,26 +16,6 @@ namespace {
 constexpr double kTimerTickSeconds = 60.0;
 // How long a purifier waits for the go-ahead ("311") before it gives the update up.
 constexpr double kGoAheadPatienceSeconds = 300.0;
-
-// A text as JSON writes it, when it needs no escape (no control character, quote, backslash or lone
-// surrogate): its UTF-8 in quotes. Nothing otherwise.
-bool appendPlain(QByteArray &out, const QString &text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < 0x20 || c == u'"' || c == u'\\')
-            return false;
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size()
-            && QChar::isLowSurrogate(text.at(i + 1).unicode()))
-            ++i;
-        else if (QChar::isSurrogate(c))
-            return false;
-    }
-    out += '"';
-    out += text.toUtf8();
-    out += '"';
-    return true;
-}
 
 } // namespace
 
@@ -291,7 +272,7 @@ QByteArray SimPurifier::cloudRecordJson() const
         out += '"';
         out += key;
         out += "\":";
-        if (!appendPlain(out, value))
+        if (!SimJsonText::appendPlain(out, value))
             return QJsonDocument(cloudRecord()).toJson(QJsonDocument::Compact);
     }
     out += '}';
