@@ -219,27 +219,9 @@ private:
 
     void data(int depth, const QByteArray &bytes)
     {
-        static constexpr char kAlphabet[]
-            = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
         open(depth, "data"sv);
-        const auto *in = reinterpret_cast<const unsigned char *>(bytes.constData());
-        const qsizetype size = bytes.size();
-        qsizetype i = 0;
-        for (; i + 3 <= size; i += 3) {
-            const unsigned group = unsigned(in[i]) << 16 | unsigned(in[i + 1]) << 8 | in[i + 2];
-            m_out.put(kAlphabet[group >> 18 & 63]);
-            m_out.put(kAlphabet[group >> 12 & 63]);
-            m_out.put(kAlphabet[group >> 6 & 63]);
-            m_out.put(kAlphabet[group & 63]);
-        }
-        if (i < size) {
-            const bool two = i + 1 < size;
-            const unsigned group = unsigned(in[i]) << 16 | (two ? unsigned(in[i + 1]) << 8 : 0u);
-            m_out.put(kAlphabet[group >> 18 & 63]);
-            m_out.put(kAlphabet[group >> 12 & 63]);
-            m_out.put(two ? kAlphabet[group >> 6 & 63] : '=');
-            m_out.put('=');
-        }
+        const QByteArray base64 = bytes.toBase64();
+        m_out.put(std::string_view(base64.constData(), size_t(base64.size())));
         close("data"sv);
     }
 
