@@ -11,7 +11,9 @@
 # purifiers as the list holds, the longest names, as bench_list_read --capacity-list writes it),
 # put back before each run, and the cloud lists 3 other purifiers, which the merge adds to it.
 # Each run is timed twice: to the stored list's first rows painted, and to the merged rows
-# painted; the goal is first rows within 500 ms of the 3-purifier list in under 100 MB more.
+# painted, from the process's start to the paint (as the app stamps it; the event loop may run
+# the merge before the process ends) with the peak memory at that paint; the goal is first rows
+# within 500 ms of the 3-purifier list in under 100 MB more.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 if [ -z "${PURIFIER_PRIVATE_KEYRING:-}" ]; then
@@ -44,10 +46,11 @@ start_sim() {
   echo "$sim_http_port $sim_relay_port" >"$logs/sim-$1"
 }
 
-# "MILLISECONDS PEAK_KB" of one run of the app in the data folder of HOME against the sim of SIM
-# purifiers, until ROWS rows (default SIM) are painted.
+# "MILLISECONDS PEAK_KB PAINT_MILLISECONDS PAINT_PEAK_KB" of one run of the app in the data folder
+# of HOME against the sim of SIM purifiers, until ROWS rows (default SIM) are painted: to the
+# process's end, and to the paint of those rows.
 run() {
-  local home=$1 sim=${2:-$1} rows=${3:-$1} http relay start end
+  local home=$1 sim=${2:-$1} rows=${3:-$1} http relay start end word painted painted_kb
   read -r http relay <"$logs/sim-$sim"
   if [ "$home" = capacity ] && [ -n "${capacity_stored:-}" ]; then
     cp "$logs/capacity.plist" "$capacity_stored"
@@ -59,9 +62,11 @@ run() {
     PURIFIER_WIFI_SSID=Home-WiFi PURIFIER_WIFI_BSSID=a4:56:02:3c:7e:10 \
     PURIFIER_LOCATION_NMEAFILE=$root/scripts/demo-location.nmea \
     timeout 60 /usr/bin/time -f %M -o "$logs/peak" "$build/bench/launch/bench_launch_startup" "$rows" \
-    >/dev/null 2>"$logs/last.err" || { echo "run of $home to $rows rows failed:" >&2; tail -5 "$logs/last.err" >&2; exit 1; }
+    >"$logs/painted" 2>"$logs/last.err" || { echo "run of $home to $rows rows failed:" >&2; tail -5 "$logs/last.err" >&2; exit 1; }
   end=$(date +%s%N)
-  echo "$(((end - start) / 1000000)) $(tail -1 "$logs/peak")"
+  read -r word painted painted_kb <"$logs/painted" || true
+  [ "${word:-}" = painted ] || { echo "run of $home to $rows rows: no paint stamp" >&2; exit 1; }
+  echo "$(((end - start) / 1000000)) $(tail -1 "$logs/peak") $(((painted - start) / 1000000)) $painted_kb"
 }
 
 
@@ -77,9 +82,9 @@ if [ "$count" = capacity ]; then
   capacity_stored=$stored
   first_ms=() merged_ms=() few_ms=() first_kb=() merged_kb=() few_kb=() first_more=() merged_more=() first_kb_more=() merged_kb_more=()
   for _ in $(seq "$runs"); do
-    read -r cms ckb < <(run capacity 3 "$held")
-    read -r mms mkb < <(run capacity 3 $((held + 3)))
-    read -r fms fkb < <(run 3)
+    read -r _ _ cms ckb < <(run capacity 3 "$held")
+    read -r _ _ mms mkb < <(run capacity 3 $((held + 3)))
+    read -r _ _ fms fkb < <(run 3)
     first_ms+=("$cms") first_kb+=("$ckb") merged_ms+=("$mms") merged_kb+=("$mkb") few_ms+=("$fms") few_kb+=("$fkb")
     first_more+=($((cms - fms))) merged_more+=($((mms - fms)))
     first_kb_more+=($((ckb - fkb))) merged_kb_more+=($((mkb - fkb)))
@@ -103,8 +108,8 @@ done
 
 many_ms=() few_ms=() many_kb=() few_kb=() time_ratio=() memory_ratio=()
 for _ in $(seq "$runs"); do
-  read -r mms mkb < <(run "$count")
-  read -r fms fkb < <(run 3)
+  read -r mms mkb _ < <(run "$count")
+  read -r fms fkb _ < <(run 3)
   many_ms+=("$mms") many_kb+=("$mkb") few_ms+=("$fms") few_kb+=("$fkb")
   time_ratio+=("$(ratio "$mms" "$fms")")
   memory_ratio+=("$(ratio "$mkb" "$fkb")")
