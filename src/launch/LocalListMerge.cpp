@@ -29,7 +29,7 @@ public:
     void add(const std::optional<QString> &name)
     {
         fill();
-        if (name)
+        if (name && name->startsWith(prefix()))
             m_used.insert(*name);
     }
 
@@ -47,16 +47,18 @@ public:
     }
 
 private:
-    static QString defaultName(int k) { return QStringLiteral("沁澜宝-%1").arg(k); }
+    static QString prefix() { return QStringLiteral("沁澜宝-"); }
+    static QString defaultName(int k) { return prefix() + QString::number(k); }
 
+    // Only a name of the default form can take a candidate's place: the others are not kept.
     void fill()
     {
         if (m_filled)
             return;
         m_filled = true;
-        m_used.reserve(m_entries.size());
+        const QString form = prefix();
         for (const MachinePtr &entry : m_entries) {
-            if (entry->name())
+            if (entry->name() && entry->name()->startsWith(form))
                 m_used.insert(*entry->name());
         }
     }
@@ -252,7 +254,7 @@ Merged mergedList(const MachineList &stored, const MachineList &cloud)
     merged.origins.reserve(slots.size());
     for (qsizetype i = 0; i < slots.size(); ++i) {
         if (slots.at(i)) {
-            merged.entries.append(slots.at(i));
+            merged.entries.append(std::move(slots[i]));
             merged.origins.append(origins.at(i));
         }
     }
