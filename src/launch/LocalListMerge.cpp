@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
@@ -112,13 +113,16 @@ public:
         chain.last = position;
     }
 
-    // The identity's first live position, taken off its chain; none when it has none.
-    qsizetype takeFirst(const QString &id)
+    // The identity's first live position, taken off its chain; none when it has none. `taken`
+    // is then pointed at how many positions the identity has had taken, all in all so far.
+    qsizetype takeFirst(const QString &id, const qsizetype **taken)
     {
         const auto found = m_chains.find(QStringView(id));
         if (found == m_chains.end() || found->second.first == kNone)
             return kNone;
         Chain &chain = found->second;
+        ++chain.taken;
+        *taken = &chain.taken;
         const qsizetype first = chain.first;
         chain.first = m_next.at(first);
         if (chain.first == kNone)
@@ -133,7 +137,9 @@ private:
     {
         qsizetype first = kNone;
         qsizetype last = kNone;
+        qsizetype taken = 0;
     };
+    // Node-based: a chain stays where it is, so its count can be pointed at.
     std::unordered_map<QString, Chain, IdentityHash, std::equal_to<>> m_chains;
     QList<qsizetype> m_next;
 };
@@ -161,6 +167,12 @@ size_t qHash(const EntryKey &key, size_t seed = 0)
 EntryKey keyOf(const Machine &entry)
 {
     return {entry.machineUUID(), entry.name(), entry.icon(), entry.loc()};
+}
+
+bool sameEntry(const Machine &a, const Machine &b)
+{
+    return a.machineUUID() == b.machineUUID() && a.name() == b.name() && a.icon() == b.icon()
+        && a.loc() == b.loc();
 }
 
 // Whether both hold the same entries, each as often, in whatever order. One pass over each.
@@ -197,7 +209,9 @@ struct Merged
 // Each record takes one entry's place or adds one, so the merge stores other entries than the
 // store holds (the order aside, which the rows do not show) exactly when a record adds one, or
 // the entries the records replaced are not, all in all, the ones they put there: only those are
-// compared, not the whole list.
+// compared, not the whole list. An entry put in place has the id of the record, of the identity
+// of the entry it replaced: a replaced entry that differs can only come back through another
+// record of its identity, so with one record of that identity the merge changes the store.
 Merged mergedList(const MachineList &stored, const MachineList &cloud)
 {
     QList<MachinePtr> slots;
@@ -215,13 +229,19 @@ Merged mergedList(const MachineList &stored, const MachineList &cloud)
     // One text for every entry given the first icon, not one each.
     const QString firstIcon = AppTools::getImageIconForIndex(0);
     bool adds = false;
-    QList<EntryKey> replaced, replacing;
+    struct Replacement
+    {
+        MachinePtr before, after;
+        const qsizetype *identityTaken;
+    };
+    QList<Replacement> replacements;
     for (const MachinePtr &machine : cloud) {
         if (!machine)
             continue;
         const std::optional<QString> id12 = machine->getMachineID12();
         auto entry = std::make_shared<Machine>();
-        const qsizetype old = id12 ? positions.takeFirst(*id12) : Positions::kNone;
+        const qsizetype *identityTaken = nullptr;
+        const qsizetype old = id12 ? positions.takeFirst(*id12, &identityTaken) : Positions::kNone;
         if (old != Positions::kNone) {
             entry->setName(slots.at(old)->name());
             entry->setIcon(slots.at(old)->icon());
@@ -236,12 +256,10 @@ Merged mergedList(const MachineList &stored, const MachineList &cloud)
             entry->setIcon(firstIcon);
         entry->setMachineUUID(machine->machineUUID());
         entry->setLoc(machine->loc());
-        if (old == Positions::kNone) {
+        if (old == Positions::kNone)
             adds = true;
-        } else if (EntryKey before = keyOf(*slots.at(old)), after = keyOf(*entry); before != after) {
-            replaced.append(std::move(before));
-            replacing.append(std::move(after));
-        }
+        else if (!adds && !sameEntry(*slots.at(old), *entry))
+            replacements.append({slots.at(old), entry, identityTaken});
         // Its identity is the record's: it joins the positions found above.
         positions.append(machine->machineUUID());
         origins.append(old == Positions::kNone ? -1 : origins.at(old));
@@ -258,7 +276,17 @@ Merged mergedList(const MachineList &stored, const MachineList &cloud)
             merged.origins.append(origins.at(i));
         }
     }
-    merged.changes = adds || !sameEntries(replaced, replacing);
+    merged.changes = adds
+        || std::any_of(replacements.cbegin(), replacements.cend(),
+            [](const Replacement &r) { return *r.identityTaken == 1; });
+    if (!merged.changes && !replacements.isEmpty()) {
+        QList<EntryKey> replaced, replacing;
+        for (const Replacement &r : std::as_const(replacements)) {
+            replaced.append(keyOf(*r.before));
+            replacing.append(keyOf(*r.after));
+        }
+        merged.changes = !sameEntries(replaced, replacing);
+    }
     return merged;
 }
 
