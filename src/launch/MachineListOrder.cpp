@@ -45,15 +45,32 @@ QList<qsizetype> MachineListOrder::order(const MachineList &rows, const QList<qs
     }
     // By name, then by position: every two entries differ, so any starting order ends the same,
     // as a stable sort of the list itself. Names are compared where they lie.
-    const auto before = [&rows](qsizetype a, qsizetype b) {
-        const int byName = QString::compare(nameOf(rows.at(a)), nameOf(rows.at(b)), Qt::CaseSensitive);
+    QList<const QString *> names;
+    names.reserve(rows.size());
+    for (const MachinePtr &row : rows)
+        names.append(&nameOf(row));
+    const auto before = [&names](qsizetype a, qsizetype b) {
+        const int byName = QString::compare(*names.at(a), *names.at(b), Qt::CaseSensitive);
         return byName < 0 || (byName == 0 && a < b);
     };
-    // The runs already in order, then pairs of neighbouring runs merged until one is left.
+    // The runs already in order, a short one made longer by inserting the entries after it, as
+    // a whole sort begins; then pairs of neighbouring runs merged until one is left.
+    constexpr qsizetype kShortestRun = 32;
+    const qsizetype count = positions.size();
     QList<qsizetype> runEnds;
-    for (qsizetype i = 1; i <= positions.size(); ++i) {
-        if (i == positions.size() || !before(positions.at(i - 1), positions.at(i)))
-            runEnds.append(i);
+    for (qsizetype start = 0; start < count;) {
+        qsizetype end = start + 1;
+        while (end < count && before(positions.at(end - 1), positions.at(end)))
+            ++end;
+        for (const qsizetype target = std::min(count, start + kShortestRun); end < target; ++end) {
+            const qsizetype entry = positions.at(end);
+            const auto at
+                = std::upper_bound(positions.begin() + start, positions.begin() + end, entry, before);
+            std::move_backward(at, positions.begin() + end, positions.begin() + end + 1);
+            *at = entry;
+        }
+        runEnds.append(end);
+        start = end;
     }
     QList<qsizetype> merged(positions.size());
     while (runEnds.size() > 1) {
