@@ -1,6 +1,9 @@
 // Start-up to the populated device list, as a whole process: the app starts as its entry point does
 // and the process ends once the list has painted the rows of its purifiers (`bench_launch_startup
 // [ROWS=3]`). bench/launch/startup.sh runs it beside bench_launch_bare and prints the ratios.
+// At that paint it prints "painted NS KB": the wall clock (CLOCK_REALTIME, in nanoseconds, as
+// `date +%s%N` gives it) and the peak resident memory so far, so that a script can tell the
+// launch to the rows from whatever the event loop still runs before the process ends.
 #include "core/app/AppDelegate.h"
 #include "launch/MachineListViewController.h"
 #include "platform/Application.h"
@@ -10,10 +13,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFile>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <unistd.h>
 
 namespace {
@@ -38,6 +43,19 @@ bool isPopulatedRow(QObject *object)
     return false;
 }
 
+// The peak resident memory of the process so far, in KiB (Linux); -1 when unknown.
+long peakKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
 // Ends the process at the first paint of what `painted` accepts; nothing is torn down, in either mode.
 class FirstFrame : public QObject
 {
@@ -49,17 +67,25 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() != QEvent::Paint || !m_painted(watched))
+            return false;
+        if (!m_stamped) {
+            m_stamped = true;
+            timespec now {};
+            clock_gettime(CLOCK_REALTIME, &now);
+            std::printf("painted %lld %ld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec, peakKiB());
+        }
         // Once that paint is over: the process ends when the frame is drawn.
-        if (event->type() == QEvent::Paint && m_painted(watched))
-            QTimer::singleShot(0, qApp, [] {
-                std::fflush(stdout);
-                _exit(0);
-            });
+        QTimer::singleShot(0, qApp, [] {
+            std::fflush(stdout);
+            _exit(0);
+        });
         return false;
     }
 
 private:
     bool (*m_painted)(QObject *);
+    bool m_stamped = false;
 };
 
 } // namespace

@@ -17,6 +17,9 @@
 // Each figure also says what the read gave (entries, or "refused"), so a read that did no work
 // shows; a list the app wrote that reads back as anything else fails the run.
 // Run: build/rel/bench/launch/bench_list_read [N=100000] [M=20000] [RUNS=5]
+// `bench_list_read --capacity-list PATH` only writes the first of those lists (as many purifiers
+// as the list holds, the longest names) to PATH, reads it back and prints how many entries it
+// holds: bench/launch/second_launch.sh launches the app with it.
 #include "Paired.h"
 #include "PropertyListBytes.h"
 #include "core/store/MachinesCapacity.h"
@@ -235,12 +238,33 @@ bool compareWritten(const char *what, const QTemporaryDir &dir, const QString &n
     return true;
 }
 
+// The largest list the app writes: as many purifiers as the list holds, with the longest names.
+QVariantList capacityList()
+{
+    return purifiersNamed(
+        MachinesCapacity::kMaxPurifiers, QStringLiteral("&").repeated(MachinesCapacity::kMaxNameLength));
+}
+
+// Writes the capacity list to `path` as the app does; 0 once it reads back whole.
+int writeCapacityList(const QString &path)
+{
+    const QVariantList entries = capacityList();
+    if (!MachinesFile::write(path, entries) || MachinesFile::read(path) != std::optional(entries)) {
+        std::fprintf(stderr, "%s: the capacity list was not written and read back whole\n", qPrintable(path));
+        return 1;
+    }
+    std::printf("%lld\n", qlonglong(entries.size()));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() == 3 && args.at(1) == QStringLiteral("--capacity-list"))
+        return writeCapacityList(args.at(2));
     const int refs = args.size() > 1 ? args.at(1).toInt() : 100000;
     const int damaged = args.size() > 2 ? args.at(2).toInt() : 20000;
     const int runs = args.size() > 3 ? args.at(3).toInt() : 5;
@@ -257,10 +281,8 @@ int main(int argc, char **argv)
         qlonglong(MachinesCapacity::kMaxPurifiers), MachinesCapacity::kMaxNameLength,
         qlonglong(kLimits.maxBytes / 1024));
 
-    const QString longestName = QStringLiteral("&").repeated(MachinesCapacity::kMaxNameLength);
     if (!compareWritten("as many purifiers as the list holds, the longest names", dir,
-            QStringLiteral("full.plist"), purifiersNamed(MachinesCapacity::kMaxPurifiers, longestName),
-            baseline, runs)
+            QStringLiteral("full.plist"), capacityList(), baseline, runs)
         || !compareWritten(
             "3,000 purifiers", dir, QStringLiteral("3000.plist"), purifiers(3000, false), baseline, runs))
         return 1;

@@ -6,36 +6,31 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <unordered_map>
 
 namespace {
 
 constexpr qsizetype identityLength = 12;
-
-std::optional<QString> identity(const std::optional<QString> &id)
-{
-    if (id && id->size() >= identityLength)
-        return id->left(identityLength);
-    return id;
-}
 
 bool hasText(const std::optional<QString> &value)
 {
     return value && !value->isEmpty();
 }
 
-// The default names in use, so the next free one is found without rescanning every entry.
+// The default names in use, so the next free one is found without rescanning every entry. The
+// stored names are only looked at once a default name is wanted: most merges want none.
 class DefaultNames
 {
 public:
     explicit DefaultNames(const MachineList &entries)
-    {
-        for (const MachinePtr &entry : entries)
-            add(entry->name());
-    }
+        : m_entries(entries)
+    { }
 
     void add(const std::optional<QString> &name)
     {
-        if (name)
+        fill();
+        if (name && name->startsWith(prefix()))
             m_used.insert(*name);
     }
 
@@ -44,6 +39,7 @@ public:
     // stays taken and the search starts there: from 1 for every new purifier it would be quadratic.
     QString next()
     {
+        fill();
         for (;; ++m_cursor) {
             const QString candidate = defaultName(m_cursor);
             if (!m_used.contains(candidate))
@@ -52,32 +48,64 @@ public:
     }
 
 private:
-    static QString defaultName(int k) { return QStringLiteral("沁澜宝-%1").arg(k); }
+    static QString prefix() { return QStringLiteral("沁澜宝-"); }
+    static QString defaultName(int k) { return prefix() + QString::number(k); }
 
+    // Only a name of the default form can take a candidate's place: the others are not kept.
+    void fill()
+    {
+        if (m_filled)
+            return;
+        m_filled = true;
+        const QString form = prefix();
+        for (const MachinePtr &entry : m_entries) {
+            if (entry->name() && entry->name()->startsWith(form))
+                m_used.insert(*entry->name());
+        }
+    }
+
+    const MachineList &m_entries;
     QSet<QString> m_used;
+    bool m_filled = false;
     int m_cursor = 1;
 };
 
-// Where the live entries of each identity stand, first in file order at the front: one chain per
-// identity through one array of links, so that a purifier costs no list of its own.
+// Identities looked up without a copy of each stored id's first characters.
+struct IdentityHash
+{
+    using is_transparent = void;
+    size_t operator()(QStringView id) const { return qHash(id); }
+};
+
+// Where the live entries of each identity the cloud lists stand, first in file order at the
+// front: one chain per identity through one array of links, so that a purifier costs no list of
+// its own. Only the cloud's identities have chains: an entry of another is never matched.
 class Positions
 {
 public:
-    explicit Positions(qsizetype capacity)
+    Positions(const MachineList &cloud, qsizetype capacity)
     {
-        m_chains.reserve(capacity);
+        m_chains.reserve(size_t(cloud.size()));
+        for (const MachinePtr &machine : cloud) {
+            if (machine)
+                if (const std::optional<QString> id12 = machine->getMachineID12())
+                    m_chains.try_emplace(*id12);
+        }
         m_next.reserve(capacity);
     }
 
     // The next entry (positions are added in order, from 0) joins its identity's chain at the end,
-    // or only takes up its place when it has none.
+    // or only takes up its place when it has none. `id` is the entry's whole id.
     void append(const std::optional<QString> &id)
     {
         const qsizetype position = m_next.size();
         m_next.append(kNone);
         if (!id)
             return;
-        Chain &chain = m_chains[*id];
+        const auto found = m_chains.find(QStringView(*id).left(identityLength));
+        if (found == m_chains.end())
+            return;
+        Chain &chain = found->second;
         if (chain.first == kNone)
             chain.first = position;
         else
@@ -85,16 +113,20 @@ public:
         chain.last = position;
     }
 
-    // The identity's first live position, taken off its chain; none when it has none.
-    qsizetype takeFirst(const QString &id)
+    // The identity's first live position, taken off its chain; none when it has none. `taken`
+    // is then pointed at how many positions the identity has had taken, all in all so far.
+    qsizetype takeFirst(const QString &id, const qsizetype **taken)
     {
-        const auto found = m_chains.find(id);
-        if (found == m_chains.end() || found->first == kNone)
+        const auto found = m_chains.find(QStringView(id));
+        if (found == m_chains.end() || found->second.first == kNone)
             return kNone;
-        const qsizetype first = found->first;
-        found->first = m_next.at(first);
-        if (found->first == kNone)
-            found->last = kNone;
+        Chain &chain = found->second;
+        ++chain.taken;
+        *taken = &chain.taken;
+        const qsizetype first = chain.first;
+        chain.first = m_next.at(first);
+        if (chain.first == kNone)
+            chain.last = kNone;
         return first;
     }
 
@@ -105,58 +137,12 @@ private:
     {
         qsizetype first = kNone;
         qsizetype last = kNone;
+        qsizetype taken = 0;
     };
-    QHash<QString, Chain> m_chains;
+    // Node-based: a chain stays where it is, so its count can be pointed at.
+    std::unordered_map<QString, Chain, IdentityHash, std::equal_to<>> m_chains;
     QList<qsizetype> m_next;
 };
-
-// The list as the merge stores it: stored entries stay at their positions while merging; a moved
-// one leaves a gap that is dropped at the end. Each identity's live positions are kept in file
-// order, so the first match, the one adding one by one would take, is the front.
-MachineList mergedList(const MachineList &stored, const MachineList &cloud)
-{
-    QList<MachinePtr> slots;
-    slots.reserve(stored.size() + cloud.size());
-    slots.append(stored);
-    Positions positions(stored.size() + cloud.size());
-    for (qsizetype i = 0; i < slots.size(); ++i)
-        positions.append(identity(slots.at(i)->machineUUID()));
-    DefaultNames names(stored);
-    // One text for every entry given the first icon, not one each.
-    const QString firstIcon = AppTools::getImageIconForIndex(0);
-    for (const MachinePtr &machine : cloud) {
-        if (!machine)
-            continue;
-        const std::optional<QString> id12 = machine->getMachineID12();
-        auto entry = std::make_shared<Machine>();
-        const qsizetype old = id12 ? positions.takeFirst(*id12) : Positions::kNone;
-        if (old != Positions::kNone) {
-            entry->setName(slots.at(old)->name());
-            entry->setIcon(slots.at(old)->icon());
-            slots[old] = nullptr;
-        }
-        // The access-point pages store the id alone: such an entry is named as a new one is. A name
-        // the user gave stays, the empty one too; naming that afresh would move the rows.
-        if (!entry->name()) {
-            entry->setName(names.next());
-            names.add(entry->name());
-        }
-        if (!hasText(entry->icon()))
-            entry->setIcon(firstIcon);
-        entry->setMachineUUID(machine->machineUUID());
-        entry->setLoc(machine->loc());
-        // Its identity is the record's: it joins the positions found above.
-        positions.append(id12);
-        slots.append(entry);
-    }
-    MachineList merged;
-    merged.reserve(slots.size());
-    for (const MachinePtr &entry : std::as_const(slots)) {
-        if (entry)
-            merged.append(entry);
-    }
-    return merged;
-}
 
 // An entry as the file holds it: what a merge compares.
 struct EntryKey
@@ -183,18 +169,23 @@ EntryKey keyOf(const Machine &entry)
     return {entry.machineUUID(), entry.name(), entry.icon(), entry.loc()};
 }
 
-// Whether both lists hold the same entries, each as often, in whatever order: a merge that only
-// moves entries changes nothing the user sees (the rows are sorted by name). One pass over each.
-bool sameEntries(const MachineList &a, const MachineList &b)
+bool sameEntry(const Machine &a, const Machine &b)
+{
+    return a.machineUUID() == b.machineUUID() && a.name() == b.name() && a.icon() == b.icon()
+        && a.loc() == b.loc();
+}
+
+// Whether both hold the same entries, each as often, in whatever order. One pass over each.
+bool sameEntries(const QList<EntryKey> &a, const QList<EntryKey> &b)
 {
     if (a.size() != b.size())
         return false;
     QHash<EntryKey, qsizetype> counts;
     counts.reserve(a.size());
-    for (const MachinePtr &entry : a)
-        ++counts[keyOf(*entry)];
-    for (const MachinePtr &entry : b) {
-        const auto found = counts.find(keyOf(*entry));
+    for (const EntryKey &key : a)
+        ++counts[key];
+    for (const EntryKey &key : b) {
+        const auto found = counts.find(key);
         if (found == counts.end() || found.value() == 0)
             return false;
         --found.value();
@@ -202,14 +193,111 @@ bool sameEntries(const MachineList &a, const MachineList &b)
     return true;
 }
 
+// The merge as the file stores it, where each entry came from, and whether it stores anything
+// other than what is stored.
+struct Merged
+{
+    MachineList entries;
+    QList<qsizetype> origins;
+    bool changes = false;
+};
+
+// The list as the merge stores it: stored entries stay at their positions while merging; a moved
+// one leaves a gap that is dropped at the end. Each identity's live positions are kept in file
+// order, so the first match, the one adding one by one would take, is the front.
+//
+// Each record takes one entry's place or adds one, so the merge stores other entries than the
+// store holds (the order aside, which the rows do not show) exactly when a record adds one, or
+// the entries the records replaced are not, all in all, the ones they put there: only those are
+// compared, not the whole list. An entry put in place has the id of the record, of the identity
+// of the entry it replaced: a replaced entry that differs can only come back through another
+// record of its identity, so with one record of that identity the merge changes the store.
+Merged mergedList(const MachineList &stored, const MachineList &cloud)
+{
+    QList<MachinePtr> slots;
+    slots.reserve(stored.size() + cloud.size());
+    slots.append(stored);
+    // The stored position each slot's entry came from; -1 for a purifier the store lacks.
+    QList<qsizetype> origins;
+    origins.reserve(slots.capacity());
+    Positions positions(cloud, stored.size() + cloud.size());
+    for (qsizetype i = 0; i < slots.size(); ++i) {
+        positions.append(slots.at(i)->machineUUID());
+        origins.append(i);
+    }
+    DefaultNames names(stored);
+    // One text for every entry given the first icon, not one each.
+    const QString firstIcon = AppTools::getImageIconForIndex(0);
+    bool adds = false;
+    struct Replacement
+    {
+        MachinePtr before, after;
+        const qsizetype *identityTaken;
+    };
+    QList<Replacement> replacements;
+    for (const MachinePtr &machine : cloud) {
+        if (!machine)
+            continue;
+        const std::optional<QString> id12 = machine->getMachineID12();
+        auto entry = std::make_shared<Machine>();
+        const qsizetype *identityTaken = nullptr;
+        const qsizetype old = id12 ? positions.takeFirst(*id12, &identityTaken) : Positions::kNone;
+        if (old != Positions::kNone) {
+            entry->setName(slots.at(old)->name());
+            entry->setIcon(slots.at(old)->icon());
+        }
+        // The access-point pages store the id alone: such an entry is named as a new one is. A name
+        // the user gave stays, the empty one too; naming that afresh would move the rows.
+        if (!entry->name()) {
+            entry->setName(names.next());
+            names.add(entry->name());
+        }
+        if (!hasText(entry->icon()))
+            entry->setIcon(firstIcon);
+        entry->setMachineUUID(machine->machineUUID());
+        entry->setLoc(machine->loc());
+        if (old == Positions::kNone)
+            adds = true;
+        else if (!adds && !sameEntry(*slots.at(old), *entry))
+            replacements.append({slots.at(old), entry, identityTaken});
+        // Its identity is the record's: it joins the positions found above.
+        positions.append(machine->machineUUID());
+        origins.append(old == Positions::kNone ? -1 : origins.at(old));
+        if (old != Positions::kNone)
+            slots[old] = nullptr;
+        slots.append(entry);
+    }
+    Merged merged;
+    merged.entries.reserve(slots.size());
+    merged.origins.reserve(slots.size());
+    for (qsizetype i = 0; i < slots.size(); ++i) {
+        if (slots.at(i)) {
+            merged.entries.append(std::move(slots[i]));
+            merged.origins.append(origins.at(i));
+        }
+    }
+    merged.changes = adds
+        || std::any_of(replacements.cbegin(), replacements.cend(),
+            [](const Replacement &r) { return *r.identityTaken == 1; });
+    if (!merged.changes && !replacements.isEmpty()) {
+        QList<EntryKey> replaced, replacing;
+        for (const Replacement &r : std::as_const(replacements)) {
+            replaced.append(keyOf(*r.before));
+            replacing.append(keyOf(*r.after));
+        }
+        merged.changes = !sameEntries(replaced, replacing);
+    }
+    return merged;
+}
+
 } // namespace
 
 LocalListMerge::Result LocalListMerge::merge(const MachineList &cloud)
 {
     const MachineListPtr stored = AppTools::getMachineToLocal();
-    auto merged = std::make_shared<MachineList>(mergedList(*stored, cloud));
-    const bool changes = !sameEntries(*merged, *stored);
-    return {std::move(merged), changes, cloud.size()};
+    Merged merged = mergedList(*stored, cloud);
+    return {std::make_shared<MachineList>(std::move(merged.entries)), merged.changes, cloud.size(),
+        std::move(merged.origins), stored->size()};
 }
 
 void LocalListMerge::store(const Result &result)

@@ -15,6 +15,10 @@ public:
         MachineListPtr merged; // the list as the merge stores it, in the file's order
         bool changesLocal = false; // as changesLocal() tells
         qsizetype cloudCount = 0;
+        // For each merged entry, the position in the stored list of the entry it keeps or
+        // refreshes; -1 for a purifier the store lacked.
+        QList<qsizetype> origins;
+        qsizetype storedCount = 0; // the entries of the stored list merged into
     };
     // The merge worked out from one read of the store, nothing written: what is stored and what
     // the list then shows are the same entries.

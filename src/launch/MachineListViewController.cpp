@@ -242,7 +242,7 @@ void MachineListViewController::loadLocalMachineList()
     showLocalMachines(AppTools::getMachineToLocal());
 }
 
-void MachineListViewController::showLocalMachines(const MachineListPtr &local)
+void MachineListViewController::showLocalMachines(const MachineListPtr &local, const QList<qsizetype> &hint)
 {
     if (!local || local->isEmpty()) {
         m_notMachineLabel->show();
@@ -251,14 +251,16 @@ void MachineListViewController::showLocalMachines(const MachineListPtr &local)
     m_machines = local;
     MachineStatusUpdate::applyReportedStates(*m_machines);
     m_notMachineLabel->hide();
-    loadMachineAfter();
+    loadMachineAfter(hint);
     app()->showProgressWithText(view(), L(QStringLiteral("machine_list_can_edit_toast")));
 }
 
-void MachineListViewController::loadMachineAfter()
+void MachineListViewController::loadMachineAfter(const QList<qsizetype> &hint)
 {
     showLoadSuccessView();
-    MachineListOrder::sortByName(*m_machines);
+    // Kept, so that the list a merge makes of these rows is put in order from theirs.
+    m_rowPositions = MachineListOrder::order(*m_machines, hint);
+    MachineListOrder::arrange(*m_machines, m_rowPositions);
     app()->setMachines(m_machines);
     m_tableView->reloadData();
 }
@@ -292,7 +294,8 @@ void MachineListViewController::loadMachineList()
             case CloudListMerge::Outcome::AddToLocal:
                 // What is stored is what a read would give: the rows are the merged list itself.
                 LocalListMerge::store(merge);
-                self->showLocalMachines(merge.merged);
+                self->showLocalMachines(merge.merged,
+                    MachineListOrder::carried(self->m_rowPositions, merge.storedCount, merge.origins));
                 break;
             case CloudListMerge::Outcome::Unchanged:
                 break;

@@ -80,7 +80,8 @@ public:
     void showLoadSuccessView();
     void showLoading();
     void loadLocalMachineList();
-    void loadMachineAfter();
+    // Shows the rows in order; `hint`, as MachineListOrder::order takes it, only saves work.
+    void loadMachineAfter(const QList<qsizetype> &hint = {});
     void loadMachineList();
     void createConnectingView();
     void clickConnectingViewCancel();
@@ -142,8 +143,8 @@ public:
 
 private:
     void takeOutlets();
-    // loadLocalMachineList with the stored list already at hand.
-    void showLocalMachines(const MachineListPtr &local);
+    // loadLocalMachineList with the stored list already at hand (in the file's order).
+    void showLocalMachines(const MachineListPtr &local, const QList<qsizetype> &hint = {});
     // setMachineStatus, giving the rows it set.
     QList<int> applyMachineStatus(const std::optional<QString> &machineId, const QString &machineState);
     // Redraws the state picture of those rows that have a cell; the rest draw theirs when shown.
@@ -158,6 +159,9 @@ private:
     MachinePtr chosenMachine(const char *action) const;
 
     MachineListPtr m_machines;
+    // For each row, its entry's position in the list it was put in order from (the file's order
+    // when it was shown).
+    QList<qsizetype> m_rowPositions;
     MachineRowIndex m_rowIndex;
     bool m_isFristStart = false;
     QPointer<Button> m_addBtn;

@@ -193,6 +193,14 @@ private Q_SLOTS:
                    L("Bedroom") + "|BB00000002|update_failure",
                    L("Sitting Room") + "|AA00000001|device_list_online_icon"}
             << canEdit << true << false;
+        // The rows were in order before the merge moved one purifier to the end of the store: among
+        // equal names the store's order decides, case-sensitive.
+        QTest::newRow("equal names, one moved to the end")
+            << QStringList {b + "|lab|1", a + "|Lab|1", c + "|Lab|2"} << QStringList {} << cloudList({a, d})
+            << QStringList {b + "|lab|1", c + "|Lab|2", a + "|Lab|1", d + "|沁澜宝-1|0"}
+            << QStringList {"Lab|CC00000003|" + offline, "Lab|AA00000001|" + offline,
+                   "lab|BB00000002|" + offline, "沁澜宝-1|DD00000004|" + offline}
+            << canEdit << true << false;
         // The stored purifiers stay on show and can be tapped; only the toast tells what the cloud said.
         QTest::newRow("cloud knows none: rows and store kept")
             << QStringList {a + "|客厅|1", b + "|卧室|2"} << QStringList {} << cloudList({})

@@ -192,6 +192,14 @@ private Q_SLOTS:
         QTest::newRow("one purifier twice in the cloud, stored as the last")
             << QStringList {"AAAAAAAAAAAA0002|客厅" + icon1 + "广州"}
             << QStringList {a + "|广州", "AAAAAAAAAAAA0002|广州"} << false;
+        // Two entries of one identity, listed with each other's pass and place: each record takes
+        // the other's entry, and the store holds the same entries as before.
+        QTest::newRow("one identity stored twice, listed the other way round")
+            << QStringList {a + "|客厅" + icon1 + "北京", "AAAAAAAAAAAA0002|客厅" + icon1 + "广州"}
+            << QStringList {"AAAAAAAAAAAA0002|广州", a + "|北京"} << false;
+        QTest::newRow("one identity stored twice, listed with one place changed")
+            << QStringList {a + "|客厅" + icon1 + "广州", "AAAAAAAAAAAA0002|卧室" + icon1 + "广州"}
+            << QStringList {a + "|广州", "AAAAAAAAAAAA0002|北京"} << true;
     }
     void changesLocal()
     {

@@ -5,7 +5,10 @@
 #include "launch/MachineRowIndex.h"
 #include "launch/MachineStatusUpdate.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
+#include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -269,17 +272,84 @@ private Q_SLOTS:
         QCOMPARE(index.rowsOf(list, x), rows);
     }
 
+    // The rows' order, whatever order the list is handed over in: a hint only saves work.
+    void sortByName_data()
+    {
+        QTest::addColumn<QStringList>("names"); // in the list's order; "-" for none
+        QTest::addColumn<QList<qsizetype>>("hint");
+        QTest::addColumn<QList<qsizetype>>("expected");
+
+        // Without a name first (absent and empty alike, in their order), then plain character
+        // order: upper case before lower case.
+        const QStringList mixed {"b", "a", "-", "B", ""};
+        QTest::newRow("no hint") << mixed << QList<qsizetype> {} << QList<qsizetype> {2, 4, 3, 1, 0};
+        QTest::newRow("the hint is the order")
+            << mixed << QList<qsizetype> {2, 4, 3, 1, 0} << QList<qsizetype> {2, 4, 3, 1, 0};
+        QTest::newRow("a hint backwards")
+            << mixed << QList<qsizetype> {0, 1, 3, 4, 2} << QList<qsizetype> {2, 4, 3, 1, 0};
+        // Equal names stay in the list's order, not the hint's.
+        const QStringList equal {"Lab", "lab", "Lab", "Lab"};
+        QTest::newRow("equal names, no hint")
+            << equal << QList<qsizetype> {} << QList<qsizetype> {0, 2, 3, 1};
+        QTest::newRow("equal names, a hint with them swapped")
+            << equal << QList<qsizetype> {3, 2, 0, 1} << QList<qsizetype> {0, 2, 3, 1};
+        QTest::newRow("a hint naming one position twice")
+            << equal << QList<qsizetype> {3, 3, 0, 1} << QList<qsizetype> {0, 2, 3, 1};
+        QTest::newRow("a hint past the list")
+            << equal << QList<qsizetype> {3, 4, 0, 1} << QList<qsizetype> {0, 2, 3, 1};
+        QTest::newRow("a hint of a shorter list")
+            << equal << QList<qsizetype> {2, 0, 1} << QList<qsizetype> {0, 2, 3, 1};
+        QTest::newRow("empty") << QStringList {} << QList<qsizetype> {} << QList<qsizetype> {};
+    }
     void sortByName()
     {
-        MachineList list {machine("B", QStringLiteral("b")), machine("A", QStringLiteral("a")),
-            machine("N", std::nullopt), machine("U", QStringLiteral("B")), machine("E", QString())};
-        MachineListOrder::sortByName(list);
+        QFETCH(QStringList, names);
+        QFETCH(QList<qsizetype>, hint);
+        QFETCH(QList<qsizetype>, expected);
+        MachineList list;
+        for (qsizetype n = 0; n < names.size(); ++n)
+            list.append(machine(QString::number(n),
+                names.at(n) == QLatin1String("-") ? std::nullopt : std::optional<QString>(names.at(n))));
+        QCOMPARE(MachineListOrder::order(list, hint), expected);
+        MachineList sorted = list;
+        MachineListOrder::sortByName(sorted);
         QStringList ids;
-        for (const MachinePtr &m : list)
+        for (const MachinePtr &m : sorted)
             ids.append(*m->machineUUID());
-        // Without a name first (absent and empty alike, in their order), then plain character order:
-        // upper case before lower case.
-        QCOMPARE(ids, (QStringList {"N", "E", "U", "A", "B"}));
+        QStringList expectedIds;
+        for (qsizetype position : expected)
+            expectedIds.append(QString::number(position));
+        QCOMPARE(ids, expectedIds);
+    }
+
+    // Many names of few letters, handed over in many orders: always the stable order by name.
+    void sortByNameAsAStableSort()
+    {
+        QRandomGenerator random(7);
+        MachineList list;
+        for (int n = 0; n < 500; ++n) {
+            const int length = random.bounded(4);
+            QString name;
+            for (int k = 0; k < length; ++k)
+                name += QChar(u"aAbB"[random.bounded(4)]);
+            list.append(machine(QString::number(n), random.bounded(10) ? std::optional(name) : std::nullopt));
+        }
+        MachineList reference = list;
+        std::stable_sort(reference.begin(), reference.end(), [](const MachinePtr &a, const MachinePtr &b) {
+            return QString::compare(
+                       a->name().value_or(QString()), b->name().value_or(QString()), Qt::CaseSensitive)
+                < 0;
+        });
+        QList<qsizetype> expected;
+        for (const MachinePtr &m : reference)
+            expected.append(m->machineUUID()->toLongLong());
+        QList<qsizetype> shuffled(list.size());
+        std::iota(shuffled.begin(), shuffled.end(), qsizetype(0));
+        std::shuffle(shuffled.begin(), shuffled.end(), random);
+        QList<qsizetype> nearly = expected;
+        std::swap(nearly[10], nearly[400]);
+        for (const QList<qsizetype> &hint : {QList<qsizetype> {}, expected, shuffled, nearly})
+            QCOMPARE(MachineListOrder::order(list, hint), expected);
     }
 };
 
