@@ -126,6 +126,9 @@ private Q_SLOTS:
         QTest::newRow("a lone surrogate") << QString(QChar(0xd800)) + QStringLiteral("x");
         QTest::newRow("a reversed pair") << QString(QChar(0xdc00)) + QString(QChar(0xd800));
         QTest::newRow("delete and no-break space") << QStringLiteral("\x7f\u00a0");
+        QTest::newRow("a line break alone") << QStringLiteral("a\nb");
+        QTest::newRow("a lone surrogate at the end") << QStringLiteral("x") + QChar(0xd800);
+        QTest::newRow("longer than the first record") << QStringLiteral("空气净化器\n").repeated(400);
     }
     void listReplyIsTheDocumentsText()
     {
@@ -136,6 +139,8 @@ private Q_SLOTS:
         first->name = text;
         first->loca = text + QStringLiteral("广州");
         sim->purifier(kOther)->upState = text;
+        // Longer than the first record, and plain: the other's only odd field is its last but one.
+        sim->purifier(kOther)->name = QStringLiteral("净化器").repeated(text.size() + 10);
         QJsonArray list;
         for (const SimPurifier *p : sim->cloud()->boundPurifiers(appId)) {
             QCOMPARE(p->cloudRecordJson(), QJsonDocument(p->cloudRecord()).toJson(QJsonDocument::Compact));
