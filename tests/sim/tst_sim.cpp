@@ -302,6 +302,38 @@ private Q_SLOTS:
         QCOMPARE(client->packets.size(), 2);
     }
 
+    // The relay's messages go as ISO Latin-1 where every character fits and as UTF-8 otherwise,
+    // however many packets a message carries.
+    void onlineMessageEncoding_data()
+    {
+        QTest::addColumn<QString>("linkAppId");
+        QTest::addColumn<QString>("purifierId");
+        QTest::addColumn<bool>("utf8");
+        QTest::newRow("ASCII") << QString(32, QLatin1Char('b')) << kOther << false;
+        QTest::newRow("an app id in Latin-1")
+            << QStringLiteral("\u00e9") + QString(31, QLatin1Char('b')) << kOther << false;
+        QTest::newRow("a purifier id outside Latin-1")
+            << QString(32, QLatin1Char('b')) << QStringLiteral("ZV\u51c0\u5316\u56682345678WXYZ") << true;
+    }
+    void onlineMessageEncoding()
+    {
+        QFETCH(QString, linkAppId);
+        QFETCH(QString, purifierId);
+        QFETCH(bool, utf8);
+        QVERIFY(sim->addPurifier(purifierId));
+        QVERIFY(sim->bindToApp(purifierId, linkAppId));
+        QVERIFY(sim->bindToApp(kPurifier, linkAppId));
+        RelayClient client(sim->relayPort());
+        client.send(heartbeat(linkAppId));
+        QTRY_COMPARE_WITH_TIMEOUT(client.reads.size(), 1, kWait);
+        const auto quoted = [&](const QString &id) -> QString {
+            return QStringLiteral("\"$0SA0000T000S111") + id + linkAppId + QStringLiteral("\\n\"");
+        };
+        const QString text = QStringLiteral("{\"online\":[") + quoted(purifierId) + ',' + quoted(kPurifier)
+            + QStringLiteral("]}");
+        QCOMPARE(client.reads.first().toLatin1(), utf8 ? text.toUtf8() : text.toLatin1());
+    }
+
     void purifiersOfEveryAppReachAnAppNeverSeenBefore()
     {
         sim->addPurifier(kOther);
