@@ -168,6 +168,9 @@ struct LaunchTimes
 // The simulated cloud and relay of one launch, with the purifiers of those ids bound to every app,
 // on a thread of their own: the simulation is made, set up, run and destroyed there and is handed
 // nothing of the app's but the ids. Its ports and the phone's app id are read once it listens.
+// The cloud and the relay share that thread, as two hosts would not: a heartbeat that comes while
+// the list reply is being written waits for it. Each flushes what it writes at once, so a reply
+// written does not wait for the other's work.
 class PeerThread : public QThread
 {
 public:

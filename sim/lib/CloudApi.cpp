@@ -124,7 +124,10 @@ HttpReply CloudApi::purifierList(const HttpRequest &request)
     for (qsizetype i = 0; i < bound.size(); ++i) {
         if (i > 0)
             body += ',';
-        body += bound.at(i)->cloudRecordJson();
+        bound.at(i)->appendCloudRecordJson(body);
+        // Room for as many more of the first one's size, so that the body grows once.
+        if (i == 0)
+            body.reserve(at + (body.size() - at + 1) * bound.size() + shell.size());
     }
     body += shell.mid(at);
     return HttpReply::json(body);

@@ -49,7 +49,7 @@ HttpReply HttpReply::text(const QByteArray &body, int status)
     return reply;
 }
 
-QByteArray HttpReply::serialized() const
+QByteArray HttpReply::head() const
 {
     QByteArray reason = "OK";
     if (status == 400)
@@ -66,6 +66,5 @@ QByteArray HttpReply::serialized() const
     if (!location.isEmpty())
         out += "Location: " + location + "\r\n";
     out += "Connection: close\r\n\r\n";
-    out += body;
     return out;
 }

@@ -31,5 +31,7 @@ struct HttpReply
 
     static HttpReply json(const QByteArray &body, int status = 200);
     static HttpReply text(const QByteArray &body, int status);
-    QByteArray serialized() const;
+    // The status line and headers, ending in the blank line before the body.
+    QByteArray head() const;
+    QByteArray serialized() const { return head() + body; }
 };

@@ -157,6 +157,10 @@ void HttpServer::writeAndClose(QTcpSocket *socket, const HttpReply &reply)
 {
     Log::write(QStringLiteral("sim http > ") + QString::number(reply.status) + QLatin1Char(' ')
         + QString::fromUtf8(reply.body.left(4096)));
-    socket->write(reply.serialized());
+    // The body as it is, not copied behind the head: a list of thousands is most of a megabyte.
+    socket->write(reply.head());
+    socket->write(reply.body);
+    // On its way at once, as a server of its own sends it, not once this thread's other work is done.
+    socket->flush();
     socket->disconnectFromHost();
 }

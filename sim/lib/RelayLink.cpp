@@ -2,11 +2,22 @@
 
 #include "platform/Log.h"
 
+#include <algorithm>
+
 namespace {
 
 // The longest line the relay keeps waiting for a line feed; packets are far shorter.
 constexpr qsizetype kMaxLineBytes = 8 * 1024;
-QByteArray encode(const QString &message)
+
+// What a log line shows of a message that was sent: its head, as lines of received input are shown.
+QString logged(const QByteArray &bytes)
+{
+    return Log::excerpt(QString::fromLatin1(bytes).trimmed());
+}
+
+} // namespace
+
+QByteArray RelayLink::encode(const QString &message)
 {
     for (const QChar c : message) {
         if (c.unicode() > 0xff)
@@ -15,7 +26,12 @@ QByteArray encode(const QString &message)
     return message.toLatin1();
 }
 
-} // namespace
+QByteArray RelayLink::encodeUtf8(const QByteArray &message)
+{
+    const bool ascii = std::all_of(
+        message.cbegin(), message.cend(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii ? message : encode(QString::fromUtf8(message));
+}
 
 RelayLink::RelayLink(QTcpSocket *socket, QObject *parent)
     : QObject(parent)
@@ -95,7 +111,8 @@ void RelayLink::writeNext()
     if (m_cut) {
         const QByteArray whole = m_outgoing.dequeue();
         const QByteArray half = whole.left(whole.size() / 2);
-        Log::write(QStringLiteral("sim relay > (cut) ") + QString::fromLatin1(half));
+        if (Log::keeps())
+            Log::write(QStringLiteral("sim relay > (cut) ") + logged(half));
         m_socket->write(half);
         m_socket->disconnectFromHost();
         m_outgoing.clear();
@@ -105,14 +122,19 @@ void RelayLink::writeNext()
         // Everything waiting goes at once, as a busy relay's messages do.
         while (!m_outgoing.isEmpty()) {
             const QByteArray bytes = m_outgoing.dequeue();
-            Log::write(QStringLiteral("sim relay > ") + QString::fromLatin1(bytes).trimmed());
+            if (Log::keeps())
+                Log::write(QStringLiteral("sim relay > ") + logged(bytes));
             m_socket->write(bytes);
         }
+        m_socket->flush();
         return;
     }
     const QByteArray bytes = m_outgoing.dequeue();
-    Log::write(QStringLiteral("sim relay > ") + QString::fromLatin1(bytes).trimmed());
+    if (Log::keeps())
+        Log::write(QStringLiteral("sim relay > ") + logged(bytes));
     m_socket->write(bytes);
+    // On its way at once, not once the relay's other work is done: a relay is a host of its own.
+    m_socket->flush();
     m_sinceWrite.start();
     if (!m_outgoing.isEmpty())
         m_gap.start(m_gapMs);

@@ -24,8 +24,12 @@ public:
 
     // Queues one message (a JSON text or bare packet text) as it is, encoded as ISO Latin-1 where it can be.
     void send(const QString &message);
-    // Queues bytes as they are (malformed-input tests).
+    // Queues bytes as they are: a message encoded already, or malformed input for tests.
     void sendRaw(const QByteArray &bytes);
+    // A message's text as send() puts it on the wire: ISO Latin-1 where it can be, else UTF-8.
+    static QByteArray encode(const QString &message);
+    // The same of a message given as UTF-8: text in ASCII is its own encoding and goes as it is.
+    static QByteArray encodeUtf8(const QByteArray &message);
     void abort();
     bool isOpen() const;
 

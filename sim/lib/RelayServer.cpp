@@ -20,7 +20,8 @@ using namespace SimCode;
 
 namespace {
 
-QString jsonMessage(const QString &key, const QStringList &packets)
+// {"key":[packets]} as the JSON writer writes it, encoded as the link encodes a message's text.
+QByteArray jsonMessage(const QString &key, const QStringList &packets)
 {
     // Packets are plain text, and the "online" message names every purifier of the app: written
     // straight, as the JSON writer would write them, without a document of thousands of values.
@@ -39,17 +40,19 @@ QString jsonMessage(const QString &key, const QStringList &packets)
     }
     if (isPlain) {
         plain += "]}";
-        return QString::fromUtf8(plain);
+        return RelayLink::encodeUtf8(plain);
     }
     QJsonArray array;
     for (const QString &packet : packets)
         array.append(packet);
-    return QString::fromUtf8(QJsonDocument(QJsonObject {{key, array}}).toJson(QJsonDocument::Compact));
+    return RelayLink::encodeUtf8(QJsonDocument(QJsonObject {{key, array}}).toJson(QJsonDocument::Compact));
 }
 
-QString onlineCode(const SimPurifier *p)
+const QString &onlineCode(const SimPurifier *p)
 {
-    return p->isOnline() ? QString(MACHINE_STATE_ONLINE) : QString(MACHINE_STATE_OFFLINE);
+    static const QString online(MACHINE_STATE_ONLINE);
+    static const QString offline(MACHINE_STATE_OFFLINE);
+    return p->isOnline() ? online : offline;
 }
 
 } // namespace
@@ -132,7 +135,7 @@ void RelayServer::flood()
             next = (next + 1) % bound.size();
             p->floodTurn();
             if (p->isOnline())
-                link->send(jsonMessage(QStringLiteral("data"), {p->statusRecord(link->appId())}));
+                link->sendRaw(jsonMessage(QStringLiteral("data"), {p->statusRecord(link->appId())}));
         }
     }
 }
@@ -281,7 +284,7 @@ void RelayServer::routeCommand(RelayLink *link, const SimPacket::Header &header,
     }
     if (!p->isOnline()) {
         if (link) {
-            link->send(jsonMessage(QStringLiteral("online"),
+            link->sendRaw(jsonMessage(QStringLiteral("online"),
                 {SimPacket::serverStatus(MACHINE_STATE_OFFLINE, machineId, appId)}));
         }
         return;
@@ -310,15 +313,16 @@ void RelayServer::deliverAnswer(SimPurifier *purifier, const QString &appId, con
         for (RelayLink *link : linksOf(app)) {
             // A record of the purifier's own carries each receiving app's id.
             const QString text = appId.isEmpty() ? purifier->statusRecord(app) : packet;
-            const QString message = m_bareAnswers ? text : jsonMessage(QStringLiteral("data"), {text});
+            const QByteArray message
+                = m_bareAnswers ? RelayLink::encode(text) : jsonMessage(QStringLiteral("data"), {text});
             if (m_delayMs == 0) {
-                link->send(message);
+                link->sendRaw(message);
                 continue;
             }
             QPointer<RelayLink> guard(link);
             QTimer::singleShot(TimeSource::ms(m_delayMs), link, [guard, message] {
                 if (guard)
-                    guard->send(message);
+                    guard->sendRaw(message);
             });
         }
     }
@@ -331,7 +335,8 @@ void RelayServer::pushState(SimPurifier *purifier, const QString &code)
     for (const QString &app : apps) {
         for (RelayLink *link : linksOf(app)) {
             const QString packet = SimPacket::serverStatus(code, purifier->machineId(), app);
-            link->send(online ? jsonMessage(QStringLiteral("online"), {packet}) : packet);
+            link->sendRaw(
+                online ? jsonMessage(QStringLiteral("online"), {packet}) : RelayLink::encode(packet));
         }
     }
 }
@@ -340,10 +345,12 @@ void RelayServer::pushOnlineStates(RelayLink *link, const QList<SimPurifier *> &
 {
     if (purifiers.isEmpty())
         return;
+    const QString appId = link->appId();
     QStringList packets;
+    packets.reserve(purifiers.size());
     for (const SimPurifier *p : purifiers)
-        packets.append(SimPacket::serverStatus(onlineCode(p), p->machineId(), link->appId()));
-    link->send(jsonMessage(QStringLiteral("online"), packets));
+        packets.append(SimPacket::serverStatus(onlineCode(p), p->machineId(), appId));
+    link->sendRaw(jsonMessage(QStringLiteral("online"), packets));
 }
 
 QList<RelayLink *> RelayServer::linksOf(const QString &appId) const

@@ -58,10 +58,11 @@ void SimCloud::noticeApp(const QString &appId)
 {
     if (appId.isEmpty() || m_bound.contains(appId))
         return;
-    m_bound.insert(appId, QStringList());
-    for (const QString &identity : std::as_const(m_everyApp)) {
+    m_bound.insert(appId, {});
+    const QStringList every = m_everyApp.values();
+    for (const QString &identity : every) {
         if (SimPurifier *p = m_purifiers.value(identity))
-            bind(p->machineId(), appId);
+            bind(p, appId);
     }
 }
 
@@ -84,9 +85,9 @@ bool SimCloud::removePurifier(const QString &machineId)
     SimPurifier *p = m_purifiers.take(identity);
     if (!p)
         return false;
-    m_everyApp.removeAll(identity);
+    m_everyApp.remove(identity);
     for (auto it = m_bound.begin(); it != m_bound.end(); ++it) {
-        if (it->removeAll(identity) > 0)
+        if (it->remove(p))
             Q_EMIT bindingChanged(p->machineId(), it.key(), false);
     }
     p->deleteLater();
@@ -108,37 +109,43 @@ QList<SimPurifier *> SimCloud::purifiers() const
 void SimCloud::setBoundToEveryApp(const QString &machineId, bool every)
 {
     const QString identity = machineId.left(12);
-    m_everyApp.removeAll(identity);
+    // Marked again, it moves to the end: the apps heard of later are bound to it last.
+    m_everyApp.remove(identity);
     if (!every)
         return;
     m_everyApp.append(identity);
+    SimPurifier *p = purifier(machineId);
     const QStringList apps = m_bound.keys();
     for (const QString &appId : apps)
-        bind(machineId, appId);
+        bind(p, appId);
 }
 
 void SimCloud::setBoundToLaterApps(const QString &machineId)
 {
-    const QString identity = machineId.left(12);
-    if (!m_everyApp.contains(identity))
-        m_everyApp.append(identity);
+    m_everyApp.append(machineId.left(12));
 }
 
 bool SimCloud::bind(const QString &machineId, const QString &appId)
 {
-    if (!addBinding(machineId, appId))
+    return bind(purifier(machineId), appId);
+}
+
+bool SimCloud::bind(SimPurifier *p, const QString &appId)
+{
+    if (!addBinding(p, appId))
         return false;
-    Q_EMIT bindingChanged(purifier(machineId)->machineId(), appId, true);
+    Q_EMIT bindingChanged(p->machineId(), appId, true);
     return true;
 }
 
 bool SimCloud::bindByApp(const QString &machineId, const QString &appId)
 {
-    if (!addBinding(machineId, appId))
+    SimPurifier *p = purifier(machineId);
+    if (!addBinding(p, appId))
         return false;
     // The purifier hears of its new owner a moment after the cloud has answered the app, so the
     // list the app shows after binding is there to hear its state.
-    const QString id = purifier(machineId)->machineId();
+    const QString id = p->machineId();
     QTimer::singleShot(TimeSource::ms(kNoticeAfterBindMs), this, [this, id, appId] {
         if (isBound(id, appId))
             Q_EMIT bindingChanged(id, appId, true);
@@ -146,21 +153,19 @@ bool SimCloud::bindByApp(const QString &machineId, const QString &appId)
     return true;
 }
 
-bool SimCloud::addBinding(const QString &machineId, const QString &appId)
+bool SimCloud::addBinding(SimPurifier *p, const QString &appId)
 {
-    SimPurifier *p = purifier(machineId);
     if (!p || appId.isEmpty())
         return false;
-    QStringList &list = m_bound[appId];
-    if (!list.contains(p->identity()))
-        list.append(p->identity());
+    m_bound[appId].append(p);
     return true;
 }
 
 bool SimCloud::unbind(const QString &machineId, const QString &appId)
 {
     auto it = m_bound.find(appId);
-    if (it == m_bound.end() || it->removeAll(machineId.left(12)) == 0)
+    SimPurifier *p = purifier(machineId);
+    if (it == m_bound.end() || !p || !it->remove(p))
         return false;
     Q_EMIT bindingChanged(machineId, appId, false);
     return true;
@@ -168,26 +173,25 @@ bool SimCloud::unbind(const QString &machineId, const QString &appId)
 
 bool SimCloud::isBound(const QString &machineId, const QString &appId) const
 {
-    return m_bound.value(appId).contains(machineId.left(12));
+    const auto it = m_bound.constFind(appId);
+    SimPurifier *p = purifier(machineId);
+    return it != m_bound.constEnd() && p && it->contains(p);
 }
 
 QList<SimPurifier *> SimCloud::boundPurifiers(const QString &appId) const
 {
-    QList<SimPurifier *> out;
-    const QStringList identities = m_bound.value(appId);
-    for (const QString &identity : identities) {
-        if (SimPurifier *p = m_purifiers.value(identity))
-            out.append(p);
-    }
-    return out;
+    const auto it = m_bound.constFind(appId);
+    return it == m_bound.constEnd() ? QList<SimPurifier *>() : it->values();
 }
 
 QStringList SimCloud::appsOf(const QString &machineId) const
 {
     QStringList out;
-    const QString identity = machineId.left(12);
+    SimPurifier *p = purifier(machineId);
+    if (!p)
+        return out;
     for (auto it = m_bound.constBegin(); it != m_bound.constEnd(); ++it) {
-        if (it->contains(identity))
+        if (it->contains(p))
             out.append(it.key());
     }
     return out;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SimOrderedSet.h"
 #include "SimPurifier.h"
 
 #include <QDateTime>
@@ -52,6 +53,7 @@ public:
     static constexpr int kNoticeAfterBindMs = 300;
     bool unbind(const QString &machineId, const QString &appId);
     bool isBound(const QString &machineId, const QString &appId) const;
+    // In the order they were bound: the order the list reply and the relay name them in.
     QList<SimPurifier *> boundPurifiers(const QString &appId) const;
     QStringList appsOf(const QString &machineId) const;
 
@@ -84,12 +86,15 @@ Q_SIGNALS:
     void bindingChanged(const QString &machineId, const QString &appId, bool bound);
 
 private:
-    bool addBinding(const QString &machineId, const QString &appId);
+    bool bind(SimPurifier *purifier, const QString &appId);
+    // Bound again, a purifier keeps its place among the app's.
+    bool addBinding(SimPurifier *purifier, const QString &appId);
 
     QHash<QString, App> m_apps; // by phone id
     QMap<QString, SimPurifier *> m_purifiers; // by identity
-    QHash<QString, QStringList> m_bound; // app id -> identities
-    QStringList m_everyApp; // identities bound to every app
+    // App id -> its purifiers; a purifier leaves every app's set before it is deleted.
+    QHash<QString, SimOrderedSet<SimPurifier *>> m_bound;
+    SimOrderedSet<QString> m_everyApp; // identities bound to every app
     int m_bindFailures = 0;
     int m_bindFailureCode = 12;
     QHash<QString, Aqi> m_aqi;

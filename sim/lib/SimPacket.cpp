@@ -2,23 +2,49 @@
 
 #include "SimCodes.h"
 
+#include <algorithm>
+
 using namespace SimCode;
 
 namespace {
 
-// "$0", sender, receiver, serial "0000", type "T", "000": what comes before the family and code.
-QString framing(QLatin1StringView sender, QLatin1StringView receiver)
+QChar *put(QChar *to, QLatin1StringView text)
 {
-    return PACKET_MARK + sender + receiver + QStringLiteral("0000") + DATA_TYPE_PACKET
-        + QStringLiteral("000");
+    for (const char c : text)
+        *to++ = QLatin1Char(c);
+    return to;
 }
 
-QString header(QLatin1StringView sender, QLatin1StringView receiver, QLatin1StringView family,
-    const QString &code, const QString &machineId, const QString &appId)
+// The text cut, or padded on the right with "0", to exactly width characters.
+QChar *putField(QChar *to, QStringView text, qsizetype width)
 {
-    return framing(sender, receiver) + family + code.left(3).leftJustified(3, QLatin1Char('0'))
-        + machineId.left(16).leftJustified(16, QLatin1Char('0'))
-        + (appId.isEmpty() ? SimPacket::noAppId() : appId.left(32).leftJustified(32, QLatin1Char('0')));
+    const QStringView kept = text.left(width);
+    to = std::copy(kept.cbegin(), kept.cend(), to);
+    return std::fill_n(to, width - kept.size(), QLatin1Char('0'));
+}
+
+// "$0", sender, receiver, serial "0000", type "T", "000", the family, code, purifier id and app id
+// (32 "0" for none), then the payload and a line feed: written in place, as the relay writes
+// thousands of them into one message.
+QString packet(QLatin1StringView sender, QLatin1StringView receiver, QLatin1StringView family,
+    QStringView code, QStringView machineId, QStringView appId, QStringView payload = {})
+{
+    QString out(HEADER_LENGTH + payload.size() + 1, Qt::Uninitialized);
+    QChar *to = out.data();
+    to = put(to, PACKET_MARK);
+    to = put(to, sender);
+    to = put(to, receiver);
+    to = put(to, QLatin1StringView("0000"));
+    to = put(to, DATA_TYPE_PACKET);
+    to = put(to, QLatin1StringView("000"));
+    to = put(to, family);
+    to = putField(to, code, 3);
+    to = putField(to, machineId, 16);
+    to = putField(to, appId, 32);
+    to = std::copy(payload.cbegin(), payload.cend(), to);
+    *to++ = QLatin1Char('\n');
+    Q_ASSERT(to == out.data() + out.size());
+    return out;
 }
 
 } // namespace
@@ -31,17 +57,17 @@ QString SimPacket::noAppId()
 QString SimPacket::purifierAnswer(
     const QString &code, const QString &machineId, const QString &appId, const QString &payload)
 {
-    return header(PEER_MACHINE, PEER_APP, CMD_TYPE_APP, code, machineId, appId) + payload + QLatin1Char('\n');
+    return packet(PEER_MACHINE, PEER_APP, CMD_TYPE_APP, code, machineId, appId, payload);
 }
 
 QString SimPacket::setupReply(const QString &code, const QString &machineId, const QString &payload)
 {
-    return header(PEER_MACHINE, PEER_APP, CMD_TYPE_SETUP, code, machineId, QString()) + payload + QLatin1Char('\n');
+    return packet(PEER_MACHINE, PEER_APP, CMD_TYPE_SETUP, code, machineId, QString(), payload);
 }
 
 QString SimPacket::serverStatus(const QString &code, const QString &machineId, const QString &appId)
 {
-    return header(PEER_SERVER, PEER_APP, CMD_TYPE_SERVER, code, machineId, appId) + QLatin1Char('\n');
+    return packet(PEER_SERVER, PEER_APP, CMD_TYPE_SERVER, code, machineId, appId);
 }
 
 std::optional<SimPacket::Header> SimPacket::readHeader(const QString &line)

@@ -7,6 +7,7 @@
 #include "platform/TimeSource.h"
 
 #include <QJsonDocument>
+#include <algorithm>
 
 using namespace SimCode;
 
@@ -257,25 +258,43 @@ QJsonObject SimPurifier::cloudRecord() const
     };
 }
 
+void SimPurifier::appendCloudRecordJson(QByteArray &out) const
+{
+    const QStringView id(m_machineId);
+    // In the order QJsonObject keeps its keys.
+    const std::pair<QByteArrayView, QStringView> fields[] {{"icVer", icVer}, {"ip", ip},
+        {"lastIcVer", lastIcVer}, {"lastWifiVer", lastWifiVer}, {"loca", loca}, {"n", name},
+        {"pw", id.mid(12, 4)}, {"t", model}, {"uc", id.left(12)}, {"upState", upState}, {"wifiVer", wifiVer}};
+    // Room for the most the fields can take, cut to what they took.
+    qsizetype room = 2;
+    for (const auto &[key, value] : fields)
+        room += key.size() + 4 + SimJsonText::plainRoom(value.size());
+    const qsizetype start = out.size();
+    out.resize(start + room);
+    char *to = out.data() + start;
+    *to++ = '{';
+    for (const auto &[key, value] : fields) {
+        if (to - out.constData() > start + 1)
+            *to++ = ',';
+        *to++ = '"';
+        to = std::copy(key.cbegin(), key.cend(), to);
+        *to++ = '"';
+        *to++ = ':';
+        to = SimJsonText::writePlain(to, value);
+        if (!to) {
+            out.resize(start);
+            out += QJsonDocument(cloudRecord()).toJson(QJsonDocument::Compact);
+            return;
+        }
+    }
+    *to++ = '}';
+    out.resize(to - out.constData());
+}
+
 QByteArray SimPurifier::cloudRecordJson() const
 {
-    // In the order QJsonObject keeps its keys.
-    const std::pair<const char *, QString> fields[] {{"icVer", icVer}, {"ip", ip}, {"lastIcVer", lastIcVer},
-        {"lastWifiVer", lastWifiVer}, {"loca", loca}, {"n", name}, {"pw", pass()}, {"t", model},
-        {"uc", identity()}, {"upState", upState}, {"wifiVer", wifiVer}};
     QByteArray out;
-    out.reserve(256);
-    out += '{';
-    for (const auto &[key, value] : fields) {
-        if (out.size() > 1)
-            out += ',';
-        out += '"';
-        out += key;
-        out += "\":";
-        if (!SimJsonText::appendPlain(out, value))
-            return QJsonDocument(cloudRecord()).toJson(QJsonDocument::Compact);
-    }
-    out += '}';
+    appendCloudRecordJson(out);
     return out;
 }
 

@@ -22,7 +22,7 @@ public:
 
     explicit SimPurifier(const QString &machineId, QObject *parent = nullptr);
 
-    QString machineId() const { return m_machineId; }
+    const QString &machineId() const { return m_machineId; }
     // The first 12 characters, by which the cloud and the relay know the purifier.
     QString identity() const { return m_machineId.left(12); }
     QString pass() const { return m_machineId.mid(12, 4); }
@@ -59,8 +59,10 @@ public:
     // The record the cloud keeps of it: "uc", "pw", "n", "ip", "t", "loca" and the firmware keys.
     QJsonObject cloudRecord() const;
     // The same record as compact JSON text, byte for byte what QJsonDocument writes of it, written
-    // without building the object: a list of thousands is answered in a few milliseconds.
+    // without building the object: a list of thousands is answered in about a millisecond.
     QByteArray cloudRecordJson() const;
+    // The same text appended to `out`.
+    void appendCloudRecordJson(QByteArray &out) const;
     // The firmware-information record ("deivce").
     QJsonObject firmwareRecord() const;
 

@@ -126,6 +126,9 @@ private Q_SLOTS:
         QTest::newRow("a lone surrogate") << QString(QChar(0xd800)) + QStringLiteral("x");
         QTest::newRow("a reversed pair") << QString(QChar(0xdc00)) + QString(QChar(0xd800));
         QTest::newRow("delete and no-break space") << QStringLiteral("\x7f\u00a0");
+        QTest::newRow("a line break alone") << QStringLiteral("a\nb");
+        QTest::newRow("a lone surrogate at the end") << QStringLiteral("x") + QChar(0xd800);
+        QTest::newRow("longer than the first record") << QStringLiteral("空气净化器\n").repeated(400);
     }
     void listReplyIsTheDocumentsText()
     {
@@ -136,6 +139,8 @@ private Q_SLOTS:
         first->name = text;
         first->loca = text + QStringLiteral("广州");
         sim->purifier(kOther)->upState = text;
+        // Longer than the first record, and plain: the other's only odd field is its last but one.
+        sim->purifier(kOther)->name = QStringLiteral("净化器").repeated(text.size() + 10);
         QJsonArray list;
         for (const SimPurifier *p : sim->cloud()->boundPurifiers(appId)) {
             QCOMPARE(p->cloudRecordJson(), QJsonDocument(p->cloudRecord()).toJson(QJsonDocument::Compact));
@@ -144,6 +149,81 @@ private Q_SLOTS:
         QCOMPARE(list.size(), 2);
         QCOMPARE(http->get(QStringLiteral("/zever/user/getApparatus.do?u=") + appId),
             CloudApi::envelope(0, QString(), QJsonObject {{QStringLiteral("list"), list}}));
+    }
+
+    // The purifiers of an app are listed in the order they were bound: bound again, one keeps its
+    // place; unbound and bound again, it goes last; removed, it leaves. Those bound to every app
+    // reach an app heard of later in the order they were marked, marked again going last.
+    void boundOrder_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("as bound") << QStringList {"bind C", "bind A", "bind B"}
+                                  << QStringList {"C", "A", "B"};
+        QTest::newRow("bound again") << QStringList {"bind A", "bind B", "bind A"} << QStringList {"A", "B"};
+        QTest::newRow("unbound, bound again")
+            << QStringList {"bind A", "bind B", "unbind A", "bind A"} << QStringList {"B", "A"};
+        QTest::newRow("unbound") << QStringList {"bind A", "bind B", "unbind B"} << QStringList {"A"};
+        QTest::newRow("removed") << QStringList {"bind A", "bind B", "bind C", "remove B"}
+                                 << QStringList {"A", "C"};
+        QTest::newRow("every app, heard of later")
+            << QStringList {"every B", "every C", "every A"} << QStringList {"B", "C", "A"};
+        QTest::newRow("every app, marked again")
+            << QStringList {"every A", "every B", "every A"} << QStringList {"B", "A"};
+        QTest::newRow("every app, no longer")
+            << QStringList {"every A", "every B", "not every A"} << QStringList {"B"};
+        QTest::newRow("later apps, marked again")
+            << QStringList {"later A", "later B", "later A"} << QStringList {"A", "B"};
+        QTest::newRow("every app, the app known")
+            << QStringList {"bind C", "every A", "every B", "every A"} << QStringList {"C", "A", "B"};
+        QTest::newRow("every app, removed")
+            << QStringList {"every A", "every B", "remove A"} << QStringList {"B"};
+    }
+    void boundOrder()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, listed);
+        const QMap<QString, QString> ids {{QStringLiteral("A"), kOther},
+            {QStringLiteral("B"), QStringLiteral("ZVEF00000001QRST")},
+            {QStringLiteral("C"), QStringLiteral("ZVEF00000002QRST")}};
+        for (const QString &id : ids)
+            QVERIFY(sim->addPurifier(id));
+        const QString app(32, QLatin1Char('c'));
+        for (const QString &step : std::as_const(steps)) {
+            const QString id = ids.value(step.section(QLatin1Char(' '), -1));
+            if (step.startsWith(QLatin1String("bind ")))
+                QVERIFY(sim->bindToApp(id, app));
+            else if (step.startsWith(QLatin1String("unbind ")))
+                QVERIFY(sim->unbindFromApp(id, app));
+            else if (step.startsWith(QLatin1String("remove ")))
+                QVERIFY(sim->removePurifier(id));
+            else if (step.startsWith(QLatin1String("every ")))
+                QVERIFY(sim->bindToEveryApp(id));
+            else if (step.startsWith(QLatin1String("not every ")))
+                QVERIFY(sim->bindToEveryApp(id, false));
+            else if (step.startsWith(QLatin1String("later ")))
+                sim->cloud()->setBoundToLaterApps(id);
+            else
+                QFAIL(qPrintable(step));
+        }
+        // The list reply is the first the cloud hears of an app that nothing was bound to.
+        const QJsonArray list = http->getJson(QStringLiteral("/zever/user/getApparatus.do?u=")
+                                        + app)[QLatin1String("d")][QLatin1String("list")]
+                                    .toArray();
+        QStringList names;
+        for (const QJsonValue &v : list)
+            names << ids.key(
+                v[QLatin1String("uc")].toString() + v[QLatin1String("pw")].toString(), v.toString());
+        QCOMPARE(names, listed);
+        QStringList relayed;
+        for (const SimPurifier *p : sim->cloud()->boundPurifiers(app))
+            relayed << ids.key(p->machineId());
+        QCOMPARE(relayed, listed);
+        for (auto it = ids.cbegin(); it != ids.cend(); ++it) {
+            const bool bound = listed.contains(it.key());
+            QCOMPARE(sim->cloud()->isBound(it.value(), app), bound);
+            QCOMPARE(sim->cloud()->appsOf(it.value()).contains(app), bound);
+        }
     }
 
     void bindRefusals_data()
@@ -220,6 +300,38 @@ private Q_SLOTS:
         client->send(heartbeat(appId));
         QTest::qWait(100);
         QCOMPARE(client->packets.size(), 2);
+    }
+
+    // The relay's messages go as ISO Latin-1 where every character fits and as UTF-8 otherwise,
+    // however many packets a message carries.
+    void onlineMessageEncoding_data()
+    {
+        QTest::addColumn<QString>("linkAppId");
+        QTest::addColumn<QString>("purifierId");
+        QTest::addColumn<bool>("utf8");
+        QTest::newRow("ASCII") << QString(32, QLatin1Char('b')) << kOther << false;
+        QTest::newRow("an app id in Latin-1")
+            << QStringLiteral("\u00e9") + QString(31, QLatin1Char('b')) << kOther << false;
+        QTest::newRow("a purifier id outside Latin-1")
+            << QString(32, QLatin1Char('b')) << QStringLiteral("ZV\u51c0\u5316\u56682345678WXYZ") << true;
+    }
+    void onlineMessageEncoding()
+    {
+        QFETCH(QString, linkAppId);
+        QFETCH(QString, purifierId);
+        QFETCH(bool, utf8);
+        QVERIFY(sim->addPurifier(purifierId));
+        QVERIFY(sim->bindToApp(purifierId, linkAppId));
+        QVERIFY(sim->bindToApp(kPurifier, linkAppId));
+        RelayClient client(sim->relayPort());
+        client.send(heartbeat(linkAppId));
+        QTRY_COMPARE_WITH_TIMEOUT(client.reads.size(), 1, kWait);
+        const auto quoted = [&](const QString &id) -> QString {
+            return QStringLiteral("\"$0SA0000T000S111") + id + linkAppId + QStringLiteral("\\n\"");
+        };
+        const QString text = QStringLiteral("{\"online\":[") + quoted(purifierId) + ',' + quoted(kPurifier)
+            + QStringLiteral("]}");
+        QCOMPARE(client.reads.first().toLatin1(), utf8 ? text.toUtf8() : text.toLatin1());
     }
 
     void purifiersOfEveryAppReachAnAppNeverSeenBefore()
