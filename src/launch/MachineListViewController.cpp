@@ -567,25 +567,35 @@ void MachineListViewController::onResult(int type, const QVariantMap &value)
     case VALUE_MSG_RECEIVER: {
         // Bytes that could not be read as text come without "data": nothing to look at.
         const QVariant data = value.value(QStringLiteral("data"));
-        if (data.typeId() != QMetaType::QString)
-            return;
-        const QString text = data.toString();
-        if (MachineStatusUpdate::isUpgradeRequestToAnswer(text, *app())) {
-            setMachineStatus(app()->machineApp()->machineUUID(), QString(MACHINE_STATE_UPGRADING));
-            sendPacket(QString(CMD_UPGRADE_ANSWER));
-        }
-        if (const std::optional<ReportedStates::Report> report = ReportedStates::serverReport(text)) {
-            if (Log::keepsRecords())
-                Log::writeRecord(QStringLiteral("机器状态 %1").arg(report->state));
-            // The relay's "online" message brings a record for every purifier at once: each
-            // redraws only its own rows' pictures.
-            updateStatePictures(applyMachineStatus(report->machineId, report->state));
-        }
+        if (data.typeId() == QMetaType::QString)
+            takeRelayText(data.toString());
         break;
     }
     default:
         logLinkCode(type);
         break;
+    }
+}
+
+void MachineListViewController::onRelayText(const std::optional<QString> &text)
+{
+    // Bytes that could not be read as text: nothing to look at.
+    if (text)
+        takeRelayText(*text);
+}
+
+void MachineListViewController::takeRelayText(const QString &text)
+{
+    if (MachineStatusUpdate::isUpgradeRequestToAnswer(text, *app())) {
+        setMachineStatus(app()->machineApp()->machineUUID(), QString(MACHINE_STATE_UPGRADING));
+        sendPacket(QString(CMD_UPGRADE_ANSWER));
+    }
+    if (const std::optional<ReportedStates::Report> report = ReportedStates::serverReport(text)) {
+        if (Log::keepsRecords())
+            Log::writeRecord(QStringLiteral("机器状态 %1").arg(report->state));
+        // The relay's "online" message brings a record for every purifier at once: each
+        // redraws only its own rows' pictures.
+        updateStatePictures(applyReportedStatus(report->machineId, report->state));
     }
 }
 
@@ -617,11 +627,18 @@ void MachineListViewController::setMachineStatus(
 QList<int> MachineListViewController::applyMachineStatus(
     const std::optional<QString> &machineId, const QString &machineState)
 {
-    const QList<int> rows = machineId && machineId->size() >= 12
-        ? m_rowIndex.rowsOf(m_machines, machineId->left(12))
-        : QList<int>();
+    const QList<int> rows = machineId ? m_rowIndex.rowsOf(m_machines, *machineId) : QList<int>();
     if (const MachinePtr toOpen
         = MachineStatusUpdate::setMachineStatus(*m_machines, rows, machineId, machineState, *app()))
+        jumpMainViewController(toOpen);
+    return rows;
+}
+
+QList<int> MachineListViewController::applyReportedStatus(QStringView machineId, QStringView machineState)
+{
+    const QList<int> rows = m_rowIndex.rowsOf(m_machines, machineId);
+    if (const MachinePtr toOpen = MachineStatusUpdate::applyReported(
+            *m_machines, rows, machineId, ReportedStates::stateText(machineState), *app()))
         jumpMainViewController(toOpen);
     return rows;
 }

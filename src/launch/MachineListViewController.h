@@ -16,6 +16,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QStringView>
 #include <optional>
 
 class LongPressGestureRecognizer;
@@ -131,6 +132,7 @@ public:
 
     // --- Link events and opening a purifier
     void onResult(int type, const QVariantMap &value) override;
+    void onRelayText(const std::optional<QString> &text) override;
     void onMachineResult(int type, const QVariantMap &value) override;
     void setMachineStatus(const std::optional<QString> &machineId, const QString &machineState);
     void jumpFailView();
@@ -147,6 +149,10 @@ private:
     void showLocalMachines(const MachineListPtr &local, const QList<qsizetype> &hint = {});
     // setMachineStatus, giving the rows it set.
     QList<int> applyMachineStatus(const std::optional<QString> &machineId, const QString &machineState);
+    // The same for a state the relay reported, which the link has recorded already.
+    QList<int> applyReportedStatus(QStringView machineId, QStringView machineState);
+    // A text the relay sent: the upgrade's go-ahead when it asks for one, the state it reports.
+    void takeRelayText(const QString &text);
     // Redraws the state picture of those rows that have a cell; the rest draw theirs when shown.
     void updateStatePictures(const QList<int> &rows);
     // Editing helpers (MachineListViewControllerEditing.cpp).

@@ -2,21 +2,20 @@
 
 #include "core/model/Machine.h"
 
-#include <QStringView>
-
 namespace {
-constexpr qsizetype identityLength = 12;
-
-bool hasIdentity(const MachinePtr &row, const QString &id12)
+std::optional<MachineIdentity> identityOf(const MachinePtr &row)
 {
-    if (!row || !row->machineUUID())
-        return false;
-    const QString &id = *row->machineUUID();
-    return QStringView(id).left(identityLength) == id12;
+    return row && row->machineUUID() ? MachineIdentity::of(*row->machineUUID()) : std::nullopt;
 }
 } // namespace
 
-QList<int> MachineRowIndex::rowsOf(const MachineListPtr &rows, const QString &id12)
+QList<int> MachineRowIndex::rowsOf(const MachineListPtr &rows, QStringView id12)
+{
+    const std::optional<MachineIdentity> identity = MachineIdentity::of(id12);
+    return identity ? rowsOf(rows, *identity) : QList<int>();
+}
+
+QList<int> MachineRowIndex::rowsOf(const MachineListPtr &rows, const MachineIdentity &identity)
 {
     if (!rows)
         return {};
@@ -24,18 +23,19 @@ QList<int> MachineRowIndex::rowsOf(const MachineListPtr &rows, const QString &id
         m_list = rows;
         rebuild(*rows);
     }
-    QList<int> found = m_rows.value(id12);
-    if (!holds(*rows, found, id12)) {
+    QList<int> found = m_rows.value(identity);
+    if (!holds(*rows, found, identity)) {
         rebuild(*rows);
-        found = m_rows.value(id12);
+        found = m_rows.value(identity);
     }
     return found;
 }
 
-bool MachineRowIndex::holds(const MachineList &rows, const QList<int> &positions, const QString &id12) const
+bool MachineRowIndex::holds(
+    const MachineList &rows, const QList<int> &positions, const MachineIdentity &identity) const
 {
     for (int row : positions) {
-        if (row >= rows.size() || !hasIdentity(rows.at(row), id12))
+        if (row >= rows.size() || identityOf(rows.at(row)) != identity)
             return false;
     }
     return true;
@@ -47,8 +47,7 @@ void MachineRowIndex::rebuild(const MachineList &rows)
     m_rows.clear();
     m_rows.reserve(rows.size());
     for (int row = 0; row < rows.size(); ++row) {
-        const MachinePtr &machine = rows.at(row);
-        if (machine && machine->machineUUID())
-            m_rows[machine->machineUUID()->left(identityLength)].append(row);
+        if (const std::optional<MachineIdentity> identity = identityOf(rows.at(row)))
+            m_rows[*identity].append(row);
     }
 }

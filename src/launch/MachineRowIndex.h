@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/model/MachineIdentity.h"
 #include "core/model/ModelTypes.h"
 
 #include <QHash>
 #include <QList>
-#include <QString>
+#include <QStringView>
 #include <memory>
 
 // Where each purifier stands among the device list's rows, by the first 12 characters of its id,
@@ -14,13 +15,15 @@
 class MachineRowIndex
 {
 public:
-    QList<int> rowsOf(const MachineListPtr &rows, const QString &id12);
+    // The rows of the purifier of that identity (an id's first 12 characters; none when shorter).
+    QList<int> rowsOf(const MachineListPtr &rows, QStringView id12);
+    QList<int> rowsOf(const MachineListPtr &rows, const MachineIdentity &identity);
 
 private:
     void rebuild(const MachineList &rows);
-    bool holds(const MachineList &rows, const QList<int> &positions, const QString &id12) const;
+    bool holds(const MachineList &rows, const QList<int> &positions, const MachineIdentity &identity) const;
 
     std::weak_ptr<MachineList> m_list;
     qsizetype m_size = -1;
-    QHash<QString, QList<int>> m_rows;
+    QHash<MachineIdentity, QList<int>> m_rows;
 };

@@ -31,14 +31,22 @@ MachinePtr MachineStatusUpdate::setMachineStatus(MachineList &rows, const QList<
 {
     if (!machineId || machineId->size() < identityLength)
         return nullptr;
-    const QString id12 = machineId->left(identityLength);
     ReportedStates::record(*machineId, machineState);
+    return applyReported(rows, positions, *machineId, ReportedStates::stateText(machineState), app);
+}
+
+MachinePtr MachineStatusUpdate::applyReported(MachineList &rows, const QList<int> &positions,
+    QStringView machineId, const QString &machineState, AppDelegate &app)
+{
+    if (machineId.size() < identityLength)
+        return nullptr;
+    const QStringView id12 = machineId.left(identityLength);
     MachinePtr toOpen;
     for (int position : positions) {
         const MachinePtr &row = rows.at(position);
         row->setMachineState(machineState);
         if (machineState == MACHINE_STATE_UPGRADE_DONE) {
-            row->setMachineState(QString(MACHINE_STATE_ONLINE));
+            row->setMachineState(ReportedStates::stateText(MACHINE_STATE_ONLINE));
             app.setIsUpMachineVersion(false);
         }
         if (id12 == app.bindmachineId() && row->machineState() == MACHINE_STATE_ONLINE) {

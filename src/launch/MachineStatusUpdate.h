@@ -3,6 +3,7 @@
 #include "core/model/ModelTypes.h"
 
 #include <QString>
+#include <QStringView>
 #include <optional>
 
 class AppDelegate;
@@ -21,6 +22,11 @@ public:
     // The same where the purifier's rows are known: `positions` are those of its rows in `rows`.
     static MachinePtr setMachineStatus(MachineList &rows, const QList<int> &positions,
         const std::optional<QString> &machineId, const QString &machineState, AppDelegate &app);
+    // The same for a state the relay reported, which the link has recorded already
+    // (ReportedStates): the rows alone take it. `machineState` as ReportedStates::stateText gives it
+    // is shared by every row, not copied for each.
+    static MachinePtr applyReported(MachineList &rows, const QList<int> &positions, QStringView machineId,
+        const QString &machineState, AppDelegate &app);
 
     // Every row offline: a relay link that has just (re)connected or closed vouches for none.
     static void setAllOffline(MachineList &rows);

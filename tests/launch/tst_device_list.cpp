@@ -367,6 +367,7 @@ private Q_SLOTS:
         QVERIFY(list);
         QTRY_COMPARE(f.stateOf(a), QStringLiteral("111"));
         // What the link hands on for bytes it could not read as text: no "data" at all.
+        list->onRelayText(std::nullopt);
         list->onResult(VALUE_MSG_RECEIVER, {});
         list->onResult(VALUE_MSG_RECEIVER, {{QStringLiteral("other"), 1}});
         list->onResult(VALUE_MSG_RECEIVER, {{QStringLiteral("data"), QVariant()}});

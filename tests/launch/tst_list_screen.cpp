@@ -5,6 +5,7 @@
 #include "core/app/AppTools.h"
 #include "core/link/SocketResultDelegate.h"
 #include "core/model/Machine.h"
+#include "core/model/ReportedStates.h"
 #include "launch/MachineListViewController.h"
 #include "launch/MachineStatusUpdate.h"
 #include "platform/BarButtonItem.h"
@@ -241,11 +242,14 @@ private Q_SLOTS:
         answerCloud(f, listReply);
         MachineListViewController *list = showList(f);
         QVERIFY(list);
-        // What the relay reports before the cloud's list arrives.
-        for (const QString &entry : reported)
-            list->onResult(VALUE_MSG_RECEIVER,
-                {{QStringLiteral("data"),
-                    SimPacket::serverStatus(entry.section('|', 1), entry.section('|', 0, 0), kAppId)}});
+        // What the relay reports before the cloud's list arrives, as the link hands it on: kept for
+        // every screen, then told to the list.
+        for (const QString &entry : reported) {
+            const QString text
+                = SimPacket::serverStatus(entry.section('|', 1), entry.section('|', 0, 0), kAppId);
+            ReportedStates::recordPacket(text);
+            list->onRelayText(text);
+        }
         *listReply = reply;
         const int asked = f.asked(kListPath.toLatin1());
         list->loadMachineList();

@@ -204,7 +204,7 @@ private Q_SLOTS:
         const std::optional<ReportedStates::Report> report = ReportedStates::serverReport(text);
         QCOMPARE(report.has_value(), !id.isEmpty());
         if (report)
-            QCOMPARE(report->machineId, id);
+            QCOMPARE(report->machineId.toString(), id);
         ReportedStates::recordPacket(text);
         const QString p = QStringLiteral("PPPPPPPPPPPP0001");
         QCOMPARE(ReportedStates::stateOf(p), state.isEmpty() ? std::nullopt : std::optional<QString>(state));

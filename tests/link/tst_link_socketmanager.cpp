@@ -5,6 +5,7 @@
 #include "StalledListener.h"
 #include "core/app/AppDelegate.h"
 #include "core/link/SocketManager.h"
+#include "core/model/ReportedStates.h"
 #include "core/protocol/CommandService.h"
 #include "platform/Settings.h"
 #include "platform/TcpSocket.h"
@@ -42,6 +43,27 @@ int heartbeatsIn(const QByteArray &bytes)
         n += SocketManager::isHeartbeat(line) ? 1 : 0;
     return n;
 }
+
+// A listener that reads the relay's texts itself and, told the first, opens another screen that
+// takes the link over, as the device list does when the purifier it waits for comes online.
+class HandingOver : public ResultRecorder
+{
+public:
+    HandingOver(SocketManager &manager, SocketResultDelegate &next)
+        : m_manager(manager)
+        , m_next(next)
+    { }
+
+    void onRelayText(const std::optional<QString> &text) override
+    {
+        relay << QStringLiteral("text:") + text.value_or(QStringLiteral("(none)"));
+        m_manager.setSocketDelegate(&m_next);
+    }
+
+private:
+    SocketManager &m_manager;
+    SocketResultDelegate &m_next;
+};
 
 } // namespace
 
@@ -520,6 +542,32 @@ private Q_SLOTS:
         QVERIFY(log.anyContains(QStringLiteral("ABCDEF123456****")));
         QVERIFY(!log.anyContains(QStringLiteral("ABCDEF1234560042")));
         QTRY_VERIFY(accessPoint.received().contains(password.toLatin1())); // the purifier still gets it
+    }
+
+    // The listener of the moment is told each text: one that hands the link over as it is told
+    // leaves the message's later texts to the next, which takes them as a map each (as the control
+    // screens do). Every state is kept for the device list, whoever was told.
+    void theTextsAfterAHandOverGoToTheNextListener()
+    {
+        ReportedStates::forget();
+        LoopbackServer server;
+        connectRelay(server);
+        ResultRecorder next;
+        HandingOver first(*manager, next);
+        manager->setSocketDelegate(&first);
+        server.send(OnlineMessage::of(3));
+        QTRY_COMPARE(next.relay.size(), 2);
+        const auto packet = [](int n) { return QString::fromLatin1(OnlineMessage::packet(n)); };
+        QCOMPARE(first.relay, QStringList {QStringLiteral("text:") + packet(0)});
+        QCOMPARE(
+            next.relay, (QStringList {QStringLiteral("1:") + packet(1), QStringLiteral("1:") + packet(2)}));
+        for (int n = 0; n < 3; ++n)
+            QCOMPARE(ReportedStates::stateOf(packet(n).mid(16, 16)), std::optional<QString>("111"));
+        // Bytes that are no text reach a listener that reads texts itself as none.
+        manager->setSocketDelegate(&first);
+        server.send("$0\xff\n");
+        QTRY_COMPARE(first.relay.size(), 2);
+        QCOMPARE(first.relay.last(), QStringLiteral("text:(none)"));
     }
 
     void aDestroyedListenerIsNeverCalled()

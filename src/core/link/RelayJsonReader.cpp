@@ -1,6 +1,6 @@
 #include "core/link/RelayJsonReader.h"
 
-#include <QVarLengthArray>
+#include <QString>
 
 namespace {
 
@@ -33,30 +33,39 @@ public:
         return true;
     }
 
-    // A text in quotes (after white space), none when it is not one this reader reads.
+    // A text in quotes (after white space), none when it is not one this reader reads. Its bytes are
+    // looked over once for its end and its escapes, then turned into the text in one go.
     std::optional<QString> text()
     {
         if (!take('"'))
             return std::nullopt;
-        QVarLengthArray<char, 128> out;
-        while (m_at != m_end) {
-            const char c = *m_at++;
-            if (c == '"')
-                return QString::fromLatin1(out.constData(), out.size());
-            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
-                return std::nullopt;
-            if (c != '\\') {
-                out.append(c);
-                continue;
-            }
+        const char *const from = m_at;
+        qsizetype escapes = 0;
+        for (;;) {
             if (m_at == m_end)
                 return std::nullopt;
-            const std::optional<char> unescaped = shortEscape(*m_at++);
-            if (!unescaped)
+            const char c = *m_at;
+            if (c == '"')
+                break;
+            if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
                 return std::nullopt;
-            out.append(*unescaped);
+            if (c == '\\') {
+                if (m_end - m_at < 2 || !shortEscape(m_at[1]))
+                    return std::nullopt;
+                ++escapes;
+                m_at += 2;
+                continue;
+            }
+            ++m_at;
         }
-        return std::nullopt;
+        const char *const to = m_at++;
+        if (escapes == 0)
+            return QString::fromLatin1(from, to - from);
+        QString out(to - from - escapes, Qt::Uninitialized);
+        char16_t *into = reinterpret_cast<char16_t *>(out.data());
+        for (const char *at = from; at != to; ++at)
+            *into++ = char16_t(*at == '\\' ? *shortEscape(*++at) : *at);
+        return out;
     }
 
 private:

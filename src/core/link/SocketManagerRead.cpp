@@ -51,31 +51,44 @@ void SocketManager::handleMessage(Link link, const ReadJoiner::Chunk &message)
     const std::optional<RelayMessage::Json> json
         = message.object ? message.object : RelayMessage::read(bytes);
     const bool keepsRecords = Log::keepsRecords();
+    const bool isPacketList = RelayMessage::isPacketList(json);
     // The message's own text is read only where it is reported or logged: the relay's "online"
     // message names every purifier of the app.
-    const std::optional<QString> text = keepsRecords || !RelayMessage::isPacketList(json)
-        ? TextEncoding::decodeNonLossyAscii(bytes)
-        : std::nullopt;
-    const QList<std::optional<QString>> texts = RelayMessage::texts(json, text);
+    const std::optional<QString> text
+        = keepsRecords || !isPacketList ? TextEncoding::decodeNonLossyAscii(bytes) : std::nullopt;
     if (keepsRecords) {
         // A message that carries no packet changes nothing: in a flood such messages are only counted.
-        const bool carriesPacket = std::any_of(texts.cbegin(), texts.cend(),
-            [](const std::optional<QString> &each) { return each && each->startsWith(PACKET_MARK); });
+        const auto isPacket = [](const QString &each) { return each.startsWith(PACKET_MARK); };
+        const bool carriesPacket = isPacketList
+            ? std::any_of(json->packets.cbegin(), json->packets.cend(), isPacket)
+            : text && isPacket(*text);
         RefusalLog *refused = link == Link::Relay ? m_relayRefused : m_machineRefused;
         if (carriesPacket || refused->admit())
             Log::writeRecord(
                 QStringLiteral("ReceiverData=") + (text ? Log::excerpt(*text) : QStringLiteral("(null)")));
     }
-    for (const std::optional<QString> &each : texts)
-        sendBroadcase(link, each);
+    if (!isPacketList) {
+        sendBroadcase(link, text);
+        return;
+    }
+    // Each packet as the message holds it, one at a time.
+    for (const QString &packet : json->packets)
+        sendBroadcase(link, packet);
 }
 
 void SocketManager::sendBroadcase(Link link, const std::optional<QString> &text)
 {
     // Only the screen on top is told, and a control screen heeds its own purifier alone: the
     // states of the others are kept here so that the device list shows them when it is back.
-    if (link == Link::Relay && text)
-        ReportedStates::recordPacket(*text);
+    if (link == Link::Relay) {
+        if (text)
+            ReportedStates::recordPacket(*text);
+        // The listener of this moment: one that opens another screen as it is told hands the link's
+        // next texts to that screen.
+        if (SocketResultDelegate *listener = m_socketDelegate.get())
+            listener->onRelayText(text);
+        return;
+    }
     QVariantMap value;
     if (text)
         value.insert(QStringLiteral("data"), *text);

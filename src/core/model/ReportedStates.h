@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QString>
+#include <QStringView>
 #include <optional>
 
 // The last state the relay reported for each purifier (by the 12 characters of its id that
@@ -12,8 +14,9 @@ class ReportedStates
 public:
     struct Report
     {
-        QString machineId;
-        QString state;
+        // Parts of the text read: valid as long as it is.
+        QStringView machineId;
+        QStringView state;
     };
     // The purifier id and the state of a packet's text that is a state the server reports (family
     // "S" in a whole header), as BaseData reads them, without the rest of the header (a relay
@@ -24,9 +27,13 @@ public:
     // Records the state of a packet's text that is a server report; any other text changes nothing.
     static void recordPacket(const QString &text);
     // "444" (upgrade done) is kept as online. An id shorter than 12 characters is ignored.
-    static void record(const QString &machineId, const QString &state);
+    static void record(QStringView machineId, QStringView state);
     // The last state reported for the purifier of that id, none when nothing was.
     static std::optional<QString> stateOf(const std::optional<QString> &machineId);
     // A relay link that has just (re)connected or closed vouches for nobody.
     static void forget();
+
+    // The state as a text: for each of the states the relay reports one text that every holder
+    // shares (a purifier's row, the record here), any other state a text of its own.
+    static QString stateText(QAnyStringView state);
 };
