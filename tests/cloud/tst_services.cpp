@@ -479,6 +479,10 @@ private Q_SLOTS:
             << oneRecord(listRecord(a, pw, "\"\\\"\\\\\\/\\b\\f\\n\\r\\t end\\n\"")) << true;
         QTest::newRow("unicode escapes")
             << oneRecord(listRecord(a, pw, "\"\\u0041\\u4e2D x\\u00e9\xe5\xae\xa2\\u0000\"")) << true;
+        QTest::newRow("a byte order mark opening a text, or an escaped one") << listReply(
+            {listRecord(a, pw, "\"\xef\xbb\xbf\xef\xbb\xbfx\""), listRecord(d, pw, "\"\xef\xbb\xbfx\\n\""),
+                listRecord(d, pw, "\"x\xef\xbb\xbf\""), listRecord(d, pw, "\"\\ufeffx\"")})
+                                                                             << true;
         QTest::newRow("utf-8 beside escapes")
             << oneRecord(listRecord(a, pw, "\"\xf0\x9f\x98\x80\\n\xc3\xa9\\t\xe5\xae\xa2\\/\x7f\"")) << true;
         QTest::newRow("an escaped surrogate pair")
@@ -543,6 +547,10 @@ private Q_SLOTS:
         QTest::newRow("an escaped key") << oneRecord("{\"u\\u0063\":\"AAAABBBBCCCC\"}") << false;
         QTest::newRow("an escaped key no one reads")
             << oneRecord("{\"uc\":\"AAAABBBBCCCC\",\"x\\\"\":\"1\"}") << false;
+        QTest::newRow("a name after a byte order mark")
+            << oneRecord("{\"uc\":\"AAAABBBBCCCC\",\"\xef\xbb\xbfip\":\"1.2.3.4\"}") << false;
+        QTest::newRow("a byte order mark as a name")
+            << oneRecord("{\"uc\":\"AAAABBBBCCCC\",\"\xef\xbb\xbf\":\"1\",\"\":\"2\"}") << false;
         QTest::newRow("an escaped list name")
             << QByteArray("{\"d\":{\"l\\u0069st\":[{\"uc\":\"AAAABBBBCCCC\"}]}}") << false;
         QTest::newRow("an unknown escape") << oneRecord(listRecord(a, pw, "\"\\x41\"")) << false;

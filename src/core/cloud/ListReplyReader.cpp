@@ -6,10 +6,13 @@
 
 #include <QJsonValue>
 #include <QLatin1StringView>
+#include <array>
 
 namespace {
 
 using Letters = JsonCursor::Letters;
+
+constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
 
 // A value of one of the plain kinds as the record's reader has it (a number as its decimal text,
 // true as "1", null as ""); none for any other kind. `isText` says whether it was a text.
@@ -36,6 +39,32 @@ std::optional<QString> plainValue(JsonCursor &in, bool *isText = nullptr)
     }
 }
 
+// Each field's text as the record before held it: the list repeats its models, places and
+// firmware versions from record to record, and a repeated text is shared rather than made again.
+struct Repeat
+{
+    QByteArrayView bytes;
+    QString text;
+};
+using Repeats = std::array<std::optional<Repeat>, Machine::CloudFieldCount>;
+
+std::optional<QString> fieldValue(JsonCursor &in, Machine::CloudField field, Repeats &repeats, bool *isText)
+{
+    if (in.peek() != '"')
+        return plainValue(in, isText);
+    *isText = true;
+    // A text without escapes is its bytes, decoded (as the cursor's text() decodes them).
+    const JsonCursor before = in;
+    if (const std::optional<QByteArrayView> bytes = in.plainText()) {
+        std::optional<Repeat> &repeat = repeats[field];
+        if (!repeat || repeat->bytes != *bytes)
+            repeat = Repeat {*bytes, QString::fromUtf8(*bytes)};
+        return repeat->text;
+    }
+    in = before;
+    return in.text(Letters::Unicode);
+}
+
 // The members of an object whose brace is taken, each handed to `member` with its name (which
 // reads the value); false when one is not read or the object does not close.
 template<class Member> bool readMembers(JsonCursor &in, Member &&member)
@@ -44,13 +73,14 @@ template<class Member> bool readMembers(JsonCursor &in, Member &&member)
         return true;
     do {
         const std::optional<QByteArrayView> name = in.plainText();
-        if (!name || !in.take(':') || !member(QLatin1StringView(*name)))
+        // The general reader drops a byte order mark that opens a name ("\uFEFFuc" is "uc").
+        if (!name || name->startsWith(kByteOrderMark) || !in.take(':') || !member(QLatin1StringView(*name)))
             return false;
     } while (in.take(','));
     return in.take('}');
 }
 
-bool readRecord(JsonCursor &in, const ListReplyReader::Record &record)
+bool readRecord(JsonCursor &in, Repeats &repeats, const ListReplyReader::Record &record)
 {
     if (!in.take('{'))
         return false;
@@ -66,7 +96,10 @@ bool readRecord(JsonCursor &in, const ListReplyReader::Record &record)
         if (seen & bit)
             return false;
         seen |= bit;
-        std::optional<QString> value = plainValue(in, field == Machine::Uc ? &idIsText : nullptr);
+        bool isText = false;
+        std::optional<QString> value = fieldValue(in, field, repeats, &isText);
+        if (field == Machine::Uc)
+            idIsText = isText;
         if (!value)
             return false;
         fields[field] = std::move(*value);
@@ -84,8 +117,9 @@ bool readList(JsonCursor &in, const ListReplyReader::Record &record)
         return false;
     if (in.take(']'))
         return true;
+    Repeats repeats;
     do {
-        if (!readRecord(in, record))
+        if (!readRecord(in, repeats, record))
             return false;
     } while (in.take(','));
     return in.take(']');
