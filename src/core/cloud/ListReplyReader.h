@@ -12,9 +12,10 @@
 // It reads only the plain shape of a successful reply: an object whose "c" is a success code
 // written as a whole number (or absent), whose "d" is an object whose "list" is an array of
 // records, each an object of texts, whole numbers, true, false or null. Any other value (a
-// fraction, a nested object or array, a record that is no object), a name with an escape, a
-// field's name given twice, a body that is not UTF-8 or anything the general reader would refuse
-// makes it give the whole reply up, and the general reader decides. What it reads is what the
+// fraction, a nested object or array, a record that is no object), a name with an escape or
+// opening with a byte order mark, a field's name given twice, a body that is not UTF-8, any code
+// but a success, or anything the general reader would refuse makes it give the whole reply up, and
+// the general reader decides (fuzz_list_read holds the two readings side by side). What it reads is what the
 // general reader and Machine::machineWithDictionay would make of it.
 class ListReplyReader
 {
