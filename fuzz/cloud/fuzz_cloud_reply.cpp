@@ -55,7 +55,7 @@ void checkVerdict(const CloudReply::Verdict &v)
 }
 
 // Every service reads the same reply; none of them may be hurt by it.
-void parseWithEveryService(const QString &text, const QJsonObject &object)
+void parseWithEveryService(const QByteArray &text, const QJsonObject &object)
 {
     auto list = GetBindMachinesService::create(QStringLiteral("a"), nullptr, nullptr);
     list->parseResponseResult(text, object);
@@ -94,6 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (verdict.outcome != CloudReply::Outcome::Unreadable)
         expect(object.has_value() && *object == verdict.envelope);
     if (object)
-        parseWithEveryService(QString::fromUtf8(body), *object);
+        parseWithEveryService(body, *object);
     return 0;
 }

@@ -32,13 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     setUpCloudFuzzing();
 
     const QByteArray body(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    const QString text = QString::fromUtf8(body);
     if (const auto object = CloudReply::object(body)) {
-        AppConfigurationService::create(nullptr, nullptr)->parseResponseResult(text, *object);
+        AppConfigurationService::create(nullptr, nullptr)->parseResponseResult(body, *object);
         RequesVersionUpService::create(QStringLiteral("1.0"), QStringLiteral("ios"), nullptr, nullptr)
-            ->parseResponseResult(text, *object);
+            ->parseResponseResult(body, *object);
         DeleteMachineService::create(QStringLiteral("a"), QStringLiteral("m"), nullptr, nullptr)
-            ->parseResponseResult(text, *object);
+            ->parseResponseResult(body, *object);
     }
 
     for (const int status : {200, 500}) {

@@ -4,6 +4,7 @@
 #include "core/cloud/AppConfigurationService.h"
 #include "core/cloud/BaiDuWeatherService.h"
 #include "core/cloud/BindMachineService.h"
+#include "core/cloud/CloudReply.h"
 #include "core/cloud/DeleteMachineService.h"
 #include "core/cloud/GetBindMachinesService.h"
 #include "core/cloud/MachineVersionService.h"
@@ -146,6 +147,72 @@ Run make(const QString &kind, const std::function<void()> &done)
                 return w ? QStringLiteral("city=%1,img3=%2").arg(w->city()).arg(w->img3())
                          : QStringLiteral("none");
             }};
+}
+
+// The list service's result, every field of every purifier with absent and null told apart from
+// "", and the lines it wrote while it built them.
+struct ListOutcome
+{
+    QList<QStringList> machines;
+    QStringList lines;
+    bool listed = false;
+};
+
+QString field(const QString &s)
+{
+    return s.isNull() ? QStringLiteral("<null>") : s;
+}
+
+QString field(const std::optional<QString> &s)
+{
+    return s ? field(*s) : QStringLiteral("<none>");
+}
+
+QList<QStringList> describe(const MachineListPtr &machines)
+{
+    QList<QStringList> out;
+    if (!machines)
+        return out;
+    for (const MachinePtr &m : *machines)
+        out.append({field(m->machineUUID()), field(m->pass()), field(m->getMachineID12()), field(m->name()),
+            field(m->ip()), field(m->machineModel()), field(m->loc()), field(m->wifiVer()), field(m->icVer()),
+            field(m->upState()), field(m->lastWifiVer()), field(m->lastIcVer()), field(m->icon()),
+            field(m->machineState()), QString::number(m->isBind())});
+    return out;
+}
+
+// Collects the log's lines while it lives.
+class LogLines
+{
+public:
+    LogLines()
+    {
+        Log::setSink([this](const QString &line) { lines.append(line); });
+    }
+    ~LogLines() { Log::setSink({}); }
+    QStringList lines;
+};
+
+// One list record in the cloud's own order of keys, each value written as it stands.
+QByteArray listRecord(const QByteArray &uc, const QByteArray &pw, const QByteArray &name)
+{
+    return "{\"icVer\":\"2.1\",\"ip\":\"10.0.0.7\",\"lastIcVer\":\"2.2\",\"lastWifiVer\":\"1.3\","
+           "\"loca\":\"\xe5\xb9\xbf\xe5\xb7\x9e\",\"n\":"
+        + name + ",\"pw\":" + pw + ",\"t\":\"KJ-200\",\"uc\":" + uc
+        + ",\"upState\":\"0\",\"wifiVer\":\"1.2\"}";
+}
+
+QByteArray listReply(const QList<QByteArray> &records, const QByteArray &code = "0")
+{
+    QByteArray out = "{\"c\":" + code + ",\"d\":{\"list\":[";
+    for (qsizetype i = 0; i < records.size(); ++i)
+        out += (i ? "," : "") + records.at(i);
+    return out + "]},\"m\":\"\"}";
+}
+
+QByteArray oneRecord(const QByteArray &record)
+{
+    return listReply({record});
 }
 
 } // namespace
@@ -374,6 +441,216 @@ private Q_SLOTS:
         QFETCH(QString, reply);
         QFETCH(QString, result);
         QCOMPARE(runAgainst(kind, body(reply)), result);
+    }
+
+    // The list reply is read in one pass where it is of the plain shape, and whatever that reader
+    // takes comes out as the document's reading makes it: the same purifiers, field by field, and
+    // the same lines in the same order. Whatever else comes is the document's to read, the verdict
+    // included.
+    void listReplyReadsAsTheDocument_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("inOnePass");
+        const QByteArray a = "\"AAAABBBBCCCC\"";
+        const QByteArray d = "\"DDDDEEEEFFFF\"";
+        const QByteArray pw = "\"1111\"";
+        const QByteArray n = "\"Bedroom\"";
+        const QByteArray plain = listReply({listRecord(a, pw, n), listRecord(d, "\"2222\"", "\"\"")});
+        QTest::newRow("as the cloud writes it") << plain << true;
+        QTest::newRow("code 1") << listReply({listRecord(a, pw, n)}, "1") << true;
+        QTest::newRow("code 11") << listReply({listRecord(a, pw, n)}, "11") << true;
+        QTest::newRow("code -0") << listReply({listRecord(a, pw, n)}, "-0") << true;
+        QTest::newRow("no code") << QByteArray("{\"d\":{\"list\":[{\"uc\":\"AAAABBBBCCCC\"}]}}") << true;
+        QTest::newRow("empty list") << listReply({}) << true;
+        QTest::newRow("empty records") << listReply({"{}", "{ }"}) << true;
+        QTest::newRow("white space everywhere")
+            << QByteArray(" \r\n{ \"m\" : \"ok\" ,\t\"d\" :{ \"list\" :[ { \"pw\" : \"1111\" , \"uc\" :"
+                          " \"AAAABBBBCCCC\" } ,{\"uc\":\"DDDDEEEEFFFF\"}\n] } , \"c\" : 0 }\n\n")
+            << true;
+        QTest::newRow("fields missing, others empty")
+            << oneRecord("{\"uc\":\"AAAABBBBCCCC\",\"n\":\"\",\"ip\":\"\",\"loca\":\"\"}") << true;
+        QTest::newRow("an id and its pass longer than 16")
+            << oneRecord("{\"uc\":\"AAAABBBBCCCC\",\"pw\":\"12345678\"}") << true;
+        QTest::newRow("utf-8 names") << listReply(
+            {listRecord(a, pw, "\"\xe5\xae\xa2\xe5\x8e\x85 \xf0\x9f\x98\x80 \xc3\xa9\""),
+                listRecord(d, pw, "\"\x7f\"")})
+                                     << true;
+        QTest::newRow("every short escape")
+            << oneRecord(listRecord(a, pw, "\"\\\"\\\\\\/\\b\\f\\n\\r\\t end\\n\"")) << true;
+        QTest::newRow("unicode escapes")
+            << oneRecord(listRecord(a, pw, "\"\\u0041\\u4e2D x\\u00e9\xe5\xae\xa2\\u0000\"")) << true;
+        QTest::newRow("a byte order mark opening a text, or an escaped one") << listReply(
+            {listRecord(a, pw, "\"\xef\xbb\xbf\xef\xbb\xbfx\""), listRecord(d, pw, "\"\xef\xbb\xbfx\\n\""),
+                listRecord(d, pw, "\"x\xef\xbb\xbf\""), listRecord(d, pw, "\"\\ufeffx\"")})
+                                                                             << true;
+        QTest::newRow("utf-8 beside escapes")
+            << oneRecord(listRecord(a, pw, "\"\xf0\x9f\x98\x80\\n\xc3\xa9\\t\xe5\xae\xa2\\/\x7f\"")) << true;
+        QTest::newRow("an escaped surrogate pair")
+            << oneRecord(listRecord(a, pw, "\"\\ud83d\\ude00\"")) << true;
+        QTest::newRow("lone and reversed surrogates")
+            << oneRecord(listRecord(a, pw, "\"\\ud83d x \\ude00\\ud83d \\udfff\"")) << true;
+        QTest::newRow("an escaped pass") << oneRecord(listRecord(a, "\"\\u0031\\u00322\\n\"", n)) << true;
+        QTest::newRow("numbers, true, false and null as fields")
+            << oneRecord("{\"uc\":\"AAAABBBBCCCC\",\"pw\":1234,\"n\":-17,\"ip\":0,\"t\":true,\"loca\":false,"
+                         "\"wifiVer\":null,\"icVer\":-0,\"upState\":999999999999999}")
+            << true;
+        QTest::newRow("ids that name no purifier are skipped") << listReply(
+            {"{\"uc\":123456789012,\"pw\":\"1111\"}", listRecord(a, pw, n), "{\"uc\":null}",
+                "{\"pw\":\"1111\"}", listRecord("\"AAAABBBBCCC\"", pw, n),
+                listRecord("\"AAAABBBBCCCCD\"", pw, n), listRecord("\"AAAABBBBCCC\\u0663\"", pw, n),
+                listRecord("\"AAAABBBBCCCC\\n\"", pw, n), listRecord("\"AAAABBBBCCC\xc3\xa9\"", pw, n),
+                listRecord(d, pw, n), "{\"uc\":true}"}) << true;
+        QTest::newRow("every record skipped") << listReply({"{\"uc\":\"x\"}", "{\"n\":\"y\"}"}) << true;
+        QTest::newRow("keys no purifier reads, given twice too") << oneRecord(
+            "{\"x\":\"1\",\"uc\":\"AAAABBBBCCCC\",\"x\":2,\"\xe5\xae\xa2\":null,\"\":\"e\",\"UC\":\"b\"}")
+                                                                 << true;
+        QTest::newRow("other entries around the list")
+            << QByteArray("{\"z\":true,\"c\":0,\"m\":\"\\u8fd4\\u56de\",\"d\":{\"n\":1,\"list\":[{\"uc\":"
+                          "\"AAAABBBBCCCC\"}],\"more\":\"x\"},\"m2\":null}")
+            << true;
+        QByteArray many;
+        QList<QByteArray> records;
+        for (int i = 0; i < 3000; ++i)
+            records.append(listRecord("\"AAAA" + QByteArray::number(10000000 + i) + "\"", pw, n));
+        QTest::newRow("3,000 purifiers") << listReply(records) << true;
+
+        // The document's to read: its verdict stands, whatever it is.
+        QTest::newRow("not utf-8 in a name") << oneRecord(listRecord(a, pw, "\"\xe5\xae\"")) << false;
+        QTest::newRow("not utf-8 in a key no one reads")
+            << oneRecord("{\"uc\":\"AAAABBBBCCCC\",\"x\":\"\xff\"}") << false;
+        QTest::newRow("an encoded surrogate") << oneRecord(listRecord(a, pw, "\"\xed\xa0\xbd\"")) << false;
+        QTest::newRow("a byte order mark") << "\xef\xbb\xbf" + plain << false;
+        QTest::newRow("a failure code") << QByteArray("{\"c\":3,\"m\":\"no\",\"d\":{\"list\":[]}}") << false;
+        QTest::newRow("a failure without its message")
+            << QByteArray("{\"c\":-1,\"d\":{\"list\":[]}}") << false;
+        QTest::newRow("code as text") << listReply({listRecord(a, pw, n)}, "\" 0\"") << false;
+        QTest::newRow("code as a fraction") << listReply({listRecord(a, pw, n)}, "0.9") << false;
+        QTest::newRow("code with an exponent") << listReply({listRecord(a, pw, n)}, "1e0") << false;
+        QTest::newRow("code past an int") << listReply({listRecord(a, pw, n)}, "4294967296") << false;
+        QTest::newRow("code past an int, success when cut to one")
+            << listReply({listRecord(a, pw, n)}, "4294967307") << false;
+        QTest::newRow("code past 15 digits")
+            << listReply({listRecord(a, pw, n)}, "1000000000000000") << false;
+        QTest::newRow("code with a leading zero") << listReply({listRecord(a, pw, n)}, "01") << false;
+        QTest::newRow("code null") << listReply({listRecord(a, pw, n)}, "null") << false;
+        QTest::newRow("code twice") << QByteArray("{\"c\":0,\"d\":{\"list\":[]},\"c\":3}") << false;
+        QTest::newRow("data twice") << QByteArray(
+            "{\"c\":0,\"d\":{\"list\":[{\"uc\":\"AAAABBBBCCCC\"}]},\"d\":{\"list\":[]}}")
+                                    << false;
+        QTest::newRow("list twice") << QByteArray(
+            "{\"d\":{\"list\":[],\"list\":[{\"uc\":\"AAAABBBBCCCC\"}]}}")
+                                    << false;
+        QTest::newRow("an id twice") << oneRecord("{\"uc\":\"AAAABBBBCCCC\",\"uc\":\"DDDDEEEEFFFF\"}")
+                                     << false;
+        QTest::newRow("a name twice")
+            << oneRecord(listRecord(a, pw, n).replace("{", "{\"n\":\"first\",")) << false;
+        QTest::newRow("an escaped key") << oneRecord("{\"u\\u0063\":\"AAAABBBBCCCC\"}") << false;
+        QTest::newRow("an escaped key no one reads")
+            << oneRecord("{\"uc\":\"AAAABBBBCCCC\",\"x\\\"\":\"1\"}") << false;
+        QTest::newRow("a name after a byte order mark")
+            << oneRecord("{\"uc\":\"AAAABBBBCCCC\",\"\xef\xbb\xbfip\":\"1.2.3.4\"}") << false;
+        QTest::newRow("a byte order mark as a name")
+            << oneRecord("{\"uc\":\"AAAABBBBCCCC\",\"\xef\xbb\xbf\":\"1\",\"\":\"2\"}") << false;
+        QTest::newRow("an escaped list name")
+            << QByteArray("{\"d\":{\"l\\u0069st\":[{\"uc\":\"AAAABBBBCCCC\"}]}}") << false;
+        QTest::newRow("an unknown escape") << oneRecord(listRecord(a, pw, "\"\\x41\"")) << false;
+        QTest::newRow("a short unicode escape") << oneRecord(listRecord(a, pw, "\"\\u41\"")) << false;
+        QTest::newRow("a raw line break") << oneRecord(listRecord(a, pw, "\"a\nb\"")) << false;
+        QTest::newRow("a raw tab in an id") << oneRecord(listRecord("\"AAAABBBB\tCCC\"", pw, n)) << false;
+        QTest::newRow("a NUL in a name") << oneRecord(listRecord(a, pw, QByteArray("\"a\0b\"", 5))) << false;
+        QTest::newRow("a fraction in a field") << oneRecord(listRecord(a, pw, "1.5")) << false;
+        QTest::newRow("a whole fraction in a field") << oneRecord(listRecord(a, pw, "2.0")) << false;
+        QTest::newRow("an exponent in a field") << oneRecord(listRecord(a, pw, "1E3")) << false;
+        QTest::newRow("a long number in a field")
+            << oneRecord(listRecord(a, pw, "9007199254740993")) << false;
+        QTest::newRow("a leading zero in a field") << oneRecord(listRecord(a, pw, "0123")) << false;
+        QTest::newRow("a bare minus in a field") << oneRecord(listRecord(a, pw, "-")) << false;
+        QTest::newRow("a word run on") << oneRecord(listRecord(a, pw, "truex")) << false;
+        QTest::newRow("a nested object in a field") << oneRecord(listRecord(a, pw, "{\"x\":1}")) << false;
+        QTest::newRow("an array in a key no one reads")
+            << oneRecord("{\"uc\":\"AAAABBBBCCCC\",\"x\":[1]}") << false;
+        QTest::newRow("a record that is no object")
+            << listReply({listRecord(a, pw, n), "5", "\"x\"", "null"}) << false;
+        QTest::newRow("data no object") << QByteArray("{\"c\":0,\"d\":[{\"list\":[]}]}") << false;
+        QTest::newRow("list no array")
+            << QByteArray("{\"c\":0,\"d\":{\"list\":{\"uc\":\"AAAABBBBCCCC\"}}}") << false;
+        QTest::newRow("no list") << QByteArray("{\"c\":0,\"d\":{}}") << false;
+        QTest::newRow("no data") << QByteArray("{\"c\":0}") << false;
+        QTest::newRow("bytes after it") << plain + "x" << false;
+        QTest::newRow("two objects") << plain + plain << false;
+        QTest::newRow("a trailing comma in the list") << QByteArray("{\"d\":{\"list\":[{},]}}") << false;
+        QTest::newRow("a trailing comma in a record")
+            << QByteArray("{\"d\":{\"list\":[{\"uc\":\"a\",}]}}") << false;
+        QTest::newRow("no comma") << QByteArray("{\"d\":{\"list\":[{} {}]}}") << false;
+        QTest::newRow("no colon") << QByteArray("{\"d\":{\"list\":[{\"uc\" \"a\"}]}}") << false;
+        QTest::newRow("a name that is no text") << QByteArray("{\"d\":{\"list\":[{uc:\"a\"}]}}") << false;
+        QTest::newRow("cut short") << plain.left(plain.size() - 1) << false;
+        QTest::newRow("cut inside a text") << plain.left(plain.indexOf("Bedroom") + 3) << false;
+        QTest::newRow("an array") << QByteArray("[{\"c\":0}]") << false;
+        QTest::newRow("nothing") << QByteArray() << false;
+    }
+    void listReplyReadsAsTheDocument()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, inOnePass);
+
+        // The document's reading, as the service takes any reply it does not read itself.
+        const CloudReply::Verdict verdict = CloudReply::read(reply);
+        ListOutcome document;
+        {
+            LogLines log;
+            auto service = GetBindMachinesService::create(kAppId, nullptr, nullptr);
+            if (verdict.outcome == CloudReply::Outcome::Success)
+                service->takeResponseResult(QByteArray(), verdict.envelope);
+            document = {describe(service->machines()), log.lines, service->machines() != nullptr};
+        }
+
+        auto service = GetBindMachinesService::create(kAppId, nullptr, nullptr);
+        LogLines log;
+        QCOMPARE(service->takeSuccessBytes(reply), inOnePass);
+        if (inOnePass) {
+            QCOMPARE(verdict.outcome, CloudReply::Outcome::Success);
+            service->logTakenBytes();
+            QVERIFY(service->machines());
+            QCOMPARE(document.listed, true);
+            QCOMPARE(describe(service->machines()), document.machines);
+            QCOMPARE(log.lines, document.lines);
+        } else {
+            QVERIFY(!service->machines());
+            QVERIFY(log.lines.isEmpty());
+        }
+    }
+
+    // Through the request road the one-pass reading writes the reply's line first, then the
+    // records' lines, as the document's reading does; and a reply it gives up is read as ever.
+    void listReplyLinesFollowTheReply_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("result");
+        const QByteArray good = listRecord("\"AAAABBBBCCCC\"", "\"1111\"", "\"a\"");
+        const QByteArray skipped = listRecord("\"AAAA\"", "\"1111\"", "\"b\"");
+        QTest::newRow("in one pass") << listReply({skipped, good, skipped}) << "n=1:AAAABBBBCCCC1111";
+        // An entry the one-pass reader does not read: the document reads the same list.
+        QTest::newRow("given up") << "{\"x\":[]," + listReply({skipped, good, skipped}).mid(1)
+                                  << "n=1:AAAABBBBCCCC1111";
+    }
+    void listReplyLinesFollowTheReply()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, result);
+        LogLines log;
+        QCOMPARE(runAgainst("boundList", reply), result);
+        const auto replyLine = std::find_if(log.lines.cbegin(), log.lines.cend(),
+            [](const QString &line) { return line.startsWith(QStringLiteral(" jsonObject ===> {")); });
+        QVERIFY(replyLine != log.lines.cend());
+        const qsizetype at = replyLine - log.lines.cbegin();
+        const QString skip
+            = QStringLiteral("bound list: record %1 skipped, its \"uc\" is no id of 12 letters and digits");
+        QCOMPARE(log.lines.mid(at + 1),
+            QStringList({skip.arg(0),
+                QStringLiteral("machine id => AAAABBBBCCCC****, ip => 10.0.0.7, wifiVer => 1.2, icVer => "
+                               "2.1, name => a"),
+                skip.arg(2)}));
     }
 
     // The configuration's word on the app-update notice, from either state the notice may be in.

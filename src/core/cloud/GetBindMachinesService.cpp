@@ -1,5 +1,6 @@
 #include "core/cloud/GetBindMachinesService.h"
 
+#include "core/cloud/ListReplyReader.h"
 #include "core/model/Machine.h"
 
 #include "platform/Log.h"
@@ -49,9 +50,7 @@ void GetBindMachinesService::takeResponseResult(const QByteArray &, QJsonObject 
         const QJsonValue record = elements.at(i);
         elements.replace(i, QJsonValue());
         if (record.isObject() && !namesPurifier(record.toObject())) {
-            Log::warn(
-                QStringLiteral("bound list: record %1 skipped, its \"uc\" is no id of 12 letters and digits")
-                    .arg(i));
+            logSkipped(i);
             continue;
         }
         if (MachinePtr machine = Machine::machineWithDictionay(record))
@@ -60,15 +59,57 @@ void GetBindMachinesService::takeResponseResult(const QByteArray &, QJsonObject 
     m_machines = machines;
 }
 
+bool GetBindMachinesService::takeSuccessBytes(const QByteArray &body)
+{
+    auto machines = std::make_shared<MachineList>();
+    QList<qsizetype> skipped;
+    const bool read = ListReplyReader::read(body, [&](Machine::CloudFields &&fields, bool idIsText) {
+        if (idIsText && namesPurifier(fields[Machine::Uc]))
+            machines->append(Machine::machineWithFields(std::move(fields)));
+        else
+            skipped.append(machines->size() + skipped.size());
+    });
+    if (!read)
+        return false;
+    m_machines = std::move(machines);
+    m_skipped = std::move(skipped);
+    return true;
+}
+
+void GetBindMachinesService::logTakenBytes()
+{
+    // In list order, as the records are built from the document.
+    const QList<qsizetype> skipped = std::exchange(m_skipped, {});
+    const qsizetype records = (m_machines ? m_machines->size() : 0) + skipped.size();
+    qsizetype nextSkip = 0;
+    qsizetype nextMachine = 0;
+    for (qsizetype i = 0; i < records; ++i) {
+        if (nextSkip < skipped.size() && skipped.at(nextSkip) == i) {
+            logSkipped(i);
+            ++nextSkip;
+        } else {
+            m_machines->at(nextMachine++)->logCloudRead();
+        }
+    }
+}
+
+void GetBindMachinesService::logSkipped(qsizetype record)
+{
+    Log::warn(QStringLiteral("bound list: record %1 skipped, its \"uc\" is no id of 12 letters and digits")
+                  .arg(record));
+}
+
 bool GetBindMachinesService::namesPurifier(const QJsonObject &record)
+{
+    const QJsonValue uc = record.value(QLatin1StringView("uc"));
+    return uc.isString() && namesPurifier(uc.toString());
+}
+
+bool GetBindMachinesService::namesPurifier(const QString &id)
 {
     // The list is merged into the local store for good: a record whose id is a number or no
     // purifier's id would become a permanent row that nothing can reach.
     // Exactly 12 ASCII letters and digits: nothing after them, not even a line end.
-    const QJsonValue uc = record.value(QLatin1StringView("uc"));
-    if (!uc.isString())
-        return false;
-    const QString id = uc.toString();
     return id.size() == 12 && std::all_of(id.cbegin(), id.cend(), [](QChar c) {
         return c.unicode() < 0x80 && c.isLetterOrNumber();
     });

@@ -25,11 +25,20 @@ public:
     void parseResponseResult(const QByteArray &text, const QJsonObject &jsonObject) override;
     // Frees each record of the list once its purifier is built.
     void takeResponseResult(const QByteArray &text, QJsonObject jsonObject) override;
+    // A list reply of the plain shape, read in one pass (ListReplyReader): the same purifiers,
+    // skips and lines as takeResponseResult gives, with no document made of the list.
+    bool takeSuccessBytes(const QByteArray &body) override;
+    void logTakenBytes() override;
 
 private:
     GetBindMachinesService() = default;
     // Whether the record's "uc" is a purifier's identity: text of 12 letters and digits.
     static bool namesPurifier(const QJsonObject &record);
+    static bool namesPurifier(const QString &id);
+    static void logSkipped(qsizetype record);
     QString m_appId;
     MachineListPtr m_machines;
+    // The records skipped by the one-pass read, by their place in the list, until their lines
+    // are written.
+    QList<qsizetype> m_skipped;
 };

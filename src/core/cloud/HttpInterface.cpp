@@ -159,17 +159,21 @@ void HttpInterface::onReply(bool finished, QByteArray body, const QString &error
 
 void HttpInterface::parseInternal(QByteArray body)
 {
+    // A service that reads its success straight from the bytes has no document made: the same
+    // lines, in the same order, as when it builds from one.
+    if (m_delegate && m_delegate->takeSuccessBytes(body)) {
+        logReply(body, true);
+        body = QByteArray();
+        m_delegate->logTakenBytes();
+        succeed(kCloudSuccess);
+        return;
+    }
     CloudReply::Verdict verdict = CloudReply::read(body);
     // What the delegate reads of the body is kept (shared, not copied); the rest goes before the
     // delegate builds from the document.
     const QByteArray text
         = verdict.outcome == CloudReply::Outcome::Success ? responseBytes(body) : QByteArray();
-    // The reply as it came, its head alone made text, and only for a line that is kept: a long
-    // list is not written out again.
-    if (!verdict.parsed)
-        Log::warn(QStringLiteral(" jsonObject ===> (null) || error ====> %1").arg(kUnreadable));
-    else if (Log::keeps())
-        Log::write(QStringLiteral(" jsonObject ===> %1 || error ====> (null)").arg(Log::excerptUtf8(body)));
+    logReply(body, verdict.parsed);
     body = QByteArray();
     switch (verdict.outcome) {
     case CloudReply::Outcome::Unreadable:
@@ -188,6 +192,16 @@ void HttpInterface::parseInternal(QByteArray body)
         succeed(kCloudSuccess);
         return;
     }
+}
+
+void HttpInterface::logReply(const QByteArray &body, bool parsed)
+{
+    // The reply as it came, its head alone made text, and only for a line that is kept: a long
+    // list is not written out again.
+    if (!parsed)
+        Log::warn(QStringLiteral(" jsonObject ===> (null) || error ====> %1").arg(kUnreadable));
+    else if (Log::keeps())
+        Log::write(QStringLiteral(" jsonObject ===> %1 || error ====> (null)").arg(Log::excerptUtf8(body)));
 }
 
 QByteArray HttpInterface::responseBytes(const QByteArray &body) const

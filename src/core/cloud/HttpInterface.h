@@ -87,9 +87,12 @@ private:
     void run(QObject *context);
     void dropBlocks();
     void onReply(bool finished, QByteArray body, const QString &error, bool tooLarge);
-    // The body is freed once its document is read, before the delegate builds from it.
+    // The body is freed once its document is read, before the delegate builds from it (or once
+    // the delegate has read it, for one that reads the bytes themselves).
     void parseInternal(QByteArray body);
     void parseExternal(const QByteArray &body);
+    // The reply's own line: the body's head, or the warning that it was no JSON object.
+    static void logReply(const QByteArray &body, bool parsed);
     // The body for the delegate, when it reads it (shared, not copied).
     QByteArray responseBytes(const QByteArray &body) const;
     void succeed(const QString &message);

@@ -35,4 +35,14 @@ public:
     {
         parseResponseResult(text, jsonObject);
     }
+    // A cloud reply read straight from its bytes, before any document is made of it: true when the
+    // service has read the body as a success and built what it names, as takeResponseResult would
+    // have; false (as by default) leaves the body to the document, which decides as for every
+    // service. The lines about what it built wait for logTakenBytes(), after the reply's own line.
+    virtual bool takeSuccessBytes(const QByteArray &body)
+    {
+        Q_UNUSED(body);
+        return false;
+    }
+    virtual void logTakenBytes() { }
 };

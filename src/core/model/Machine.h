@@ -3,7 +3,9 @@
 #include "core/model/ModelTypes.h"
 
 #include <QJsonValue>
+#include <QLatin1StringView>
 #include <QString>
+#include <array>
 #include <optional>
 
 // One purifier: its 16-character id (12 characters of identity, then a 4-character pass), its
@@ -16,6 +18,34 @@ class Machine
 public:
     // A record from one cloud object; nothing when the value is no JSON object.
     static MachinePtr machineWithDictionay(const QJsonValue &value);
+
+    // The texts a cloud record gives a purifier, each under its key ("uc", "pw", "n", ...); a
+    // field the record lacks reads "".
+    enum CloudField {
+        Uc,
+        Pw,
+        Name,
+        Ip,
+        Model,
+        Loc,
+        WifiVer,
+        IcVer,
+        UpState,
+        LastWifiVer,
+        LastIcVer,
+        CloudFieldCount
+    };
+    using CloudFields = std::array<QString, CloudFieldCount>;
+    // Every field "", as for a record without any.
+    static CloudFields emptyCloudFields();
+    // The field a record's key fills, CloudFieldCount for a key no purifier reads.
+    static CloudField cloudField(QLatin1StringView key);
+    static CloudField cloudField(const QString &key);
+    // The purifier of a record's fields, its line not yet written (the read of a whole list
+    // writes them once it is read).
+    static MachinePtr machineWithFields(CloudFields fields);
+    // The line that says what was read of the purifier from the cloud.
+    void logCloudRead() const;
 
     const std::optional<QString> &machineUUID() const { return m_machineUUID; }
     // Stores the id; an id of 16 characters or more also sets the pass (characters 12-15).
