@@ -78,6 +78,45 @@ void putText(QVariantMap &entry, const QString &key, const std::optional<QString
         entry.insert(key, *value);
 }
 
+// The purifier of one stored entry: its four texts found in one walk over the entry's keys; a
+// key whose value is no text leaves its field absent.
+MachinePtr machineOf(const QVariantMap &entry)
+{
+    std::optional<QString> id, name, icon, loc;
+    for (auto it = entry.constBegin(); it != entry.constEnd(); ++it) {
+        if (it.value().typeId() != QMetaType::QString)
+            continue;
+        const QString &key = it.key();
+        std::optional<QString> *field = key == kId ? &id
+            : key == kName                         ? &name
+            : key == kIcon                         ? &icon
+            : key == kLoc                          ? &loc
+                                                   : nullptr;
+        if (field)
+            *field = *static_cast<const QString *>(it.value().constData());
+    }
+    auto machine = std::make_shared<Machine>();
+    machine->setMachineUUID(id);
+    machine->setName(name);
+    machine->setIcon(icon);
+    machine->setLoc(loc);
+    return machine;
+}
+
+// The stored entry of one purifier: its texts that are there, each put in at the end of the keys'
+// order (icon, id, loc, name) so that no insertion looks for its place.
+QVariantMap entryOf(const Machine &machine)
+{
+    QVariantMap entry;
+    for (const auto &[key, value] :
+        {std::pair {&kIcon, &machine.icon()}, std::pair {&kId, &machine.machineUUID()},
+            std::pair {&kLoc, &machine.loc()}, std::pair {&kName, &machine.name()}}) {
+        if (*value)
+            entry.insert(entry.cend(), *key, **value);
+    }
+    return entry;
+}
+
 std::optional<QVariantList> readEntries()
 {
     return MachinesStore::read(AppTools::machinesFilePath());
@@ -175,16 +214,10 @@ MachineListPtr AppTools::getMachineToLocal()
         Log::warn(QStringLiteral("machines.plist unreadable, read as empty"));
         return machines;
     }
+    machines->reserve(entries->size());
     for (const QVariant &item : *entries) {
-        if (item.typeId() != QMetaType::QVariantMap)
-            continue;
-        const QVariantMap entry = item.toMap();
-        auto machine = std::make_shared<Machine>();
-        machine->setMachineUUID(textOf(entry, kId));
-        machine->setName(textOf(entry, kName));
-        machine->setIcon(textOf(entry, kIcon));
-        machine->setLoc(textOf(entry, kLoc));
-        machines->append(machine);
+        if (item.typeId() == QMetaType::QVariantMap)
+            machines->append(machineOf(*static_cast<const QVariantMap *>(item.constData())));
     }
     if (Log::keeps())
         Log::write(QStringLiteral("取出localMachines = %1").arg(describe(*entries)));
@@ -196,15 +229,10 @@ void AppTools::updateMachines(const MachineListPtr &machines)
     if (!machines)
         return;
     QVariantList entries;
+    entries.reserve(machines->size());
     for (const MachinePtr &machine : *machines) {
-        if (!machine)
-            continue;
-        QVariantMap entry;
-        putText(entry, kId, machine->machineUUID());
-        putText(entry, kName, machine->name());
-        putText(entry, kIcon, machine->icon());
-        putText(entry, kLoc, machine->loc());
-        entries.append(entry);
+        if (machine)
+            entries.append(entryOf(*machine));
     }
     writeEntries(entries, [saved = savedLine(entries)](bool written) {
         if (written)
