@@ -330,6 +330,17 @@ std::optional<QVariantList> MachinesStore::read(const QString &path)
     return entries;
 }
 
+std::optional<QVariantList> MachinesStore::held(const QString &path)
+{
+    QMutexLocker lock(&g_mutex);
+    const auto found = g_files.constFind(path);
+    if (found == g_files.cend())
+        return std::nullopt;
+    if (found->waiting)
+        return found->waiting;
+    return found->known ? found->held : std::nullopt;
+}
+
 void MachinesStore::write(
     const QString &path, const QVariantList &entries, QObject *context, std::function<void(bool)> done)
 {
