@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTimeZone>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <vector>
@@ -218,6 +219,7 @@ public:
         if (m_at == m_data.size() || m_data[m_at] != '<')
             return std::nullopt;
         m_stack.reserve(size_t(m_maxDepth) + 1);
+        m_keys.reserve(kKeysKept);
         while (skipSpace()) {
             if (!markup())
                 return std::nullopt;
@@ -229,12 +231,32 @@ public:
     }
 
 private:
+    // The last few texts read under one key: lists repeat a few texts under a key (the room icon
+    // of each entry, its city), and each repeat shares the text read before rather than holding
+    // its own. Short texts only, so that looking costs a few comparisons of few bytes; and a key
+    // whose texts are seldom repeated (an id) is no longer looked at once that shows.
+    struct Recent
+    {
+        static constexpr int kTexts = 8;
+        static constexpr qsizetype kMaxBytes = 128;
+        static constexpr int kTrial = 64; // texts read before the repeats are counted
+        std::array<QByteArray, kTexts> bytes; // as they stand in the list, references replaced
+        std::array<QString, kTexts> texts;
+        int used = 0;
+        int next = 0; // the slot the next text not found takes
+        int read = 0;
+        int repeats = 0;
+        // Worth looking in while at least one text in eight is a repeat.
+        bool looked() const { return read < kTrial || repeats * 8 >= read; }
+    };
+
     struct Container
     {
         bool dict = false;
         bool hasKey = false;
         qsizetype keys = 0;
         QString key;
+        Recent *recent = nullptr; // the texts last read under that key, when it is one kept
         QVariantList list;
         QVariantMap map;
     };
@@ -366,7 +388,9 @@ private:
             top.list.append(std::move(value));
             return true;
         }
-        top.map.insert(top.key, std::move(value));
+        // Lists are written with their keys in order: each goes in at the end without looking for
+        // its place (a key out of order still finds it, and a key twice keeps its later value).
+        top.map.insert(top.map.cend(), top.key, std::move(value));
         top.hasKey = false;
         return true;
     }
@@ -422,11 +446,12 @@ private:
             return fail();
         switch (*element) {
         case Element::Key:
-            top->key = keyOf(text);
+            top->recent = keyOf(text, top->key);
             top->hasKey = true;
             return true;
         case Element::String:
-            return deliver(QVariant(QString::fromUtf8(text)));
+            return deliver(
+                QVariant(top && top->dict ? textUnder(*top->recent, text) : QString::fromUtf8(text)));
         case Element::Integer:
             if (const auto n = integerOf(text))
                 return deliver(QVariant(*n));
@@ -552,18 +577,45 @@ private:
         return true;
     }
 
-    // The lists a reader reads hold the same few keys in every dictionary: each is kept once.
-    QString keyOf(QByteArrayView text)
+    // The lists a reader reads hold the same few keys in every dictionary: each is kept once, with
+    // the texts last read under it. A key past those kept shares its texts with the other such keys.
+    Recent *keyOf(QByteArrayView text, QString &key)
     {
-        constexpr size_t kKept = 32;
-        for (const auto &[bytes, key] : m_keys) {
-            if (bytes == text)
-                return key;
+        for (Kept &kept : m_keys) {
+            if (kept.bytes == text) {
+                key = kept.key;
+                return &kept.recent;
+            }
         }
-        QString key = QString::fromUtf8(text);
-        if (m_keys.size() < kKept)
-            m_keys.emplace_back(text.toByteArray(), key);
-        return key;
+        key = QString::fromUtf8(text);
+        if (m_keys.size() == kKeysKept)
+            return &m_otherKeys;
+        m_keys.push_back(Kept {text.toByteArray(), key, {}});
+        return &m_keys.back().recent;
+    }
+
+    // The text of these bytes, shared with the same text read last under the key when there is one.
+    static QString textUnder(Recent &recent, QByteArrayView bytes)
+    {
+        if (bytes.size() > Recent::kMaxBytes || !recent.looked())
+            return QString::fromUtf8(bytes);
+        ++recent.read;
+        for (int i = 0; i < recent.used; ++i) {
+            if (recent.bytes[size_t(i)] == bytes) {
+                ++recent.repeats;
+                return recent.texts[size_t(i)];
+            }
+        }
+        const auto slot = size_t(recent.next);
+        recent.next = (recent.next + 1) % Recent::kTexts;
+        recent.used = std::max(recent.used, int(slot) + 1);
+        // The slot's bytes are overwritten where they stand: once the slots are warm, a text not
+        // found costs no allocation beyond its own.
+        recent.bytes[slot].resize(bytes.size());
+        if (!bytes.isEmpty())
+            std::memcpy(recent.bytes[slot].data(), bytes.data(), size_t(bytes.size()));
+        recent.texts[slot] = QString::fromUtf8(bytes);
+        return recent.texts[slot];
     }
 
     const QByteArrayView m_data;
@@ -578,7 +630,16 @@ private:
     std::vector<Container> m_stack;
     QByteArray m_text;
     qsizetype m_textUsed = 0;
-    std::vector<std::pair<QByteArray, QString>> m_keys;
+    struct Kept
+    {
+        QByteArray bytes;
+        QString key;
+        Recent recent;
+    };
+    // Never moved once read (a dictionary open points at its key's texts): room for all is made first.
+    static constexpr size_t kKeysKept = 32;
+    std::vector<Kept> m_keys;
+    Recent m_otherKeys;
     quint64 m_values = 0;
     quint64 m_containers = 0;
     quint64 m_references = 0;

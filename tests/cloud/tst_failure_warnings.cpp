@@ -70,6 +70,19 @@ private Q_SLOTS:
                })
             << QStringLiteral(
                    "machines.plist rewrite drops or changes entry 0: unknown key \"note\", kept as ");
+        // The list the app read is what the write's check looks in, by each entry's place.
+        QTest::newRow("damaged entry after sound ones kept aside")
+            << std::function<void()>([] {
+                   StoreFixture store;
+                   const QVariantMap sound {{"machine_id", "AAAABBBBCCCC1111"}, {"machine_name", "a"}};
+                   QVERIFY(PropertyList::write(AppTools::machinesFilePath(),
+                       QVariantList {sound, sound,
+                           QVariantMap {{"machine_id", "DDDDEEEEFFFF2222"}, {"machine_name", qint64(7)}},
+                           sound}));
+                   AppTools::updateMachines(AppTools::getMachineToLocal());
+               })
+            << QStringLiteral(
+                   "machines.plist rewrite drops or changes entry 2: \"machine_name\" is no text, kept as ");
         QTest::newRow("request that found no server") << std::function<void()>([] {
             QTcpServer closed;
             QVERIFY(closed.listen(QHostAddress::LocalHost, 0));

@@ -5,8 +5,12 @@
 #include "PropertyListBytes.h"
 #include "StoreFixture.h"
 
+#include "core/app/AppTools.h"
+#include "core/model/Machine.h"
 #include "core/store/MachinesCapacity.h"
 #include "core/store/MachinesFile.h"
+#include "core/store/MachinesStore.h"
+#include "platform/DiskWriter.h"
 #include "platform/PropertyList.h"
 
 #include <QElapsedTimer>
@@ -96,6 +100,36 @@ private Q_SLOTS:
     }
 
     // Each damaged entry of the old list is looked up among the new list's entries.
+    // A rewrite of the purifiers shares the entries the store holds for those that did not change:
+    // one not where the last one found was followed is looked for by its id, the ids indexed
+    // once however few of the stored entries have one. Timed beside the same rewrite with
+    // nothing stored.
+    void rewriteFindsStoredEntriesInLinearTime()
+    {
+        constexpr int kEntries = 5000;
+        StoreFixture store;
+        const QString path = AppTools::machinesFilePath();
+        QVariantList stored; // none with an id, so none is found
+        auto machines = std::make_shared<MachineList>();
+        for (int n = 0; n < kEntries; ++n) {
+            stored.append(QVariantMap {{MachinesFile::kName, QString::number(n)}});
+            auto machine = std::make_shared<Machine>();
+            machine->setMachineUUID(QStringLiteral("AB%1").arg(n, 14, 10, QLatin1Char('0')));
+            machine->setName(QString::number(n));
+            machines->append(machine);
+        }
+        const qint64 baselineMs = msOf([&] { AppTools::updateMachines(machines); });
+        DiskWriter::drain();
+        MachinesStore::write(path, stored);
+        DiskWriter::drain();
+        QCOMPARE(MachinesStore::held(path), std::optional(stored));
+        const qint64 rewriteMs = msOf([&] { AppTools::updateMachines(machines); });
+        DiskWriter::drain();
+        QCOMPARE(MachinesFile::read(path).value_or(QVariantList()).size(), kEntries);
+        QVERIFY2(rewriteMs <= kTimesBaseline * baselineMs + kSlackMs,
+            qPrintable(QStringLiteral("%1 ms, with nothing stored %2 ms").arg(rewriteMs).arg(baselineMs)));
+    }
+
     void damagedListIsRewrittenInLinearTime()
     {
         constexpr int kEntries = 20000;

@@ -530,6 +530,71 @@ private Q_SLOTS:
         QCOMPARE(storedEntries().size(), 2);
     }
 
+    // A rewrite of the list read back writes each purifier as it is now, whatever of the list stayed
+    // as it was read, moved, or came twice.
+    void rewriteWritesEachPurifierAsItIsNow_data()
+    {
+        QTest::addColumn<QVariantList>("stored");
+        QTest::addColumn<std::function<void(MachineList &)>>("change");
+        QTest::addColumn<QVariantList>("after");
+        const QVariantMap a {{"machine_id", "AAAABBBBCCCC1111"}, {"machine_name", "a"},
+            {"machine_icon", "device_list_purifier_icon_1"}, {"machine_loc", "广州"}};
+        const QVariantMap b {{"machine_id", "AAAABBBBCCCC2222"}, {"machine_name", "b"}};
+        const QVariantMap twin {{"machine_id", "AAAABBBBCCCC1111"}, {"machine_name", "twin"},
+            {"machine_icon", "device_list_purifier_icon_1"}, {"machine_loc", "广州"}};
+        const auto with = [](QVariantMap entry, const QString &key, const QVariant &value) {
+            if (value.isValid())
+                entry.insert(key, value);
+            else
+                entry.remove(key);
+            return entry;
+        };
+        const QVariantList stored {a, b, twin};
+        const auto row = [&](const char *name) -> QTestData & { return QTest::newRow(name) << stored; };
+        row("as read") << std::function<void(MachineList &)>([](MachineList &) {})
+                       << QVariantList {a, b, twin};
+        row("renamed") << std::function<void(MachineList &)>([](MachineList &list) {
+            list[1]->setName(QStringLiteral("b2"));
+        }) << QVariantList {a, with(b, "machine_name", "b2"), twin};
+        row("icon gone") << std::function<void(MachineList &)>([](MachineList &list) {
+            list[0]->setIcon(std::nullopt);
+        }) << QVariantList {with(a, "machine_icon", QVariant()), b, twin};
+        row("location given") << std::function<void(MachineList &)>([](MachineList &list) {
+            list[1]->setLoc(QStringLiteral("北京"));
+        }) << QVariantList {a, with(b, "machine_loc", "北京"), twin};
+        row("reversed") << std::function<void(MachineList &)>([](MachineList &list) {
+            std::reverse(list.begin(), list.end());
+        }) << QVariantList {twin, b, a};
+        row("the first moved to the end, renamed") << std::function<void(MachineList &)>(
+            [](MachineList &list) {
+                list.append(list.takeFirst());
+                list.last()->setName(QStringLiteral("a2"));
+            }) << QVariantList {b, twin, with(a, "machine_name", "a2")};
+        row("one of the same id twice gone")
+            << std::function<void(MachineList &)>([](MachineList &list) { list.removeFirst(); })
+            << QVariantList {b, twin};
+        row("one added") << std::function<void(MachineList &)>(
+            [](MachineList &list) { list.insert(1, machine("DDDDEEEEFFFF3333")); })
+                         << QVariantList {a,
+                                QVariantMap {{"machine_id", "DDDDEEEEFFFF3333"},
+                                    {"machine_name", "from the cloud"},
+                                    {"machine_icon", "device_list_purifier_icon_4"}},
+                                b, twin};
+    }
+    void rewriteWritesEachPurifierAsItIsNow()
+    {
+        QFETCH(QVariantList, stored);
+        QFETCH(std::function<void(MachineList &)>, change);
+        QFETCH(QVariantList, after);
+        StoreFixture store;
+        QVERIFY(PropertyList::write(AppTools::machinesFilePath(), stored));
+        const MachineListPtr list = AppTools::getMachineToLocal();
+        change(*list);
+        AppTools::updateMachines(list);
+        QCOMPARE(MachinesStore::read(AppTools::machinesFilePath()), std::optional(after));
+        QCOMPARE(storedEntries(), after);
+    }
+
     // What the app wrote or read last is what the file holds: reads are answered from the store's
     // copy, and the file is parsed again only when it changed under the app.
     void readsComeFromTheStoresCopy()

@@ -237,6 +237,25 @@ private Q_SLOTS:
             << QVariant(QVariantList {true, false, QByteArray(), QByteArray("\0\xff\x01", 3),
                    QByteArray(1000, 'x'), QDateTime(QDate(2026, 12, 19), QTime(3, 21, 29), QTimeZone::utc()),
                    QDateTime(QDate(1990, 1, 1), QTime(0, 0), QTimeZone::utc())});
+        // Texts repeated under a key are read once and shared: each one read must still be its own.
+        QVariantList entries;
+        const QStringList texts {QStringLiteral("icon_1"), QStringLiteral("icon_2"), QStringLiteral("icon_1"),
+            QStringLiteral("icon_"), QStringLiteral("icon_10"), QString(), QStringLiteral("&lt;"),
+            QStringLiteral("<"), QStringLiteral("客厅"), QStringLiteral("客厅"),
+            QStringLiteral("x").repeated(200), QStringLiteral("x").repeated(201)};
+        for (const QString &text : texts)
+            entries.append(
+                QVariantMap {{QStringLiteral("icon"), text}, {QStringLiteral("name"), text.left(3)}});
+        for (int n = 0; n < 20; ++n) // more texts than the reader keeps, then the first again
+            entries.append(QVariantMap {{QStringLiteral("icon"), QStringLiteral("icon_%1").arg(n % 11)}});
+        for (int n = 0; n < 200; ++n) // texts seldom repeated, then repeated again
+            entries.append(
+                QVariantMap {{QStringLiteral("id"), n < 150 ? QString::number(n) : QString::number(n % 3)}});
+        for (int n = 0; n < 40; ++n) // more keys than it keeps, with their texts
+            entries.append(QVariantMap {{QStringLiteral("k%1").arg(n), QStringLiteral("v%1").arg(n % 3)},
+                {QStringLiteral("k%1").arg(n + 1), QStringLiteral("w%1").arg(n % 2)}});
+        entries.append(QVariantList(texts.cbegin(), texts.cend()));
+        QTest::newRow("texts repeated under one key") << QVariant(entries);
         QTest::newRow("empty and nested containers") << QVariant(QVariantList {QVariantList(), QVariantMap(),
             QVariantMap {{QStringLiteral("a"), QVariantList {QVariantList {QVariantMap()}}}}});
     }

@@ -11,9 +11,12 @@
 #include "platform/Log.h"
 #include "platform/UserDefaults.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QVariantMap>
+#include <array>
+#include <utility>
 
 namespace {
 
@@ -76,6 +79,127 @@ void putText(QVariantMap &entry, const QString &key, const std::optional<QString
 {
     if (value)
         entry.insert(key, *value);
+}
+
+// Which of the four texts a key names: 0 to 3 in the keys' order (icon, id, loc, name), or -1.
+int fieldOf(const QString &key)
+{
+    return key == kIcon ? 0 : key == kId ? 1 : key == kLoc ? 2 : key == kName ? 3 : -1;
+}
+
+const QVariantMap *mapOf(const QVariant &item)
+{
+    return item.typeId() == QMetaType::QVariantMap ? static_cast<const QVariantMap *>(item.constData())
+                                                   : nullptr;
+}
+
+const QString *textIn(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QString ? static_cast<const QString *>(value.constData()) : nullptr;
+}
+
+// The purifier of one stored entry: its four texts found in one walk over the entry's keys; a
+// key whose value is no text leaves its field absent.
+MachinePtr machineOf(const QVariantMap &entry)
+{
+    std::optional<QString> texts[4];
+    for (auto it = entry.constBegin(); it != entry.constEnd(); ++it) {
+        const int field = fieldOf(it.key());
+        if (const QString *text = textIn(it.value()); text && field >= 0)
+            texts[field] = *text;
+    }
+    const auto &[icon, id, loc, name] = texts;
+    auto machine = std::make_shared<Machine>();
+    machine->setMachineUUID(id);
+    machine->setName(name);
+    machine->setIcon(icon);
+    machine->setLoc(loc);
+    return machine;
+}
+
+// The purifier's four texts in the order of the entry's keys (icon, id, loc, name).
+std::array<const std::optional<QString> *, 4> textsOf(const Machine &machine)
+{
+    return {&machine.icon(), &machine.machineUUID(), &machine.loc(), &machine.name()};
+}
+
+// The stored entry of one purifier: its texts that are there, each put in at the end of the keys'
+// order so that no insertion looks for its place.
+QVariantMap entryOf(const Machine &machine)
+{
+    static const std::array<const QString *, 4> keys {&kIcon, &kId, &kLoc, &kName};
+    const auto texts = textsOf(machine);
+    QVariantMap entry;
+    for (size_t field = 0; field < keys.size(); ++field) {
+        if (*texts[field])
+            entry.insert(entry.cend(), *keys[field], **texts[field]);
+    }
+    return entry;
+}
+
+// Whether the stored entry is the one entryOf() builds of the purifier: the same texts, no other key.
+bool isEntryOf(const QVariant &item, const Machine &machine)
+{
+    const QVariantMap *entry = mapOf(item);
+    if (!entry)
+        return false;
+    const auto texts = textsOf(machine);
+    qsizetype present = 0;
+    for (const std::optional<QString> *text : texts)
+        present += text->has_value();
+    if (entry->size() != present)
+        return false;
+    for (auto it = entry->constBegin(); it != entry->constEnd(); ++it) {
+        const int field = fieldOf(it.key());
+        const QString *stored = textIn(it.value());
+        if (field < 0 || !stored || !*texts[field] || **texts[field] != *stored)
+            return false;
+    }
+    return true;
+}
+
+// The entries of the purifiers for a write. A purifier whose entry the store holds as it would be
+// written shares that entry rather than a new one, so that a rewrite of a list whose entries mostly
+// stay holds little more than the list it replaces. Each is looked for where the last one found
+// was followed, else by its id.
+QVariantList entriesOf(const MachineList &machines)
+{
+    const QVariantList held = MachinesStore::held(AppTools::machinesFilePath()).value_or(QVariantList());
+    // Made once, at the first purifier not found where it was looked for.
+    QHash<QString, qsizetype> byId;
+    bool indexed = false;
+    const auto entryAt = [&](qsizetype at, const Machine &machine) {
+        return at >= 0 && at < held.size() && isEntryOf(held.at(at), machine) ? at : -1;
+    };
+    const auto idAt = [&](qsizetype at) -> const QString * {
+        const QVariantMap *entry = mapOf(held.at(at));
+        const auto id = entry ? entry->constFind(kId) : QVariantMap::const_iterator();
+        return entry && id != entry->constEnd() ? textIn(*id) : nullptr;
+    };
+    QVariantList entries;
+    entries.reserve(machines.size());
+    qsizetype next = 0;
+    for (const MachinePtr &machine : machines) {
+        if (!machine)
+            continue;
+        qsizetype at = entryAt(next, *machine);
+        if (at < 0 && machine->machineUUID() && !held.isEmpty()) {
+            if (!std::exchange(indexed, true)) {
+                byId.reserve(held.size());
+                for (qsizetype i = held.size() - 1; i >= 0; --i)
+                    if (const QString *id = idAt(i))
+                        byId.insert(*id, i); // the first of equal ids stays
+            }
+            at = entryAt(byId.value(*machine->machineUUID(), -1), *machine);
+        }
+        if (at >= 0) {
+            entries.append(held.at(at));
+            next = at + 1;
+        } else {
+            entries.append(entryOf(*machine));
+        }
+    }
+    return entries;
 }
 
 std::optional<QVariantList> readEntries()
@@ -175,16 +299,10 @@ MachineListPtr AppTools::getMachineToLocal()
         Log::warn(QStringLiteral("machines.plist unreadable, read as empty"));
         return machines;
     }
+    machines->reserve(entries->size());
     for (const QVariant &item : *entries) {
-        if (item.typeId() != QMetaType::QVariantMap)
-            continue;
-        const QVariantMap entry = item.toMap();
-        auto machine = std::make_shared<Machine>();
-        machine->setMachineUUID(textOf(entry, kId));
-        machine->setName(textOf(entry, kName));
-        machine->setIcon(textOf(entry, kIcon));
-        machine->setLoc(textOf(entry, kLoc));
-        machines->append(machine);
+        if (const QVariantMap *entry = mapOf(item))
+            machines->append(machineOf(*entry));
     }
     if (Log::keeps())
         Log::write(QStringLiteral("取出localMachines = %1").arg(describe(*entries)));
@@ -195,17 +313,7 @@ void AppTools::updateMachines(const MachineListPtr &machines)
 {
     if (!machines)
         return;
-    QVariantList entries;
-    for (const MachinePtr &machine : *machines) {
-        if (!machine)
-            continue;
-        QVariantMap entry;
-        putText(entry, kId, machine->machineUUID());
-        putText(entry, kName, machine->name());
-        putText(entry, kIcon, machine->icon());
-        putText(entry, kLoc, machine->loc());
-        entries.append(entry);
-    }
+    const QVariantList entries = entriesOf(*machines);
     writeEntries(entries, [saved = savedLine(entries)](bool written) {
         if (written)
             Log::write(QStringLiteral("write data flag = 1"));

@@ -35,6 +35,21 @@ QStringList damageOf(const QVariant &item)
     return damage;
 }
 
+// Whether the app's records carry all of the entry: damageOf() without saying what they do not.
+bool isSound(const QVariant &item)
+{
+    if (item.typeId() != QMetaType::QVariantMap)
+        return false;
+    const QVariantMap &entry = *static_cast<const QVariantMap *>(item.constData());
+    for (auto it = entry.constBegin(); it != entry.constEnd(); ++it) {
+        if ((it.key() != MachinesFile::kId && it.key() != MachinesFile::kName
+                && it.key() != MachinesFile::kIcon && it.key() != MachinesFile::kLoc)
+            || it.value().typeId() != QMetaType::QString)
+            return false;
+    }
+    return true;
+}
+
 QString entryDamage(qsizetype index, const QStringList &damage)
 {
     return QStringLiteral("entry %1: ").arg(index) + damage.join(QStringLiteral(", "));
@@ -160,8 +175,7 @@ MachinesFile::Outcome MachinesFile::store(const QString &path, const QVariantLis
         if (!old) {
             keep = QStringLiteral("unreadable");
             why = keep;
-        } else if (std::any_of(old->cbegin(), old->cend(),
-                       [](const QVariant &entry) { return !damageOf(entry).isEmpty(); })) {
+        } else if (!std::all_of(old->cbegin(), old->cend(), isSound)) {
             // A damaged entry survives only when the new file will read back with it unchanged; a
             // sound list has nothing to lose, and the new text needs no reading back.
             const QStringList lost = lostDamage(
@@ -181,6 +195,20 @@ MachinesFile::Outcome MachinesFile::store(const QString &path, const QVariantLis
                path, xml, [&](const QString &) { return keep.isEmpty() || keepAside(path, keep, why); })
         ? Outcome::Written
         : Outcome::Failed;
+}
+
+QVariantList MachinesFile::damagedEntries(const QVariantList &entries)
+{
+    const auto firstDamaged = std::find_if_not(entries.cbegin(), entries.cend(), isSound);
+    if (firstDamaged == entries.cend())
+        return {};
+    // An empty dictionary holds nothing of its own: the sound entries' places cost a value each.
+    const QVariant sound {QVariantMap()};
+    QVariantList damaged(firstDamaged - entries.cbegin(), sound);
+    damaged.reserve(entries.size());
+    for (auto it = firstDamaged; it != entries.cend(); ++it)
+        damaged.append(isSound(*it) ? sound : *it);
+    return damaged;
 }
 
 void MachinesFile::removeLeftoverWrites(const QString &path)

@@ -38,6 +38,10 @@ public:
     enum class Outcome { Written, Failed, Refused };
     using Held = std::function<std::optional<QVariantList>()>;
     static Outcome store(const QString &path, const QVariantList &entries, const Held &held = {});
+    // What store() needs of the entries the file holds, for a caller that keeps them as `held`
+    // while nothing reads them: each damaged entry where it stands and every sound one as an empty
+    // dictionary, which shares no memory with the entries; an empty list when none is damaged.
+    static QVariantList damagedEntries(const QVariantList &entries);
 
     // What killed writes left beside the file, as AtomicFile::removeLeftovers() removes it; a whole
     // list left by a write killed before its rename becomes the file when it is missing. Once at

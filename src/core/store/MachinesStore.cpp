@@ -116,8 +116,12 @@ struct File
     bool warned = false; // and that was said
 
     // What the file holds as the app last wrote or read it, while the file is as `seen` says.
+    // While entries wait, reads get them, and the write's check of the old file is all `held`
+    // serves: the writer then keeps only what that needs (MachinesFile::damagedEntries), so that
+    // two whole lists are not kept at once.
     bool known = false;
     std::optional<QVariantList> held;
+    bool heldWhole = false; // not cut down to that yet
     Seen seen;
     quint64 landed = 0; // writes that landed: a parse that raced one is not kept
 };
@@ -195,9 +199,36 @@ void retryLater(const QString &path, quint64 write)
     });
 }
 
+// On the disk writer's thread, before a write that waits: cuts what the store holds of the old file
+// down to what the write's check needs, and frees the rest here rather than on the main thread.
+void keepOnlyWhatTheCheckNeeds(const QString &path)
+{
+    QVariantList whole;
+    quint64 landed = 0;
+    {
+        QMutexLocker lock(&g_mutex);
+        File &file = g_files[path];
+        if (!file.waiting || !file.held || !file.heldWhole)
+            return;
+        whole = *file.held;
+        landed = file.landed;
+    }
+    QVariantList needed = MachinesFile::damagedEntries(whole);
+    {
+        QMutexLocker lock(&g_mutex);
+        File &file = g_files[path];
+        // Unless the store let go of it or another write landed meanwhile.
+        if (file.held && file.heldWhole && file.landed == landed) {
+            file.held = std::move(needed);
+            file.heldWhole = false;
+        }
+    }
+}
+
 // On the disk writer's thread.
 bool writeOnDisk(const QString &path, const QVariantList &entries, quint64 write)
 {
+    keepOnlyWhatTheCheckNeeds(path);
     const MachinesFile::Outcome outcome
         = MachinesFile::store(path, entries, [&] { return heldOnDisk(path); });
     const bool written = outcome == MachinesFile::Outcome::Written;
@@ -212,6 +243,7 @@ bool writeOnDisk(const QString &path, const QVariantList &entries, quint64 write
             ++file.landed;
             file.known = seen.has_value();
             file.held = entries;
+            file.heldWhole = true;
             if (seen)
                 file.seen = *seen;
             if (file.write == write) {
@@ -292,9 +324,21 @@ std::optional<QVariantList> MachinesStore::read(const QString &path)
     if (seen && !file.waiting && file.landed == landed) {
         file.known = true;
         file.held = entries;
+        file.heldWhole = true;
         file.seen = *seen;
     }
     return entries;
+}
+
+std::optional<QVariantList> MachinesStore::held(const QString &path)
+{
+    QMutexLocker lock(&g_mutex);
+    const auto found = g_files.constFind(path);
+    if (found == g_files.cend())
+        return std::nullopt;
+    if (found->waiting)
+        return found->waiting;
+    return found->known ? found->held : std::nullopt;
 }
 
 void MachinesStore::write(

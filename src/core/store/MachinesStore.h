@@ -26,6 +26,10 @@ public:
     // The entries waiting to be written, else those the file holds: empty when it is missing;
     // absent when it is unreadable.
     static std::optional<QVariantList> read(const QString &path);
+    // The entries a read would get, as far as the store holds them without looking at the file:
+    // those waiting, else those the app last wrote or read (the file may have changed since);
+    // nothing when it holds none. For a writer that shares the entries that stay the same.
+    static std::optional<QVariantList> held(const QString &path);
     // Hands the entries to the disk writer; `done` gets whether the file was written, on the main
     // thread, unless `context` is given and gone by then. A retry of a failed write tells no one.
     static void write(const QString &path, const QVariantList &entries, QObject *context = nullptr,
