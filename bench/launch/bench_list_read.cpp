@@ -119,12 +119,19 @@ QByteArray sharedReferences(int count, const std::function<void(PropertyListByte
     return list.bytes();
 }
 
+const QByteArray kXmlArrayHead("<?xml version=\"1.0\"?><plist version=\"1.0\"><array>");
+const QByteArray kXmlArrayTail("</array></plist>");
+
+// An XML array of `count` times `item`.
+QByteArray xmlArrayOfCount(const QByteArray &item, qsizetype count)
+{
+    return kXmlArrayHead + item.repeated(count) + kXmlArrayTail;
+}
+
 // An XML array of `item`, as many as fit in `size` bytes.
 QByteArray xmlArrayOf(const QByteArray &item, qsizetype size)
 {
-    const QByteArray head("<?xml version=\"1.0\"?><plist version=\"1.0\"><array>");
-    const QByteArray tail("</array></plist>");
-    return head + item.repeated((size - head.size() - tail.size()) / item.size()) + tail;
+    return xmlArrayOfCount(item, (size - kXmlArrayHead.size() - kXmlArrayTail.size()) / item.size());
 }
 
 QByteArray references(int count)
@@ -292,7 +299,7 @@ QList<Case> cases(int refs)
             "empty.xml", [bound] { return xmlArrayOf("<dict/>", bound); }),
         file("shared-xml-empty-held", "shared",
             QStringLiteral("XML empty dictionaries, as many as the list holds purifiers"), "empty-held.xml",
-            [] { return xmlArrayOf("<dict/>", qsizetype(kLimits.maxContainers - 1) * 7 + 80); }),
+            [] { return xmlArrayOfCount("<dict/>", qsizetype(kLimits.maxContainers - 1)); }),
         file("oversize-xml", "oversize", QStringLiteral("oversize XML of character references"), "big.xml",
             [] { return characterReferences(kOversize); }),
         file("oversize-binary", "oversize", QStringLiteral("oversize binary array of references"),
@@ -306,7 +313,7 @@ QList<Case> cases(int refs)
             [bound] { return xmlDictionaries(bound); }),
         file("bound-array-xml", "bound",
             QStringLiteral("XML array of <true/>, as many values as the list holds"), "array.xml",
-            [] { return xmlArrayOf("<true/>", qsizetype(kLimits.maxValues - 1) * 7 + 80); }),
+            [] { return xmlArrayOfCount("<true/>", qsizetype(kLimits.maxValues - 1)); }),
         file("bound-texts-xml", "bound", QStringLiteral("XML texts of 4 KiB, filling the size bound"),
             "texts.xml",
             [bound] { return xmlArrayOf("<string>" + QByteArray(4096, 'x') + "</string>", bound); }),
