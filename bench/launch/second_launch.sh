@@ -132,6 +132,11 @@ if [ "$count" = cases ]; then
   [ ${#names[@]} -gt 0 ] || mapfile -t names < <("$reader" --cases | cut -d' ' -f1)
   [ ${#names[@]} -gt 0 ] || { echo "bench_list_read names no cases" >&2; exit 1; }
   beside_three case
+  # A list of no rows, or refused, shows the cloud's 3 as the folder's own list would: that the app
+  # reads the list from where the cases are put is seen once, with one of more rows.
+  held=$("$reader" --write-case 3000 "$logs/case.plist")
+  put_back[case]="$logs/case.plist $stored"
+  run case 3 "$held" >/dev/null
   echo "runs: $runs per case, each beside a second launch with 3 stored purifiers, in turn;"
   echo "first rows painted, from the process's start; peak memory at that paint (goal: under 500 ms and 102400 KB more)"
   missed=()
