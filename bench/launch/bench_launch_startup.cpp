@@ -1,9 +1,10 @@
 // Start-up to the populated device list, as a whole process: the app starts as its entry point does
 // and the process ends once the list has painted the rows of its purifiers (`bench_launch_startup
 // [ROWS=3]`). bench/launch/startup.sh runs it beside bench_launch_bare and prints the ratios.
-// At that paint it prints "painted NS KB": the wall clock (CLOCK_REALTIME, in nanoseconds, as
-// `date +%s%N` gives it) and the peak resident memory so far, so that a script can tell the
-// launch to the rows from whatever the event loop still runs before the process ends.
+// At that paint it prints "painted NS KB ROWS": the wall clock (CLOCK_REALTIME, in nanoseconds, as
+// `date +%s%N` gives it), the peak resident memory so far and the rows the list holds then, so
+// that a script can tell the launch to the rows from whatever the event loop still runs before
+// the process ends, and what the list showed.
 #include "core/app/AppDelegate.h"
 #include "launch/MachineListViewController.h"
 #include "platform/Application.h"
@@ -24,6 +25,8 @@
 namespace {
 
 int g_rows = 3;
+// The rows the list held at the paint that ends the process.
+int g_shown = 0;
 
 // A row of the device list painted while the list has all the rows it waits for.
 bool isPopulatedRow(QObject *object)
@@ -36,8 +39,11 @@ bool isPopulatedRow(QObject *object)
         auto *list = view ? qobject_cast<MachineListViewController *>(view->owningController()) : nullptr;
         if (list) {
             TableView *table = list->tableView();
-            return table && table->numberOfRowsInSection(0) >= g_rows && !table->needsReload()
-                && table->visibleCells().size() >= qMin(g_rows, 6);
+            if (!table || table->numberOfRowsInSection(0) < g_rows || table->needsReload()
+                || table->visibleCells().size() < qMin(g_rows, 6))
+                return false;
+            g_shown = table->numberOfRowsInSection(0);
+            return true;
         }
     }
     return false;
@@ -73,7 +79,8 @@ protected:
             m_stamped = true;
             timespec now {};
             clock_gettime(CLOCK_REALTIME, &now);
-            std::printf("painted %lld %ld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec, peakKiB());
+            std::printf("painted %lld %ld %d\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec,
+                peakKiB(), g_shown);
         }
         // Once that paint is over: the process ends when the frame is drawn.
         QTimer::singleShot(0, qApp, [] {

@@ -17,9 +17,11 @@
 // Each figure also says what the read gave (entries, or "refused"), so a read that did no work
 // shows; a list the app wrote that reads back as anything else fails the run.
 // Run: build/rel/bench/launch/bench_list_read [N=100000] [M=20000] [RUNS=5]
-// `bench_list_read --capacity-list PATH` only writes the first of those lists (as many purifiers
-// as the list holds, the longest names) to PATH, reads it back and prints how many entries it
-// holds: bench/launch/second_launch.sh launches the app with it.
+// Each list above is a named case: `bench_list_read --cases` prints their names with their groups,
+// and `bench_list_read --write-case NAME PATH` only writes that case's file to PATH (a list the app
+// writes, as it writes it, read back whole), reads it as the app does and prints how many rows the
+// device list makes of it (its dictionaries), or "refused": bench/launch/second_launch.sh launches
+// the app with them. (`--capacity-list PATH` is `--write-case capacity PATH`.)
 #include "Paired.h"
 #include "PropertyListBytes.h"
 #include "core/store/MachinesCapacity.h"
@@ -117,12 +119,19 @@ QByteArray sharedReferences(int count, const std::function<void(PropertyListByte
     return list.bytes();
 }
 
+const QByteArray kXmlArrayHead("<?xml version=\"1.0\"?><plist version=\"1.0\"><array>");
+const QByteArray kXmlArrayTail("</array></plist>");
+
+// An XML array of `count` times `item`.
+QByteArray xmlArrayOfCount(const QByteArray &item, qsizetype count)
+{
+    return kXmlArrayHead + item.repeated(count) + kXmlArrayTail;
+}
+
 // An XML array of `item`, as many as fit in `size` bytes.
 QByteArray xmlArrayOf(const QByteArray &item, qsizetype size)
 {
-    const QByteArray head("<?xml version=\"1.0\"?><plist version=\"1.0\"><array>");
-    const QByteArray tail("</array></plist>");
-    return head + item.repeated((size - head.size() - tail.size()) / item.size()) + tail;
+    return xmlArrayOfCount(item, (size - kXmlArrayHead.size() - kXmlArrayTail.size()) / item.size());
 }
 
 QByteArray references(int count)
@@ -188,12 +197,10 @@ QByteArray binaryDictionaries(qsizetype size)
     return list.bytes();
 }
 
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+bool writeBytes(const QString &path, const QByteArray &bytes)
 {
-    QFile file(dir.filePath(name));
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    return file.fileName();
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
 }
 
 QString outcome(const std::optional<QVariantList> &entries)
@@ -225,19 +232,6 @@ void compare(const char *what, const QString &path, const QString &baseline, int
         result.subject - result.baseline, qPrintable(baselineGave), peak);
 }
 
-// A list the app wrote: it must read back as written, or the run fails.
-bool compareWritten(const char *what, const QTemporaryDir &dir, const QString &name,
-    const QVariantList &entries, const QString &baseline, int runs)
-{
-    const QString path = dir.filePath(name);
-    if (!MachinesFile::write(path, entries) || MachinesFile::read(path) != std::optional(entries)) {
-        std::fprintf(stderr, "%s: not written and read back whole\n", what);
-        return false;
-    }
-    compare(what, path, baseline, runs);
-    return true;
-}
-
 // The largest list the app writes: as many purifiers as the list holds, with the longest names.
 QVariantList capacityList()
 {
@@ -245,16 +239,134 @@ QVariantList capacityList()
         MachinesCapacity::kMaxPurifiers, QStringLiteral("&").repeated(MachinesCapacity::kMaxNameLength));
 }
 
-// Writes the capacity list to `path` as the app does; 0 once it reads back whole.
-int writeCapacityList(const QString &path)
+// One list the benchmark reads: either bytes as a file may hold them, or entries the app writes
+// (which must read back as written).
+struct Case
 {
-    const QVariantList entries = capacityList();
-    if (!MachinesFile::write(path, entries) || MachinesFile::read(path) != std::optional(entries)) {
-        std::fprintf(stderr, "%s: the capacity list was not written and read back whole\n", qPrintable(path));
-        return 1;
+    QString name;
+    QString group;
+    QString what;
+    QString file;
+    std::function<QByteArray()> bytes;
+    std::function<QVariantList()> written;
+};
+
+QList<Case> cases(int refs)
+{
+    const qsizetype bound = kLimits.maxBytes;
+    auto file = [](const char *name, const char *group, const QString &what, const char *file,
+                    std::function<QByteArray()> bytes) {
+        return Case {
+            QLatin1String(name), QLatin1String(group), what, QLatin1String(file), std::move(bytes), {}};
+    };
+    return {
+        {QStringLiteral("capacity"), QStringLiteral("capacity"),
+            QStringLiteral("as many purifiers as the list holds, the longest names"),
+            QStringLiteral("full.plist"), {}, capacityList},
+        {QStringLiteral("3000"), QStringLiteral("capacity"), QStringLiteral("3,000 purifiers"),
+            QStringLiteral("3000.plist"), {}, [] { return purifiers(3000, false); }},
+        file("references", "references", QStringLiteral("%1 references").arg(refs), "references.plist",
+            [refs] { return references(refs); }),
+        file("shared-empty", "shared", QStringLiteral("binary, 2,000,000 references to one empty dictionary"),
+            "empty.bplist",
+            [] {
+                return sharedReferences(2000000, [](PropertyListBytes::Binary &list) { list.dict({}, {}); });
+            }),
+        file("shared-onekey", "shared", QStringLiteral("binary, 700,000 references to a one-key dictionary"),
+            "onekey.bplist",
+            [] {
+                return sharedReferences(700000, [](PropertyListBytes::Binary &list) {
+                    list.dict({2}, {3});
+                    list.ascii("machine_id");
+                    list.ascii("AAAABBBBCCCC1111");
+                });
+            }),
+        file("shared-empty-held", "shared",
+            QStringLiteral("binary, empty dictionaries as many as the list holds purifiers"),
+            "empty-held.bplist",
+            [] {
+                return sharedReferences(int(kLimits.maxContainers - 1),
+                    [](PropertyListBytes::Binary &list) { list.dict({}, {}); });
+            }),
+        file("shared-text", "shared",
+            QStringLiteral("binary, a 4 KiB text referenced for as much text as the list holds"),
+            "text.bplist",
+            [] {
+                return sharedReferences(int(kLimits.maxTextBytes / 4096) - 1,
+                    [](PropertyListBytes::Binary &list) { list.ascii(QByteArray(4096, 'x')); });
+            }),
+        file("shared-xml-empty", "shared", QStringLiteral("XML empty dictionaries, filling the size bound"),
+            "empty.xml", [bound] { return xmlArrayOf("<dict/>", bound); }),
+        file("shared-xml-empty-held", "shared",
+            QStringLiteral("XML empty dictionaries, as many as the list holds purifiers"), "empty-held.xml",
+            [] { return xmlArrayOfCount("<dict/>", qsizetype(kLimits.maxContainers - 1)); }),
+        file("oversize-xml", "oversize", QStringLiteral("oversize XML of character references"), "big.xml",
+            [] { return characterReferences(kOversize); }),
+        file("oversize-binary", "oversize", QStringLiteral("oversize binary array of references"),
+            "big.bplist", [] { return references(int(kOversize / 4) - 16); }),
+        file("bound-refs-xml", "bound", QStringLiteral("XML character references, as many as let by"),
+            "refs.xml", referencesAtTheBound),
+        file("bound-refs-big-xml", "bound", QStringLiteral("XML character references filling the size bound"),
+            "refs-big.xml", [bound] { return characterReferences(bound); }),
+        file("bound-dict-xml", "bound",
+            QStringLiteral("XML dictionaries of the most keys, filling the bound"), "dict.xml",
+            [bound] { return xmlDictionaries(bound); }),
+        file("bound-array-xml", "bound",
+            QStringLiteral("XML array of <true/>, as many values as the list holds"), "array.xml",
+            [] { return xmlArrayOfCount("<true/>", qsizetype(kLimits.maxValues - 1)); }),
+        file("bound-texts-xml", "bound", QStringLiteral("XML texts of 4 KiB, filling the size bound"),
+            "texts.xml",
+            [bound] { return xmlArrayOf("<string>" + QByteArray(4096, 'x') + "</string>", bound); }),
+        file("bound-dict-binary", "bound",
+            QStringLiteral("binary dictionaries of the most keys, filling the bound"), "dict.bplist",
+            [bound] { return binaryDictionaries(bound); }),
+        file("bound-array-binary", "bound",
+            QStringLiteral("binary array of references, as many values as the list holds"), "array.bplist",
+            [] { return references(int(kLimits.maxValues - 2)); }),
+    };
+}
+
+// Puts the case's list at `path`: false when it could not, or when a list the app writes does not
+// read back as written.
+bool put(const Case &c, const QString &path)
+{
+    if (c.written) {
+        const QVariantList entries = c.written();
+        if (!MachinesFile::write(path, entries) || MachinesFile::read(path) != std::optional(entries)) {
+            std::fprintf(stderr, "%s: not written and read back whole\n", qPrintable(c.what));
+            return false;
+        }
+        return true;
     }
-    std::printf("%lld\n", qlonglong(entries.size()));
-    return 0;
+    if (!writeBytes(path, c.bytes())) {
+        std::fprintf(stderr, "%s: not written\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+// Writes the named case's list to `path`, then prints the rows the device list makes of it as the
+// app reads it (the dictionaries among its entries), or "refused".
+int writeCase(const QString &name, const QString &path)
+{
+    for (const Case &c : cases(100000)) {
+        if (c.name != name)
+            continue;
+        if (!put(c, path))
+            return 1;
+        const std::optional<QVariantList> entries = MachinesFile::read(path);
+        if (!entries) {
+            std::printf("refused\n");
+            return 0;
+        }
+        qsizetype rows = 0;
+        for (const QVariant &entry : *entries)
+            rows += entry.typeId() == QMetaType::QVariantMap;
+        std::printf("%lld\n", qlonglong(rows));
+        return 0;
+    }
+    std::fprintf(stderr, "no case %s (bench_list_read --cases names them)\n", qPrintable(name));
+    return 2;
 }
 
 } // namespace
@@ -263,8 +375,16 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    QLoggingCategory::setFilterRules(QStringLiteral("purifier.*.debug=false\npurifier.*.warning=false"));
+    if (args.size() == 2 && args.at(1) == QStringLiteral("--cases")) {
+        for (const Case &c : cases(100000))
+            std::printf("%s %s\n", qPrintable(c.name), qPrintable(c.group));
+        return 0;
+    }
+    if (args.size() == 4 && args.at(1) == QStringLiteral("--write-case"))
+        return writeCase(args.at(2), args.at(3));
     if (args.size() == 3 && args.at(1) == QStringLiteral("--capacity-list"))
-        return writeCapacityList(args.at(2));
+        return writeCase(QStringLiteral("capacity"), args.at(2));
     const int refs = args.size() > 1 ? args.at(1).toInt() : 100000;
     const int damaged = args.size() > 2 ? args.at(2).toInt() : 20000;
     const int runs = args.size() > 3 ? args.at(3).toInt() : 5;
@@ -272,7 +392,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: bench_list_read [N >= 1] [M >= 1] [RUNS >= 1]\n");
         return 2;
     }
-    QLoggingCategory::setFilterRules(QStringLiteral("purifier.*.debug=false\npurifier.*.warning=false"));
     QTemporaryDir dir;
     const QString baseline = dir.filePath(QStringLiteral("machines.plist"));
     if (!PropertyList::write(baseline, purifiers(3, false)))
@@ -281,67 +400,12 @@ int main(int argc, char **argv)
         qlonglong(MachinesCapacity::kMaxPurifiers), MachinesCapacity::kMaxNameLength,
         qlonglong(kLimits.maxBytes / 1024));
 
-    if (!compareWritten("as many purifiers as the list holds, the longest names", dir,
-            QStringLiteral("full.plist"), capacityList(), baseline, runs)
-        || !compareWritten(
-            "3,000 purifiers", dir, QStringLiteral("3000.plist"), purifiers(3000, false), baseline, runs))
-        return 1;
-
-    compare(qPrintable(QStringLiteral("%1 references").arg(refs)),
-        writeFile(dir, QStringLiteral("references.plist"), references(refs)), baseline, runs);
-    compare("binary, 2,000,000 references to one empty dictionary",
-        writeFile(dir, QStringLiteral("empty.bplist"),
-            sharedReferences(2000000, [](PropertyListBytes::Binary &list) { list.dict({}, {}); })),
-        baseline, runs);
-    compare("binary, 700,000 references to a one-key dictionary",
-        writeFile(dir, QStringLiteral("onekey.bplist"),
-            sharedReferences(700000,
-                [](PropertyListBytes::Binary &list) {
-                    list.dict({2}, {3});
-                    list.ascii("machine_id");
-                    list.ascii("AAAABBBBCCCC1111");
-                })),
-        baseline, runs);
-    compare("binary, empty dictionaries as many as the list holds purifiers",
-        writeFile(dir, QStringLiteral("empty-held.bplist"),
-            sharedReferences(
-                int(kLimits.maxContainers - 1), [](PropertyListBytes::Binary &list) { list.dict({}, {}); })),
-        baseline, runs);
-    compare("binary, a 4 KiB text referenced for as much text as the list holds",
-        writeFile(dir, QStringLiteral("text.bplist"),
-            sharedReferences(int(kLimits.maxTextBytes / 4096) - 1,
-                [](PropertyListBytes::Binary &list) { list.ascii(QByteArray(4096, 'x')); })),
-        baseline, runs);
-    const qsizetype bound = kLimits.maxBytes;
-    compare("XML empty dictionaries, filling the size bound",
-        writeFile(dir, QStringLiteral("empty.xml"), xmlArrayOf("<dict/>", bound)), baseline, runs);
-    compare("XML empty dictionaries, as many as the list holds purifiers",
-        writeFile(dir, QStringLiteral("empty-held.xml"),
-            xmlArrayOf("<dict/>", qsizetype(kLimits.maxContainers - 1) * 7 + 80)),
-        baseline, runs);
-    compare("oversize XML of character references",
-        writeFile(dir, QStringLiteral("big.xml"), characterReferences(kOversize)), baseline, runs);
-    compare("oversize binary array of references",
-        writeFile(dir, QStringLiteral("big.bplist"), references(int(kOversize / 4) - 16)), baseline, runs);
-    compare("XML character references, as many as let by",
-        writeFile(dir, QStringLiteral("refs.xml"), referencesAtTheBound()), baseline, runs);
-    compare("XML character references filling the size bound",
-        writeFile(dir, QStringLiteral("refs-big.xml"), characterReferences(bound)), baseline, runs);
-    compare("XML dictionaries of the most keys, filling the bound",
-        writeFile(dir, QStringLiteral("dict.xml"), xmlDictionaries(bound)), baseline, runs);
-    compare("XML array of <true/>, as many values as the list holds",
-        writeFile(dir, QStringLiteral("array.xml"),
-            xmlArrayOf("<true/>", qsizetype(kLimits.maxValues - 1) * 7 + 80)),
-        baseline, runs);
-    compare("XML texts of 4 KiB, filling the size bound",
-        writeFile(dir, QStringLiteral("texts.xml"),
-            xmlArrayOf("<string>" + QByteArray(4096, 'x') + "</string>", bound)),
-        baseline, runs);
-    compare("binary dictionaries of the most keys, filling the bound",
-        writeFile(dir, QStringLiteral("dict.bplist"), binaryDictionaries(bound)), baseline, runs);
-    compare("binary array of references, as many values as the list holds",
-        writeFile(dir, QStringLiteral("array.bplist"), references(int(kLimits.maxValues - 2))), baseline,
-        runs);
+    for (const Case &c : cases(refs)) {
+        const QString path = dir.filePath(c.file);
+        if (!put(c, path))
+            return 1;
+        compare(qPrintable(c.what), path, baseline, runs);
+    }
 
     // The rewrite keeps the damaged file aside each time: each run starts from a fresh copy.
     // Entries of an id alone (and the unknown key), so that many fit under the size bound.

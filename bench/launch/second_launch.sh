@@ -8,12 +8,23 @@
 #   bench/launch/second_launch.sh [BUILD_DIR] [N] [RUNS]
 #
 # With N "capacity" the large folder holds the largest list the app writes instead (as many
-# purifiers as the list holds, the longest names, as bench_list_read --capacity-list writes it),
-# put back before each run, and the cloud lists 3 other purifiers, which the merge adds to it.
+# purifiers as the list holds, the longest names, as `bench_list_read --write-case capacity`
+# writes it), put back before each run, and the cloud lists 3 other purifiers, which the merge adds to it.
 # Each run is timed twice: to the stored list's first rows painted, and to the merged rows
 # painted, from the process's start to the paint (as the app stamps it; the event loop may run
 # the merge before the process ends) with the peak memory at that paint; the goal is first rows
 # within 500 ms of the 3-purifier list in under 100 MB more.
+#
+# With N "cases" each of bench_list_read's lists (`bench_list_read --cases`; or only the CASEs
+# named after RUNS) is put back as the stored list before each of its runs, each run beside a run
+# with 3 stored purifiers, against a cloud of 3 purifiers:
+#   bench/launch/second_launch.sh [BUILD_DIR] cases [RUNS] [CASE...]
+# A run waits for as many rows as the list's dictionaries (what the device list makes of it), or,
+# for a list the reader refuses (kept aside) or one with none, for the cloud's 3 rows, which come
+# later than the stored list's would. Per case it prints the first rows' time and its difference and
+# ratio to the 3-purifier runs, the peak memory at that paint and its difference, and the rows the
+# list showed; a run that paints nothing, shows fewer rows, or whose refused list the app did not
+# report unreadable stops the benchmark.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 if [ -z "${PURIFIER_PRIVATE_KEYRING:-}" ]; then
@@ -46,14 +57,19 @@ start_sim() {
   echo "$sim_http_port $sim_relay_port" >"$logs/sim-$1"
 }
 
-# "MILLISECONDS PEAK_KB PAINT_MILLISECONDS PAINT_PEAK_KB" of one run of the app in the data folder
-# of HOME against the sim of SIM purifiers, until ROWS rows (default SIM) are painted: to the
-# process's end, and to the paint of those rows.
+# The list put back before each run of a data folder: put_back[HOME]="SOURCE STORED_PATH".
+declare -A put_back=()
+
+# "MILLISECONDS PEAK_KB PAINT_MILLISECONDS PAINT_PEAK_KB ROWS_SHOWN" of one run of the app in the
+# data folder of HOME against the sim of SIM purifiers, until ROWS rows (default SIM) are painted:
+# to the process's end, and to the paint of those rows.
 run() {
-  local home=$1 sim=${2:-$1} rows=${3:-$1} http relay start end word painted painted_kb
+  local home=$1 sim=${2:-$1} rows=${3:-$1} http relay start end word painted painted_kb shown source stored
   read -r http relay <"$logs/sim-$sim"
-  if [ "$home" = capacity ] && [ -n "${capacity_stored:-}" ]; then
-    cp "$logs/capacity.plist" "$capacity_stored"
+  if [ -n "${put_back[$home]:-}" ]; then
+    read -r source stored <<<"${put_back[$home]}"
+    rm -f "$stored".* # copies kept aside and leftovers of earlier runs
+    cp "$source" "$stored"
   fi
   start=$(date +%s%N)
   HOME=$logs/home-$home XDG_DATA_HOME=$logs/home-$home/data XDG_CONFIG_HOME=$logs/home-$home/config \
@@ -64,30 +80,36 @@ run() {
     timeout 60 /usr/bin/time -f %M -o "$logs/peak" "$build/bench/launch/bench_launch_startup" "$rows" \
     >"$logs/painted" 2>"$logs/last.err" || { echo "run of $home to $rows rows failed:" >&2; tail -5 "$logs/last.err" >&2; exit 1; }
   end=$(date +%s%N)
-  read -r word painted painted_kb <"$logs/painted" || true
+  read -r word painted painted_kb shown <"$logs/painted" || true
   [ "${word:-}" = painted ] || { echo "run of $home to $rows rows: no paint stamp" >&2; exit 1; }
-  echo "$(((end - start) / 1000000)) $(tail -1 "$logs/peak") $(((painted - start) / 1000000)) $painted_kb"
+  [ "${shown:-0}" -ge "$rows" ] || { echo "run of $home to $rows rows: painted with ${shown:-no} rows" >&2; exit 1; }
+  echo "$(((end - start) / 1000000)) $(tail -1 "$logs/peak") $(((painted - start) / 1000000)) $painted_kb $shown"
 }
 
-
-if [ "$count" = capacity ]; then
+# A sim of 3 purifiers, and the data folders of 3 and of HOME each filled by a first launch against
+# it; sets `stored` to HOME's list, in the folder the first launch makes (its own write of the list
+# may not have landed when the process ends at the paint).
+beside_three() {
+  local home
   start_sim 3
-  for home in 3 capacity; do
+  for home in 3 "$1"; do
     mkdir -p "$logs/home-$home"
     run "$home" 3 3 >/dev/null # the first launch: registers and fills the store
   done
-  # The list's folder, which the first launch makes (its own write of the list may not have
-  # landed when the process ends at the paint).
-  documents=$(find "$logs/home-capacity" -type d -name Documents)
+  documents=$(find "$logs/home-$1" -type d -name Documents)
   [ -d "$documents" ] || { echo "the first launch made no Documents folder" >&2; exit 1; }
   stored=$documents/machines.plist
-  held=$("$build/bench/launch/bench_list_read" --capacity-list "$logs/capacity.plist")
-  capacity_stored=$stored
+}
+
+if [ "$count" = capacity ]; then
+  beside_three capacity
+  held=$("$build/bench/launch/bench_list_read" --write-case capacity "$logs/capacity.plist")
+  put_back[capacity]="$logs/capacity.plist $stored"
   first_ms=() merged_ms=() few_ms=() first_kb=() merged_kb=() few_kb=() first_more=() merged_more=() first_kb_more=() merged_kb_more=()
   for _ in $(seq "$runs"); do
-    read -r _ _ cms ckb < <(run capacity 3 "$held")
-    read -r _ _ mms mkb < <(run capacity 3 $((held + 3)))
-    read -r _ _ fms fkb < <(run 3)
+    out=$(run capacity 3 "$held"); read -r _ _ cms ckb _ <<<"$out"
+    out=$(run capacity 3 $((held + 3))); read -r _ _ mms mkb _ <<<"$out"
+    out=$(run 3); read -r _ _ fms fkb _ <<<"$out"
     first_ms+=("$cms") first_kb+=("$ckb") merged_ms+=("$mms") merged_kb+=("$mkb") few_ms+=("$fms") few_kb+=("$fkb")
     first_more+=($((cms - fms))) merged_more+=($((mms - fms)))
     first_kb_more+=($((ckb - fkb))) merged_kb_more+=($((mkb - fkb)))
@@ -103,6 +125,64 @@ if [ "$count" = capacity ]; then
   exit
 fi
 
+if [ "$count" = cases ]; then
+  shift $(($# < 3 ? $# : 3))
+  reader=$build/bench/launch/bench_list_read
+  names=("$@")
+  [ ${#names[@]} -gt 0 ] || mapfile -t names < <("$reader" --cases | cut -d' ' -f1)
+  [ ${#names[@]} -gt 0 ] || { echo "bench_list_read names no cases" >&2; exit 1; }
+  beside_three case
+  # A list of no rows, or refused, shows the cloud's 3 as the folder's own list would: that the app
+  # reads the list from where the cases are put is seen once, with one of more rows.
+  held=$("$reader" --write-case 3000 "$logs/case.plist")
+  put_back[case]="$logs/case.plist $stored"
+  run case 3 "$held" >/dev/null
+  echo "runs: $runs per case, each beside a second launch with 3 stored purifiers, in turn;"
+  echo "first rows painted, from the process's start; peak memory at that paint (goal: under 500 ms and 102400 KB more)"
+  missed=()
+  for name in "${names[@]}"; do
+    held=$("$reader" --write-case "$name" "$logs/case.plist")
+    size_kb=$(($(stat -c %s "$logs/case.plist") / 1024))
+    put_back[case]="$logs/case.plist $stored"
+    if [ "$held" = refused ] || [ "$held" -eq 0 ]; then
+      rows=3 # the cloud's purifiers, merged into an empty list
+    else
+      rows=$held
+    fi
+    case_ms=() few_ms=() ms_more=() ms_ratio=() case_kb=() kb_more=() shown=()
+    for _ in $(seq "$runs"); do
+      out=$(run case 3 "$rows"); read -r _ _ cms ckb crows <<<"$out"
+      if [ "$held" = refused ] && ! grep -q "machines.plist unreadable" "$logs/last.err"; then
+        echo "case $name: the app did not report the refused list unreadable" >&2
+        exit 1
+      fi
+      out=$(run 3); read -r _ _ fms fkb _ <<<"$out"
+      case_ms+=("$cms") few_ms+=("$fms") case_kb+=("$ckb") shown+=("$crows")
+      ms_more+=($((cms - fms))) ms_ratio+=("$(ratio "$cms" "$fms")") kb_more+=($((ckb - fkb)))
+    done
+    if [ "$held" = refused ]; then
+      showed="kept aside, showed the cloud's $(printf '%s\n' "${shown[@]}" | median) rows"
+    elif [ "$held" -eq 0 ]; then
+      showed="no purifiers, showed the cloud's $(printf '%s\n' "${shown[@]}" | median) rows"
+    else
+      showed="showed $(printf '%s\n' "${shown[@]}" | median) rows"
+    fi
+    more=$(printf '%s\n' "${ms_more[@]}" | median)
+    kb=$(printf '%s\n' "${kb_more[@]}" | median)
+    verdict=meets
+    if awk -v m="$more" -v k="$kb" 'BEGIN {exit !(m >= 500 || k >= 102400)}'; then
+      verdict=MISSES
+      missed+=("$name")
+    fi
+    echo "$name ($size_kb KiB): $showed"
+    echo "  first rows (ms): ${case_ms[*]}  median $(summary "${case_ms[@]}"); 3 purifiers median $(summary "${few_ms[@]}")"
+    echo "  ms more: median $(summary "${ms_more[@]}"), ratio median $(printf '%s\n' "${ms_ratio[@]}" | median);" \
+      "peak at paint median $(summary "${case_kb[@]}") KB, KB more median $(summary "${kb_more[@]}"): $verdict"
+  done
+  echo "cases missing the goal: ${missed[*]:-none}"
+  exit
+fi
+
 for size in 3 "$count"; do
   start_sim "$size"
   mkdir -p "$logs/home-$size"
@@ -111,8 +191,8 @@ done
 
 many_ms=() few_ms=() many_kb=() few_kb=() time_ratio=() memory_ratio=()
 for _ in $(seq "$runs"); do
-  read -r mms mkb _ < <(run "$count")
-  read -r fms fkb _ < <(run 3)
+  out=$(run "$count"); read -r mms mkb _ <<<"$out"
+  out=$(run 3); read -r fms fkb _ <<<"$out"
   many_ms+=("$mms") many_kb+=("$mkb") few_ms+=("$fms") few_kb+=("$fkb")
   time_ratio+=("$(ratio "$mms" "$fms")")
   memory_ratio+=("$(ratio "$mkb" "$fkb")")
