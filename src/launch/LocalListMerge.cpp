@@ -202,6 +202,17 @@ struct Merged
     bool changes = false;
 };
 
+// The entry as a read of the store gives it: its stored texts alone, in an object of its own.
+MachinePtr storedCopy(const Machine &entry)
+{
+    auto copy = std::make_shared<Machine>();
+    copy->setMachineUUID(entry.machineUUID());
+    copy->setName(entry.name());
+    copy->setIcon(entry.icon());
+    copy->setLoc(entry.loc());
+    return copy;
+}
+
 // The list as the merge stores it: stored entries stay at their positions while merging; a moved
 // one leaves a gap that is dropped at the end. Each identity's live positions are kept in file
 // order, so the first match, the one adding one by one would take, is the front.
@@ -292,18 +303,47 @@ Merged mergedList(const MachineList &stored, const MachineList &cloud)
 
 } // namespace
 
-LocalListMerge::Result LocalListMerge::merge(const MachineList &cloud)
+std::optional<LocalListMerge::Stored> LocalListMerge::storedOfRows(
+    const MachineList &rows, const QList<qsizetype> &positions, quint64 generation)
 {
-    const MachineListPtr stored = AppTools::getMachineToLocal();
-    Merged merged = mergedList(*stored, cloud);
-    return {std::make_shared<MachineList>(std::move(merged.entries)), merged.changes, cloud.size(),
-        std::move(merged.origins), stored->size()};
+    if (generation == 0 || positions.size() != rows.size())
+        return std::nullopt;
+    // Another list sharing the rows' array may reach a row without its count telling.
+    const bool rowsShared = !rows.isDetached();
+    Stored stored {MachineList(rows.size()), generation};
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        const qsizetype position = positions.at(row);
+        const MachinePtr &entry = rows.at(row);
+        if (!entry || position < 0 || position >= stored.entries.size() || stored.entries.at(position))
+            return std::nullopt;
+        // Held by another (a screen of the purifier), a row may change behind the merged list.
+        const bool handedOver = !rowsShared && entry.use_count() == 1;
+        stored.entries[position] = handedOver ? entry : storedCopy(*entry);
+    }
+    return stored;
 }
 
-void LocalListMerge::store(const Result &result)
+LocalListMerge::Result LocalListMerge::merge(const MachineList &cloud, const Stored *rows)
 {
-    AppTools::updateMachines(result.merged);
+    const bool current = rows && AppTools::storedListIs(rows->generation);
+    const MachineListPtr read = current ? nullptr : AppTools::getMachineToLocal();
+    const MachineList &stored = current ? rows->entries : *read;
+    Merged merged = mergedList(stored, cloud);
+    return {std::make_shared<MachineList>(std::move(merged.entries)), merged.changes, cloud.size(),
+        std::move(merged.origins), stored.size()};
+}
+
+quint64 LocalListMerge::store(const Result &result)
+{
+    // A row handed over keeps the state it showed until now: the list stored is the one a read
+    // gives. Any other entry holds its stored texts alone already.
+    if (result.merged) {
+        for (const MachinePtr &entry : std::as_const(*result.merged))
+            entry->keepOnlyStoredTexts();
+    }
+    const quint64 generation = AppTools::updateMachines(result.merged);
     Log::write(QStringLiteral("merged %1 cloud purifiers into the local list").arg(result.cloudCount));
+    return generation;
 }
 
 void LocalListMerge::addMachinesToLocal(const MachineList &cloud)

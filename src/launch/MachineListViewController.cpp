@@ -239,10 +239,13 @@ void MachineListViewController::showLoading()
 
 void MachineListViewController::loadLocalMachineList()
 {
-    showLocalMachines(AppTools::getMachineToLocal());
+    quint64 generation = 0;
+    const MachineListPtr local = AppTools::getMachineToLocal(&generation);
+    showLocalMachines(local, {}, generation);
 }
 
-void MachineListViewController::showLocalMachines(const MachineListPtr &local, const QList<qsizetype> &hint)
+void MachineListViewController::showLocalMachines(
+    const MachineListPtr &local, const QList<qsizetype> &hint, quint64 generation)
 {
     if (!local || local->isEmpty()) {
         m_notMachineLabel->show();
@@ -252,11 +255,19 @@ void MachineListViewController::showLocalMachines(const MachineListPtr &local, c
     MachineStatusUpdate::applyReportedStates(*m_machines);
     m_notMachineLabel->hide();
     loadMachineAfter(hint);
+    m_rowsGeneration = generation;
     app()->showProgressWithText(view(), L(QStringLiteral("machine_list_can_edit_toast")));
+}
+
+std::optional<LocalListMerge::Stored> MachineListViewController::storedRows() const
+{
+    return LocalListMerge::storedOfRows(*m_machines, m_rowPositions, m_rowsGeneration);
 }
 
 void MachineListViewController::loadMachineAfter(const QList<qsizetype> &hint)
 {
+    // The rows may no longer be the list they were shown from: the caller says when they are.
+    m_rowsGeneration = 0;
     showLoadSuccessView();
     // Kept, so that the list a merge makes of these rows is put in order from theirs.
     m_rowPositions = MachineListOrder::order(*m_machines, hint);
@@ -274,8 +285,11 @@ void MachineListViewController::loadMachineList()
             if (!self)
                 return;
             MachineListPtr cloud = service->takeMachines();
-            const LocalListMerge::Result merge
-                = cloud && !cloud->isEmpty() ? LocalListMerge::merge(*cloud) : LocalListMerge::Result {};
+            const std::optional<LocalListMerge::Stored> rows
+                = cloud && !cloud->isEmpty() ? self->storedRows() : std::nullopt;
+            const LocalListMerge::Result merge = cloud && !cloud->isEmpty()
+                ? LocalListMerge::merge(*cloud, rows ? &*rows : nullptr)
+                : LocalListMerge::Result {};
             const bool listed = cloud != nullptr;
             const qsizetype listedCount = cloud ? cloud->size() : 0;
             // The cloud's list goes once merged: the rows are the merged list.
@@ -293,9 +307,9 @@ void MachineListViewController::loadMachineList()
                 break;
             case CloudListMerge::Outcome::AddToLocal:
                 // What is stored is what a read would give: the rows are the merged list itself.
-                LocalListMerge::store(merge);
                 self->showLocalMachines(merge.merged,
-                    MachineListOrder::carried(self->m_rowPositions, merge.storedCount, merge.origins));
+                    MachineListOrder::carried(self->m_rowPositions, merge.storedCount, merge.origins),
+                    LocalListMerge::store(merge));
                 break;
             case CloudListMerge::Outcome::Unchanged:
                 break;

@@ -7,6 +7,7 @@
 #include "platform/AlertView.h"
 #include "platform/TableView.h"
 
+#include "launch/LocalListMerge.h"
 #include "launch/MachineRowIndex.h"
 #include "launch/UpFailureUIView.h"
 #include "platform/Button.h"
@@ -145,8 +146,13 @@ public:
 
 private:
     void takeOutlets();
-    // loadLocalMachineList with the stored list already at hand (in the file's order).
-    void showLocalMachines(const MachineListPtr &local, const QList<qsizetype> &hint = {});
+    // loadLocalMachineList with the stored list already at hand (in the file's order), of the
+    // store's generation `generation` (0: not known to be what the store holds).
+    void showLocalMachines(
+        const MachineListPtr &local, const QList<qsizetype> &hint = {}, quint64 generation = 0);
+    // The rows as the stored list they were shown from, for a merge to work on rather than read
+    // the list again: none when they were not shown from one as they are.
+    std::optional<LocalListMerge::Stored> storedRows() const;
     // setMachineStatus, giving the rows it set.
     QList<int> applyMachineStatus(const std::optional<QString> &machineId, const QString &machineState);
     // The same for a state the relay reported, which the link has recorded already.
@@ -168,6 +174,9 @@ private:
     // For each row, its entry's position in the list it was put in order from (the file's order
     // when it was shown).
     QList<qsizetype> m_rowPositions;
+    // The store's generation of the list the rows were shown from, while they are that list put in
+    // order (m_rowPositions); 0 once they are not, or when not known.
+    quint64 m_rowsGeneration = 0;
     MachineRowIndex m_rowIndex;
     bool m_isFristStart = false;
     QPointer<Button> m_addBtn;

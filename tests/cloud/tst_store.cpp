@@ -709,10 +709,13 @@ private Q_SLOTS:
             }
             if (qstrcmp(before, "read long after its last change") == 0)
                 ageFile(path);
-            QCOMPARE(MachinesStore::read(path).value_or(QVariantList()).size(), 2);
+            quint64 generation = 0;
+            QCOMPARE(MachinesStore::read(path, &generation).value_or(QVariantList()).size(), 2);
             const quint64 parses = MachinesStore::fileReads();
-            QCOMPARE(MachinesStore::read(path).value_or(QVariantList()).size(), 2);
+            quint64 again = 0;
+            QCOMPARE(MachinesStore::read(path, &again).value_or(QVariantList()).size(), 2);
             QCOMPARE(MachinesStore::fileReads(), parses);
+            QCOMPARE(again, generation);
             if (inPlace) {
                 writeListFile(after);
             } else {
@@ -724,12 +727,42 @@ private Q_SLOTS:
                     QVERIFY(QFile::rename(other.fileName(), path));
                 }
             }
-            const auto read = MachinesStore::read(path);
+            quint64 changed = 0;
+            const auto read = MachinesStore::read(path, &changed);
             QVERIFY2((read ? int(read->size()) : -1) == count, before);
+            QVERIFY2(changed != generation, before);
             if (count == 2)
                 QCOMPARE(read->at(1).toMap().value("machine_id"),
                     QVariant(after.contains("3333") ? "AAAABBBBCCCC3333" : "AAAABBBBCCCC2222"));
         }
+    }
+
+    // A read's generation stays while reads answer the same, and moves with each write handed
+    // over and once the file is forgotten (a list changed under the app: above).
+    void generationFollowsWhatReadsAnswer()
+    {
+        StoreFixture store;
+        const QString path = AppTools::machinesFilePath();
+        quint64 first = 0, again = 0;
+        MachinesStore::read(path, &first);
+        MachinesStore::read(path, &again);
+        QVERIFY(first != 0);
+        QCOMPARE(again, first);
+        const quint64 written = MachinesStore::write(path, QVariantList {entry("AAAABBBBCCCC1111", "客厅")});
+        QVERIFY(written != first);
+        MachinesStore::read(path, &again);
+        QCOMPARE(again, written);
+        DiskWriter::drain(); // landed: reads answer the same list, from what the file holds
+        MachinesStore::read(path, &again);
+        QCOMPARE(again, written);
+        const quint64 rewritten
+            = MachinesStore::write(path, QVariantList {entry("AAAABBBBCCCC1111", "客厅")});
+        QVERIFY(rewritten != written);
+        DiskWriter::drain();
+        MachinesStore::forget(path);
+        const auto read = MachinesStore::read(path, &again);
+        QCOMPARE(read.value_or(QVariantList()).size(), 1);
+        QVERIFY(again != first && again != written && again != rewritten);
     }
 
     void missingListReadsEmpty()

@@ -1,7 +1,10 @@
 #include "core/app/AppTools.h"
 #include "core/model/Machine.h"
+#include "core/store/MachinesStore.h"
 #include "launch/LocalListMerge.h"
+#include "launch/MachineListOrder.h"
 #include "platform/AppDataLocation.h"
+#include "platform/DiskWriter.h"
 #include "platform/Log.h"
 
 #include <QtTest>
@@ -38,14 +41,18 @@ MachineList cloudList(const QStringList &ids)
     return list;
 }
 
-QStringList describeStore()
+QStringList describe(const MachineList &list)
 {
     QStringList out;
-    const MachineListPtr stored = AppTools::getMachineToLocal();
-    for (const MachinePtr &m : *stored)
+    for (const MachinePtr &m : list)
         out.append(m->machineUUID().value_or("?") + QLatin1Char('|') + m->name().value_or("-")
             + QLatin1Char('|') + m->icon().value_or("?") + QLatin1Char('|') + m->loc().value_or("?"));
     return out;
+}
+
+QStringList describeStore()
+{
+    return describe(*AppTools::getMachineToLocal());
 }
 
 } // namespace
@@ -156,6 +163,92 @@ private Q_SLOTS:
         LocalListMerge::addMachinesToLocal(records);
         QCOMPARE(describeStore(), expected);
         QCOMPARE(describeStore(), sequential);
+    }
+
+    // A merge handed the rows shown of a read works on them while they are what the store holds,
+    // and reads the list again once anything changed it since; either way its outcome is the one
+    // of a merge that reads the list. What the rows carry beyond their stored texts (states) is
+    // neither read nor kept, and a row another screen holds is not handed over.
+    void mergeFromRows_data()
+    {
+        QTest::addColumn<QString>("change"); // what happens between the rows' read and the merge
+        QTest::newRow("rows current") << "none";
+        QTest::newRow("a rename written") << "rename";
+        QTest::newRow("a delete written") << "delete";
+        QTest::newRow("a purifier added") << "add";
+        QTest::newRow("the file replaced under the app") << "file";
+    }
+    void mergeFromRows()
+    {
+        QFETCH(QString, change);
+        QTemporaryDir dir;
+        AppDataLocation::setPath(dir.path());
+        const QStringList stored {"CCCCCCCCCCCC3333|卧室|icon_c", "AAAAAAAAAAAA1111|客厅|icon_a",
+            "BBBBBBBBBBBB2222|-|", "DDDDDDDDDDDD4444|书房|icon_d"};
+        AppTools::updateMachines(storedList(stored));
+        DiskWriter::drain();
+        // The rows as the list screen shows them: by name, with states, one open in a screen.
+        quint64 generation = 0;
+        const MachineListPtr rows = AppTools::getMachineToLocal(&generation);
+        const QList<qsizetype> positions = MachineListOrder::order(*rows);
+        MachineListOrder::arrange(*rows, positions);
+        for (const MachinePtr &row : *rows) {
+            row->setMachineState(QStringLiteral("online"));
+            row->setIp(QStringLiteral("127.0.0.1"));
+        }
+        const MachinePtr opened = *std::find_if(rows->cbegin(), rows->cend(),
+            [](const MachinePtr &row) { return row->machineUUID() == QStringLiteral("DDDDDDDDDDDD4444"); });
+
+        if (change == "rename" || change == "delete") {
+            const MachineListPtr now = AppTools::getMachineToLocal();
+            if (change == "rename")
+                now->first()->setName(QStringLiteral("阳台"));
+            else
+                now->removeLast();
+            AppTools::updateMachines(now);
+        } else if (change == "add") {
+            auto added = std::make_shared<Machine>();
+            added->setMachineUUID(QStringLiteral("FFFFFFFFFFFF6666"));
+            AppTools::addMachineToLocal(added);
+        } else if (change == "file") {
+            QTemporaryDir other;
+            AppDataLocation::setPath(other.path());
+            AppTools::updateMachines(
+                storedList({"CCCCCCCCCCCC3333|卧室|icon_c", "EEEEEEEEEEEE5555|厨房|icon_e"}));
+            DiskWriter::drain();
+            const QString replacement = AppTools::machinesFilePath();
+            AppDataLocation::setPath(dir.path());
+            QVERIFY(QFile::remove(AppTools::machinesFilePath()));
+            QVERIFY(QFile::copy(replacement, AppTools::machinesFilePath()));
+        }
+
+        const MachineList cloud = cloudList({"AAAAAAAAAAAA1111", "GGGGGGGGGGGG7777"});
+        const LocalListMerge::Result read = LocalListMerge::merge(cloud);
+        const std::optional<LocalListMerge::Stored> shown
+            = LocalListMerge::storedOfRows(*rows, positions, generation);
+        QVERIFY(shown);
+        const LocalListMerge::Result merged = LocalListMerge::merge(cloud, &*shown);
+        QCOMPARE(describe(*merged.merged), describe(*read.merged));
+        QCOMPARE(merged.origins, read.origins);
+        QCOMPARE(merged.storedCount, read.storedCount);
+        QCOMPARE(merged.changesLocal, read.changesLocal);
+        for (const MachinePtr &row : *rows)
+            QCOMPARE(row->machineState(), std::optional<QString>(QStringLiteral("online")));
+
+        // Current rows are the merged list's kept entries, but for the one another screen holds.
+        qsizetype rowsKept = 0;
+        for (const MachinePtr &entry : *merged.merged)
+            rowsKept += rows->contains(entry);
+        QCOMPARE(rowsKept, change == "none" ? 2 : 0);
+        QVERIFY(!merged.merged->contains(opened));
+
+        LocalListMerge::store(merged);
+        for (const MachinePtr &entry : *merged.merged) {
+            QVERIFY(!entry->machineState());
+            QVERIFY(entry->ip().isEmpty());
+        }
+        QCOMPARE(opened->machineState(), std::optional<QString>(QStringLiteral("online")));
+        QCOMPARE(describeStore(), describe(*read.merged));
     }
 
     // Whether merging the cloud's list would store anything new; the order of the entries aside,

@@ -53,7 +53,13 @@ public:
     // The purifier list "machines.plist" in the Documents folder, in display order. A change is read
     // back at once; it reaches the disk through the disk writer, and its log line once it is there.
     static MachineListPtr getMachineToLocal();
-    static void updateMachines(const MachineListPtr &machines);
+    // The same, with the list's generation: while storedListIs(it), a read gives that list again.
+    static MachineListPtr getMachineToLocal(quint64 *generation);
+    // Whether a read would give what the read or write of that generation did (the file is looked
+    // at, and parsed when it changed under the app).
+    static bool storedListIs(quint64 generation);
+    // Returns the generation of the list written (0 for no list).
+    static quint64 updateMachines(const MachineListPtr &machines);
     // Adds the purifier at the end; one already listed (same first 12 id characters) moves
     // there and keeps the name and icon it had, an empty name too. A new one, and a listed one
     // stored without a name or icon, gets the next free default name and the first icon.

@@ -202,16 +202,17 @@ QVariantList entriesOf(const MachineList &machines)
     return entries;
 }
 
-std::optional<QVariantList> readEntries()
+std::optional<QVariantList> readEntries(quint64 *generation = nullptr)
 {
-    return MachinesStore::read(AppTools::machinesFilePath());
+    quint64 ignored = 0;
+    return MachinesStore::read(AppTools::machinesFilePath(), generation ? generation : &ignored);
 }
 
 // The list's writes report in the log alone, so their answer is wanted however long the screen
 // that asked for them stays: it comes to the main thread bound to no screen.
-void writeEntries(const QVariantList &entries, std::function<void(bool written)> done)
+quint64 writeEntries(const QVariantList &entries, std::function<void(bool written)> done)
 {
-    MachinesStore::write(AppTools::machinesFilePath(), entries, nullptr, std::move(done));
+    return MachinesStore::write(AppTools::machinesFilePath(), entries, nullptr, std::move(done));
 }
 
 QString soleName(const std::optional<QVariantList> &entries, const QString &format)
@@ -293,8 +294,14 @@ QString AppTools::machinesFilePath()
 
 MachineListPtr AppTools::getMachineToLocal()
 {
+    quint64 generation = 0;
+    return getMachineToLocal(&generation);
+}
+
+MachineListPtr AppTools::getMachineToLocal(quint64 *generation)
+{
     auto machines = std::make_shared<MachineList>();
-    const auto entries = readEntries();
+    const auto entries = readEntries(generation);
     if (!entries) {
         Log::warn(QStringLiteral("machines.plist unreadable, read as empty"));
         return machines;
@@ -309,12 +316,19 @@ MachineListPtr AppTools::getMachineToLocal()
     return machines;
 }
 
-void AppTools::updateMachines(const MachineListPtr &machines)
+bool AppTools::storedListIs(quint64 generation)
+{
+    quint64 now = 0;
+    readEntries(&now);
+    return generation != 0 && now == generation;
+}
+
+quint64 AppTools::updateMachines(const MachineListPtr &machines)
 {
     if (!machines)
-        return;
+        return 0;
     const QVariantList entries = entriesOf(*machines);
-    writeEntries(entries, [saved = savedLine(entries)](bool written) {
+    return writeEntries(entries, [saved = savedLine(entries)](bool written) {
         if (written)
             Log::write(QStringLiteral("write data flag = 1"));
         else

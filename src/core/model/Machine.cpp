@@ -94,6 +94,16 @@ void Machine::setMachineUUID(const std::optional<QString> &machineUUID)
         m_pass = machineUUID->mid(12, 4);
 }
 
+void Machine::keepOnlyStoredTexts()
+{
+    Machine stored;
+    stored.setMachineUUID(std::move(m_machineUUID));
+    stored.m_name = std::move(m_name);
+    stored.m_icon = std::move(m_icon);
+    stored.m_loc = std::move(m_loc);
+    *this = std::move(stored);
+}
+
 std::optional<QString> Machine::getMachineID12() const
 {
     if (m_machineUUID && m_machineUUID->size() > 11)

@@ -52,6 +52,9 @@ public:
     void setMachineUUID(const std::optional<QString> &machineUUID);
     // The 12 characters that identify the purifier; a shorter (or absent) id unchanged.
     std::optional<QString> getMachineID12() const;
+    // Drops all but what the stored list keeps of a purifier (id, name, icon, location): the
+    // record is then the one a read of the list gives.
+    void keepOnlyStoredTexts();
 
     bool isBind() const { return m_isBind; }
     void setIsBind(bool isBind) { m_isBind = isBind; }

@@ -124,11 +124,15 @@ struct File
     bool heldWhole = false; // not cut down to that yet
     Seen seen;
     quint64 landed = 0; // writes that landed: a parse that raced one is not kept
+    quint64 generation = 0; // of what reads answer (see MachinesStore::read)
 };
 
 QMutex g_mutex;
 QHash<QString, File> g_files;
 quint64 g_writes = 0;
+// One count for every file, so that a file forgotten and seen again never takes up a generation
+// it had.
+quint64 g_generations = 0;
 std::atomic<quint64> g_fileReads {0};
 
 void hand(const QString &path, quint64 write, const QVariantList &entries, QObject *context,
@@ -282,11 +286,20 @@ void hand(const QString &path, quint64 write, const QVariantList &entries, QObje
 
 std::optional<QVariantList> MachinesStore::read(const QString &path)
 {
+    quint64 generation = 0;
+    return read(path, &generation);
+}
+
+std::optional<QVariantList> MachinesStore::read(const QString &path, quint64 *generation)
+{
     quint64 landed = 0;
     std::optional<Seen> known;
     {
         QMutexLocker lock(&g_mutex);
         File &file = g_files[path];
+        if (file.generation == 0)
+            file.generation = ++g_generations;
+        *generation = file.generation;
         if (file.waiting)
             return file.waiting;
         if (file.known) {
@@ -306,6 +319,7 @@ std::optional<QVariantList> MachinesStore::read(const QString &path)
         const std::optional<bool> settled = stillAsSeen(path, *known);
         QMutexLocker lock(&g_mutex);
         File &file = g_files[path];
+        *generation = file.generation;
         if (file.waiting)
             return file.waiting;
         if (settled && file.known && file.landed == landed) {
@@ -320,6 +334,10 @@ std::optional<QVariantList> MachinesStore::read(const QString &path)
     });
     QMutexLocker lock(&g_mutex);
     File &file = g_files[path];
+    // What this parse gives may differ from any answer before it, and from the next read's too
+    // when it is not kept.
+    file.generation = ++g_generations;
+    *generation = file.generation;
     // Unless a write landed or was handed over meanwhile: then that is what the file holds.
     if (seen && !file.waiting && file.landed == landed) {
         file.known = true;
@@ -341,10 +359,11 @@ std::optional<QVariantList> MachinesStore::held(const QString &path)
     return found->known ? found->held : std::nullopt;
 }
 
-void MachinesStore::write(
+quint64 MachinesStore::write(
     const QString &path, const QVariantList &entries, QObject *context, std::function<void(bool)> done)
 {
     quint64 write = 0;
+    quint64 generation = 0;
     {
         QMutexLocker lock(&g_mutex);
         File &file = g_files[path];
@@ -352,10 +371,12 @@ void MachinesStore::write(
         file.waiting = entries;
         file.write = write;
         file.failed = false;
+        file.generation = generation = ++g_generations;
     }
     // This write carries what a failed one waited with.
     WriteRetry::cancel(path);
     hand(path, write, entries, context, std::move(done));
+    return generation;
 }
 
 void MachinesStore::forget(const QString &path)

@@ -26,13 +26,19 @@ public:
     // The entries waiting to be written, else those the file holds: empty when it is missing;
     // absent when it is unreadable.
     static std::optional<QVariantList> read(const QString &path);
+    // The same, with the generation of the answer: it changes whenever what reads answer may change
+    // (a write handed over, the file parsed again, the file forgotten), and only then, so that a
+    // caller that kept what it built of a read knows it is still what a read would give.
+    // Never 0.
+    static std::optional<QVariantList> read(const QString &path, quint64 *generation);
     // The entries a read would get, as far as the store holds them without looking at the file:
     // those waiting, else those the app last wrote or read (the file may have changed since);
     // nothing when it holds none. For a writer that shares the entries that stay the same.
     static std::optional<QVariantList> held(const QString &path);
     // Hands the entries to the disk writer; `done` gets whether the file was written, on the main
     // thread, unless `context` is given and gone by then. A retry of a failed write tells no one.
-    static void write(const QString &path, const QVariantList &entries, QObject *context = nullptr,
+    // Returns the generation of what reads answer from then on (the entries).
+    static quint64 write(const QString &path, const QVariantList &entries, QObject *context = nullptr,
         std::function<void(bool written)> done = {});
     // Tests and benchmarks: forgets the file as a new process knows nothing of it (a write waiting
     // for its retry is dropped; one handed over still lands), so that the next read parses it.
