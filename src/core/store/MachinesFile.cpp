@@ -18,6 +18,13 @@ const QString MachinesFile::kLoc = QStringLiteral("machine_loc");
 
 namespace {
 
+// Whether the app's records carry the key.
+bool isRecordKey(const QString &key)
+{
+    return key == MachinesFile::kId || key == MachinesFile::kName || key == MachinesFile::kIcon
+        || key == MachinesFile::kLoc;
+}
+
 // What of one entry the app's records cannot carry.
 QStringList damageOf(const QVariant &item)
 {
@@ -26,8 +33,7 @@ QStringList damageOf(const QVariant &item)
     QStringList damage;
     const QVariantMap entry = item.toMap();
     for (auto it = entry.constBegin(); it != entry.constEnd(); ++it) {
-        if (it.key() != MachinesFile::kId && it.key() != MachinesFile::kName
-            && it.key() != MachinesFile::kIcon && it.key() != MachinesFile::kLoc)
+        if (!isRecordKey(it.key()))
             damage.append(QStringLiteral("unknown key \"%1\"").arg(it.key()));
         else if (it.value().typeId() != QMetaType::QString)
             damage.append(QStringLiteral("\"%1\" is no text").arg(it.key()));
@@ -42,9 +48,7 @@ bool isSound(const QVariant &item)
         return false;
     const QVariantMap &entry = *static_cast<const QVariantMap *>(item.constData());
     for (auto it = entry.constBegin(); it != entry.constEnd(); ++it) {
-        if ((it.key() != MachinesFile::kId && it.key() != MachinesFile::kName
-                && it.key() != MachinesFile::kIcon && it.key() != MachinesFile::kLoc)
-            || it.value().typeId() != QMetaType::QString)
+        if (!isRecordKey(it.key()) || it.value().typeId() != QMetaType::QString)
             return false;
     }
     return true;
